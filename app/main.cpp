@@ -1,0 +1,7 @@
+// Program entry of velotool.
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return 0;
+}

@@ -1,0 +1,57 @@
+#include "core/message_table.h"
+
+namespace vt::core {
+
+QString Message(MessageId id) {
+  switch (id) {
+    case MessageId::TitleInformation: return QStringLiteral("Information");
+    case MessageId::TitleWarning: return QStringLiteral("Warning");
+    case MessageId::TitleError: return QStringLiteral("Error");
+
+    case MessageId::EncoderMissingLame:
+      return QStringLiteral("Couldn't find an encoder's executable. Make sure lame is in the same "
+                            "directory as the main executable or on the search path.");
+    case MessageId::EncoderMissingOggEnc:
+      return QStringLiteral("Couldn't find an encoder's executable. Make sure oggenc is in the same "
+                            "directory as the main executable or on the search path.");
+    case MessageId::EncoderMissingFaac:
+      return QStringLiteral("Couldn't find an encoder's executable. Make sure faac is in the same "
+                            "directory as the main executable or on the search path.");
+    case MessageId::CannotCreateDestination:
+      return QStringLiteral("Couldn't create directory '%1'. Please call the Conversion Setup dialog "
+                            "again and specify a valid destination folder path.");
+    case MessageId::CannotCreateDirectory: return QStringLiteral("Couldn't create directory '%1'.");
+    case MessageId::CannotDeleteFile:
+      return QStringLiteral("Cannot delete the file '%1'. Probably it is being used by another "
+                            "application.");
+    case MessageId::CannotOpenFile:
+      return QStringLiteral("Couldn't open the file '%1', probably it has been already deleted.");
+    case MessageId::CannotCreateTempoStream: return QStringLiteral("Could not create the resampled stream.");
+    case MessageId::CannotStartEncoding: return QStringLiteral("Could not start encoding.");
+    case MessageId::ConversionInterrupted: return QStringLiteral("Conversion was interrupted by user.");
+    case MessageId::ConversionDone: return QStringLiteral("Conversion is done!");
+    case MessageId::Analysing: return QStringLiteral("Analysing: %1");
+    case MessageId::Encoding: return QStringLiteral("Encoding: %1");
+    case MessageId::ReplaceQuestion: return QStringLiteral("Do you want to replace file '%1'?");
+
+    case MessageId::InvalidCommandLineParameter: return QStringLiteral("Invalid command line parameter: %1");
+    case MessageId::FilesNotRecognized:
+      return QStringLiteral("These files were not recognized as supported audio formats:\r\n%1");
+    case MessageId::FilesAlreadyListed:
+      return QStringLiteral("These files already exist, therefore were not included in the list:\r\n%1");
+    case MessageId::TotalFiles: return QStringLiteral("Total files: %1");
+    case MessageId::IncorrectLibraryVersion:
+      return QStringLiteral("An incorrect version of %1 was loaded (%2 is required).");
+    case MessageId::CannotInitializeOutput:
+      return QStringLiteral("Couldn't initialize digital output. Error code: %1.");
+    case MessageId::CannotPlugInAacDecoder: return QStringLiteral("Couldn't plug in the AAC/MP4 decoder.");
+    case MessageId::NeedsDisplayOrRun:
+      return QStringLiteral("Velotune Pro needs a display (DISPLAY or WAYLAND_DISPLAY) for its window; "
+                            "use -run for a batch conversion without one.");
+    case MessageId::EncoderFailed:
+      return QStringLiteral("The encoder failed on the file '%1': %2");
+  }
+  return {};
+}
+
+}  // namespace vt::core

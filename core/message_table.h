@@ -1,0 +1,46 @@
+#pragma once
+// Every text the program shows to the user, in one table. Texts with a number keep it as
+// their id; the others are named. Patterns take QString::arg() style "%1" placeholders.
+
+#include <QString>
+
+namespace vt::core {
+
+enum class MessageId {
+  // Titles of message boxes and terminal lines.
+  TitleInformation = 65227,
+  TitleWarning = 65228,
+  TitleError = 65229,
+
+  // Conversion run.
+  EncoderMissingLame = 65155,
+  EncoderMissingOggEnc = 65156,
+  EncoderMissingFaac = 65157,
+  CannotCreateDestination = 65158,
+  CannotCreateDirectory = 65159,
+  CannotDeleteFile = 65160,
+  CannotOpenFile = 65161,
+  CannotCreateTempoStream = 65162,
+  CannotStartEncoding = 65163,
+  ConversionInterrupted = 65164,
+  ConversionDone = 65165,
+  Analysing = 65171,
+  Encoding = 65172,
+  ReplaceQuestion = 65173,
+
+  // Texts without a number of their own.
+  InvalidCommandLineParameter = 1,
+  FilesNotRecognized,
+  FilesAlreadyListed,
+  TotalFiles,
+  IncorrectLibraryVersion,
+  CannotInitializeOutput,
+  CannotPlugInAacDecoder,
+  NeedsDisplayOrRun,
+  EncoderFailed,
+};
+
+// The text of a message; placeholders are "%1", "%2" in the order the caller fills them.
+[[nodiscard]] QString Message(MessageId id);
+
+}  // namespace vt::core

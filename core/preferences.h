@@ -1,0 +1,51 @@
+#pragma once
+// The preferences store: finds Velotool.ini, loads every value at start-up and writes back
+// one group of keys when the user confirms a dialog. GUI thread only.
+
+#include <QString>
+#include <QStringList>
+
+#include "core/conversion_options.h"
+
+namespace vt::core {
+
+struct Preferences {
+  QString IniPath;             // fixed once at start-up
+  QString LastAddedDirectory;  // where the Add Directory picker starts
+  int SequenceLength = 0;      // time-stretch sequence in ms; 0 = automatic
+  int SeekWindow = 0;          // time-stretch seek window in ms; 0 = automatic
+  int OverlapLength = 8;       // time-stretch overlap in ms
+  ConversionOptions Conversion;
+
+  friend bool operator==(const Preferences&, const Preferences&) = default;
+};
+
+// The three places the file may be, first match wins: "Velotool.ini" in currentDir;
+// programPath + ".ini" (extension replaced); configHome + "/Brenvik/Velotune Pro/Velotool.ini".
+// The per-user folder is created when the third rule applies.
+[[nodiscard]] QString LocatePreferencesFile(const QString& currentDir, const QString& programPath,
+                                            const QString& configHome);
+// configHome for LocatePreferencesFile: $XDG_CONFIG_HOME, else ~/.config.
+[[nodiscard]] QString UserConfigHome();
+
+// Reads every key from the file at iniPath; defaults for what is missing or out of range.
+[[nodiscard]] Preferences LoadPreferences(const QString& iniPath);
+
+// Each writes its own keys into section "Preferences" and leaves every other line as it was.
+// A failure changes nothing and is not reported.
+void SaveLastAddedDirectory(const Preferences& prefs);
+void SaveTimeStretchPreferences(const Preferences& prefs);
+void SaveConversionPreferences(const Preferences& prefs);
+
+// Creates the file holding only FF FE when it does not exist.
+void EnsurePreferencesFile(const QString& iniPath);
+
+// Moves folder to (or inserts it at) the head of the list; keeps at most 5 entries.
+void PromoteDestFolder(QStringList& destFolders, const QString& folder);
+
+// The delimited text of DestFolders: ";" between entries, double quotes around entries that
+// hold ";" or a double quote.
+[[nodiscard]] QString EncodeDestFolders(const QStringList& folders);
+[[nodiscard]] QStringList DecodeDestFolders(const QString& text);
+
+}  // namespace vt::core

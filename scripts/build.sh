@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ at the repository root.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ ! -f "$root/build/build.ninja" ]; then
+  cmake -S "$root" -B "$root/build" -G Ninja "$@" >/dev/null
+fi
+cmake --build "$root/build" -j "$jobs"
