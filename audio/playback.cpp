@@ -1,0 +1,336 @@
+#include "audio/playback.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "audio/spsc_ring.h"
+
+namespace vt::audio {
+
+namespace {
+
+// Ring and block sizes set how late a live change is heard: what sits in the ring, in the
+// block being written and in the device's buffer still carries the old values.
+constexpr double kRingSeconds = 0.040;
+constexpr std::size_t kBlockFrames = 512;
+constexpr auto kWorkerNap = std::chrono::milliseconds(2);
+constexpr std::size_t kMaxMarkers = 512;
+constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
+constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
+
+struct VolumeCommand {
+  float Target;  // 0 to 1, or -1: fade out and stop
+  int Frames;    // 0 = at once
+};
+
+struct Marker {
+  std::uint64_t Index;  // sample index in the ring's count
+  double Seconds;       // position in the file of that sample
+};
+
+}  // namespace
+
+struct Playback::Impl {
+  explicit Impl(std::size_t ringSamples) : Ring(ringSamples) {}
+
+  std::unique_ptr<TempoStream> Stream;  // the worker's once it runs
+  std::unique_ptr<AudioOutput> Output;
+  SpscRing<std::int16_t> Ring;
+  int Rate = 0;
+  std::size_t ChannelCount = 0;
+  double Length = 0;
+  std::thread Worker;
+  std::atomic<bool> Quit{false};
+  bool Playing = false;  // GUI thread only
+
+  // Written by the GUI thread, applied by the worker between blocks.
+  // NaN and -1: never set here, the stream keeps what it was given before.
+  std::atomic<double> Tempo{kUnset};
+  std::atomic<double> Pitch{kUnset};
+  std::atomic<double> RateHz{kUnset};
+  std::atomic<int> PreventClick{-1};
+  std::atomic<int> SequenceMs{-1};
+  std::atomic<int> SeekWindowMs{-1};
+  std::atomic<int> OverlapMs{-1};
+  std::atomic<std::uint32_t> SettingsGeneration{0};
+  std::atomic<double> SeekTarget{0};
+  std::atomic<std::uint32_t> SeekGeneration{0};
+  std::atomic<std::uint32_t> SeekDone{0};
+
+  // Between the worker and the callback.
+  std::atomic<std::uint64_t> DiscardBefore{0};
+  std::atomic<std::uint64_t> EndIndex{kNoEnd};
+
+  // Volume: requests from the GUI thread, carried out by the callback in their order.
+  SpscRing<VolumeCommand> VolumeCommands{64};
+  std::atomic<float> Gain{1};
+  // The callback's own state.
+  float cbTarget = 1;
+  float cbGain = 1;
+  float cbStep = 0;
+  int cbRemaining = 0;
+  bool cbStopAfter = false;
+
+  std::atomic<bool> Stopped{false};
+  std::atomic<bool> Finished{false};
+  std::atomic<std::uint64_t> FramesRendered{0};
+
+  mutable std::mutex MarkerLock;  // worker and GUI thread only, never the callback
+  std::deque<Marker> Markers;
+
+  std::size_t Render(std::int16_t* dst, std::size_t frames);
+  void Work();
+  void PushMarker(Marker m, bool reset) {
+    const std::lock_guard lock(MarkerLock);
+    if (reset) Markers.clear();
+    Markers.push_back(m);
+    while (Markers.size() > kMaxMarkers) Markers.pop_front();
+  }
+};
+
+std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
+  const std::size_t wanted = frames * ChannelCount;
+  if (Stopped.load(std::memory_order_acquire)) {
+    std::fill(dst, dst + wanted, std::int16_t(0));
+    return 0;
+  }
+  if (SeekDone.load(std::memory_order_acquire) != SeekGeneration.load(std::memory_order_acquire)) {
+    // A seek the worker has not carried out yet: what the ring holds is from before it.
+    std::fill(dst, dst + wanted, std::int16_t(0));
+    return 0;
+  }
+  Ring.SkipTo(DiscardBefore.load(std::memory_order_acquire));
+  VolumeCommand command{};
+  while (VolumeCommands.Read(&command, 1) == 1) {
+    cbStopAfter = command.Target < 0;
+    cbTarget = std::max(command.Target, 0.0f);
+    if (command.Frames <= 0) {
+      cbGain = cbTarget;
+      cbRemaining = 0;
+    } else {
+      cbStep = (cbTarget - cbGain) / float(command.Frames);
+      cbRemaining = command.Frames;
+    }
+  }
+  const std::size_t got = Ring.Read(dst, wanted);
+  const std::size_t gotFrames = got / ChannelCount;
+  std::size_t audible = gotFrames;
+  for (std::size_t f = 0; f < gotFrames; ++f) {
+    if (cbRemaining > 0) {
+      cbGain += cbStep;
+      if (--cbRemaining == 0) cbGain = cbTarget;
+    } else if (cbStopAfter) {
+      // The fade to -1 is done: silence from here on, and the playback ends.
+      audible = f;
+      Stopped.store(true, std::memory_order_release);
+      break;
+    }
+    if (cbGain != 1.0f) {
+      std::int16_t* frame = dst + f * ChannelCount;
+      for (std::size_t c = 0; c < ChannelCount; ++c) frame[c] = std::int16_t(std::lrint(float(frame[c]) * cbGain));
+    }
+  }
+  if (cbStopAfter && cbRemaining == 0 && audible == gotFrames && gotFrames > 0) Stopped.store(true, std::memory_order_release);
+  std::fill(dst + audible * ChannelCount, dst + wanted, std::int16_t(0));
+  Gain.store(cbGain, std::memory_order_relaxed);
+  FramesRendered.fetch_add(gotFrames, std::memory_order_relaxed);
+  if (got < wanted && Ring.ReadIndex() >= EndIndex.load(std::memory_order_acquire)) {
+    Finished.store(true, std::memory_order_release);
+  }
+  return audible;
+}
+
+void Playback::Impl::Work() {
+  std::vector<std::int16_t> block(kBlockFrames * ChannelCount);
+  std::size_t pendingCount = 0;
+  std::size_t pendingPos = 0;
+  double positionAfterBlock = 0;
+  bool ended = false;
+  std::uint32_t settingsSeen = 0;
+  std::uint32_t seekSeen = 0;
+  // Only what changed goes to the stream: a value it was given before must not be reset.
+  double tempo = kUnset, pitch = kUnset, rate = kUnset;
+  int preventClick = -1, sequence = -1, seekWindow = -1, overlap = -1;
+  auto changed = [](auto& seen, auto now) {
+    bool unset = false;
+    if constexpr (std::is_floating_point_v<decltype(now)>) {
+      unset = std::isnan(now);
+    } else {
+      unset = now < 0;
+    }
+    if (unset || now == seen) return false;
+    seen = now;
+    return true;
+  };
+  PushMarker({0, Stream->PositionSeconds()}, true);
+  while (!Quit.load(std::memory_order_acquire)) {
+    const std::uint32_t settings = SettingsGeneration.load(std::memory_order_acquire);
+    if (settings != settingsSeen) {
+      settingsSeen = settings;
+      if (changed(tempo, Tempo.load())) Stream->SetTempo(tempo);
+      if (changed(pitch, Pitch.load())) Stream->SetPitch(pitch);
+      if (changed(rate, RateHz.load())) Stream->SetRate(rate);
+      if (changed(preventClick, PreventClick.load())) Stream->SetPreventClick(preventClick == 1);
+      if (changed(sequence, SequenceMs.load())) Stream->SetSequenceMs(sequence);
+      if (changed(seekWindow, SeekWindowMs.load())) Stream->SetSeekWindowMs(seekWindow);
+      if (changed(overlap, OverlapMs.load())) Stream->SetOverlapMs(overlap);
+    }
+    const std::uint32_t seek = SeekGeneration.load(std::memory_order_acquire);
+    if (seek != seekSeen) {
+      seekSeen = seek;
+      const double target = SeekTarget.load();
+      Stream->Seek(target);
+      pendingCount = pendingPos = 0;
+      ended = false;
+      EndIndex.store(kNoEnd, std::memory_order_release);
+      const std::uint64_t from = Ring.WriteIndex();
+      DiscardBefore.store(from, std::memory_order_release);
+      PushMarker({from, Stream->PositionSeconds()}, true);
+      SeekDone.store(seek, std::memory_order_release);
+    }
+    if (!ended) {
+      if (pendingPos == pendingCount) {
+        const std::size_t n = Stream->Read(block.data(), block.size());
+        if (n == 0) {
+          ended = true;
+          EndIndex.store(Ring.WriteIndex(), std::memory_order_release);
+          continue;
+        }
+        pendingCount = n;
+        pendingPos = 0;
+        positionAfterBlock = Stream->PositionSeconds();
+      }
+      pendingPos += Ring.Write(block.data() + pendingPos, pendingCount - pendingPos);
+      if (pendingPos == pendingCount) {
+        PushMarker({Ring.WriteIndex(), positionAfterBlock}, false);
+        continue;  // room for more, perhaps
+      }
+    }
+    std::this_thread::sleep_for(kWorkerNap);
+  }
+}
+
+Playback::Playback(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+Playback::~Playback() {
+  // The callback uses the ring and the worker the stream: stop the callbacks first.
+  m_impl->Output->Close();
+  m_impl->Quit = true;
+  if (m_impl->Worker.joinable()) m_impl->Worker.join();
+}
+
+PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::unique_ptr<AudioOutput> output) {
+  if (!stream || !output) return {nullptr, QStringLiteral("no stream or no output")};
+  const std::size_t channels = std::size_t(stream->Channels());
+  const auto ringSamples = std::size_t(std::lround(kRingSeconds * stream->SampleRate())) * channels;
+  auto impl = std::make_unique<Impl>(ringSamples);
+  impl->Rate = stream->SampleRate();
+  impl->ChannelCount = channels;
+  impl->Length = stream->LengthSeconds();
+  impl->Stream = std::move(stream);
+  impl->Output = std::move(output);
+  Impl* d = impl.get();
+  const OutputOpenResult opened = d->Output->Open(
+      {d->Rate, int(d->ChannelCount)}, [d](std::int16_t* dst, std::size_t frames) { return d->Render(dst, frames); });
+  if (!opened.Ok) return {nullptr, opened.Detail};
+  d->Worker = std::thread([d] { d->Work(); });
+  return {std::unique_ptr<Playback>(new Playback(std::move(impl))), {}};
+}
+
+void Playback::Play() {
+  Impl& d = *m_impl;
+  if (d.Playing || !IsActive()) return;
+  d.Output->Start();
+  d.Playing = true;
+}
+
+void Playback::Pause() {
+  Impl& d = *m_impl;
+  if (!d.Playing) return;
+  d.Output->Stop();
+  d.Playing = false;
+}
+
+void Playback::Stop() {
+  Impl& d = *m_impl;
+  d.Stopped.store(true, std::memory_order_release);
+  d.Output->Stop();
+  d.Playing = false;
+}
+
+bool Playback::IsActive() const { return !m_impl->Stopped.load() && !m_impl->Finished.load(); }
+bool Playback::IsPlaying() const { return m_impl->Playing && IsActive(); }
+
+void Playback::SetVolume(double volume) { SlideVolume(volume, 0); }
+
+void Playback::SlideVolume(double target, int ms) {
+  Impl& d = *m_impl;
+  const float t = target < 0 ? -1.0f : float(std::min(target, 1.0));
+  const VolumeCommand command{t, std::max(0, int(std::lround(double(ms) * d.Rate / 1000.0)))};
+  d.VolumeCommands.Write(&command, 1);
+  // Paused, no callback runs: a fade to -1 then has nothing to fade and ends at once.
+  if (t < 0 && !d.Playing) d.Stopped.store(true, std::memory_order_release);
+}
+
+double Playback::Volume() const { return m_impl->Gain.load(); }
+
+double Playback::PositionSeconds() const {
+  const Impl& d = *m_impl;
+  if (d.SeekDone.load(std::memory_order_acquire) != d.SeekGeneration.load(std::memory_order_acquire)) {
+    return d.SeekTarget.load();
+  }
+  const auto buffered = std::uint64_t(std::lround(d.Output->BufferSeconds() * d.Rate)) * d.ChannelCount;
+  const std::uint64_t read = d.Ring.ReadIndex();
+  const std::lock_guard lock(d.MarkerLock);
+  if (d.Markers.empty()) return 0;
+  const std::uint64_t base = d.Markers.front().Index;
+  const std::uint64_t heard = read > base + buffered ? read - buffered : base;
+  const Marker* before = &d.Markers.front();
+  for (const Marker& m : d.Markers) {
+    if (m.Index > heard) {
+      if (m.Index == before->Index) return m.Seconds;
+      const double t = double(heard - before->Index) / double(m.Index - before->Index);
+      return before->Seconds + t * (m.Seconds - before->Seconds);
+    }
+    before = &m;
+  }
+  return before->Seconds;
+}
+
+double Playback::LengthSeconds() const { return m_impl->Length; }
+
+void Playback::Seek(double seconds) {
+  Impl& d = *m_impl;
+  d.SeekTarget.store(std::max(0.0, seconds));
+  d.SeekGeneration.fetch_add(1, std::memory_order_release);
+}
+
+namespace {
+template <typename T>
+void SetAndBump(std::atomic<T>& value, T v, std::atomic<std::uint32_t>& generation) {
+  value.store(v);
+  generation.fetch_add(1, std::memory_order_release);
+}
+}  // namespace
+
+void Playback::SetTempo(double percent) { SetAndBump(m_impl->Tempo, percent, m_impl->SettingsGeneration); }
+void Playback::SetPitch(double semitones) { SetAndBump(m_impl->Pitch, semitones, m_impl->SettingsGeneration); }
+void Playback::SetRate(double hz) { SetAndBump(m_impl->RateHz, hz, m_impl->SettingsGeneration); }
+void Playback::SetPreventClick(bool on) { SetAndBump(m_impl->PreventClick, on ? 1 : 0, m_impl->SettingsGeneration); }
+void Playback::SetSequenceMs(int ms) { SetAndBump(m_impl->SequenceMs, ms, m_impl->SettingsGeneration); }
+void Playback::SetSeekWindowMs(int ms) { SetAndBump(m_impl->SeekWindowMs, ms, m_impl->SettingsGeneration); }
+void Playback::SetOverlapMs(int ms) { SetAndBump(m_impl->OverlapMs, ms, m_impl->SettingsGeneration); }
+
+std::uint64_t Playback::FramesRendered() const { return m_impl->FramesRendered.load(); }
+int Playback::SampleRate() const { return m_impl->Rate; }
+int Playback::Channels() const { return int(m_impl->ChannelCount); }
+
+}  // namespace vt::audio

@@ -1,0 +1,75 @@
+#pragma once
+// Plays one tempo stream on an output: play, pause, resume, volume and volume slides, seeking,
+// position, and live changes of tempo, pitch and rate. Every method is for the GUI thread and
+// returns at once. A worker thread owns the stream and applies the changes between blocks;
+// PCM reaches the output's callback through a lock-free ring.
+
+#include <QString>
+
+#include <memory>
+
+#include "audio/audio_output.h"
+#include "audio/tempo_stream.h"
+
+namespace vt::audio {
+
+class Playback;
+
+struct PlaybackOpenResult {
+  std::unique_ptr<Playback> Player;  // null when the output could not be opened
+  QString Detail;
+};
+
+class Playback {
+ public:
+  // Takes the stream and the output over and opens the output, not yet playing.
+  [[nodiscard]] static PlaybackOpenResult Create(std::unique_ptr<TempoStream> stream,
+                                                 std::unique_ptr<AudioOutput> output);
+  // Stops at once and releases the stream and the output.
+  ~Playback();
+  Playback(const Playback&) = delete;
+  Playback& operator=(const Playback&) = delete;
+
+  void Play();   // starts, or resumes where it was paused
+  void Pause();  // stays active
+  // Stops at once, without a fade. Afterwards the playback is not active.
+  void Stop();
+  // Active from creation until the end has been played, a fade to -1 has finished, or Stop():
+  // playing, paused and starved (waiting for data) all count as active.
+  [[nodiscard]] bool IsActive() const;
+  [[nodiscard]] bool IsPlaying() const;
+
+  // Volume 0 to 1, at once.
+  void SetVolume(double volume);
+  // Glides the volume to target (0 to 1) over ms milliseconds; a target of -1 fades out to
+  // silence and then stops the playback.
+  void SlideVolume(double target, int ms);
+  [[nodiscard]] double Volume() const;
+
+  // Seconds of the file now being heard.
+  [[nodiscard]] double PositionSeconds() const;
+  [[nodiscard]] double LengthSeconds() const;
+  // Continues from that second of the file, also while paused.
+  void Seek(double seconds);
+
+  // As the tempo stream's setters (units and ranges there); heard within a block or two.
+  void SetTempo(double percent);
+  void SetPitch(double semitones);
+  void SetRate(double hz);
+  void SetPreventClick(bool on);
+  void SetSequenceMs(int ms);
+  void SetSeekWindowMs(int ms);
+  void SetOverlapMs(int ms);
+
+  // Frames the output has taken from the ring so far (for measurements).
+  [[nodiscard]] std::uint64_t FramesRendered() const;
+  [[nodiscard]] int SampleRate() const;
+  [[nodiscard]] int Channels() const;
+
+ private:
+  struct Impl;
+  explicit Playback(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace vt::audio
