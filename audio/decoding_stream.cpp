@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/ffmpeg_handles.h"
+#include "audio/sample_buffer.h"
 
 namespace vt::audio {
 
@@ -195,7 +196,7 @@ struct DecodingStream::Impl {
   AVRational TimeBase{1, 1};
   std::int64_t StartPts = 0;
 
-  std::vector<float> Pending;  // decoded, not yet delivered, interleaved
+  SampleBuffer<float> Pending;  // decoded, not yet delivered, interleaved
   std::size_t PendingPos = 0;
   std::int64_t FramePosition = 0;   // frames of the file delivered so far
   std::int64_t DiscardUntil = -1;   // after a seek: drop decoded frames before this one
@@ -331,8 +332,7 @@ bool DecodingStream::Impl::DecodeMore() {
           Pending.resize(base);
           continue;
         }
-        Pending.erase(Pending.begin() + std::ptrdiff_t(base),
-                      Pending.begin() + std::ptrdiff_t(base + std::size_t(drop) * std::size_t(ChannelCount)));
+        Pending.erase(base, std::size_t(drop) * std::size_t(ChannelCount));
         DiscardUntil = -1;
       }
       if (Pending.size() > base) return true;
@@ -473,9 +473,7 @@ std::size_t DecodingStream::Read(std::int16_t* dst, std::size_t maxSamples) {
   while (written < maxSamples) {
     const std::size_t got = ReadFloat(buffer, std::min(kChunk, maxSamples - written));
     if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      dst[written + i] = static_cast<std::int16_t>(std::lrint(std::clamp(buffer[i] * 32768.0f, -32768.0f, 32767.0f)));
-    }
+    FloatToInt16(buffer, dst + written, got);
     written += got;
   }
   return written;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/sample_buffer.h"
+
 namespace vt::audio {
 
 namespace {
@@ -15,10 +17,6 @@ namespace {
 constexpr std::size_t kInputChunkFrames = 1024;
 constexpr double kDeclickSeconds = 0.005;
 constexpr double kLevelSeconds = 0.020;
-
-std::int16_t ToSample(float v) {
-  return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
-}
 
 struct Settings {
   double TempoPercent = 0;
@@ -43,7 +41,7 @@ struct TempoStream::Impl {
   bool Dirty = false;
 
   std::vector<float> In;
-  std::vector<float> Out;  // produced, not yet delivered, interleaved
+  detail::SampleBuffer<float> Out;  // produced, not yet delivered, interleaved
   std::size_t OutPos = 0;
   std::size_t FadeInLeft = 0;  // frames still to ramp up after a declicked change
   std::size_t DeclickFrames = 0;
@@ -220,8 +218,7 @@ std::size_t TempoStream::Read(std::int16_t* dst, std::size_t maxSamples) {
       if (!d.Produce()) break;
     }
     const std::size_t n = std::min(maxSamples - written, d.Out.size() - d.OutPos);
-    const float* src = d.Out.data() + d.OutPos;
-    for (std::size_t i = 0; i < n; ++i) dst[written + i] = ToSample(src[i]);
+    detail::FloatToInt16(d.Out.data() + d.OutPos, dst + written, n);
     d.OutPos += n;
     written += n;
   }
