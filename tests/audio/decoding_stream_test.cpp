@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/audio/audio_fixtures.h"
@@ -269,11 +270,25 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(DecodingFixtures, UnreadableFileFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const QString path = Path(u"locked.wav");
   ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));
   ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
-  EXPECT_FALSE(DecodingStream::Open(path).Stream);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(DecodingStream::Open(path).Stream);
+    return;
+  }
+  // Root reads every file: try as an ordinary user in a child process.
+  ASSERT_EQ(chmod(QFile::encodeName(s_dir->path()).constData(), 0711), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(DecodingStream::Open(path).Stream ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the locked file opened; 2: could not drop privileges";
 }
 
 }  // namespace
