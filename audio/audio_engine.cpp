@@ -38,6 +38,7 @@ StartUpResult AudioEngine::StartUp(const EngineOptions& options) {
 
   m_outputAvailable = false;
   QString outputError;
+  ShutDown();  // a second start-up begins afresh
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     m_audioInitialised = true;
     // Open and close the default device once: initialising the driver alone does not prove

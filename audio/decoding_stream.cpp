@@ -297,6 +297,7 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
 
 // Decodes until new samples are pending or the stream has ended. Returns false at the end.
 bool DecodingStream::Impl::DecodeMore() {
+  if (!Format || !Decoder) Ended = true;  // a reopening for a second pass failed
   while (!Ended) {
     int rc = avcodec_receive_frame(Decoder.get(), Frame.get());
     if (rc == 0) {
@@ -483,8 +484,13 @@ bool DecodingStream::Seek(double seconds) {
   Impl& d = *m_impl;
   if (!(seconds > 0)) {
     // From scratch: identical samples on every pass, whatever the demuxer's seeking does.
-    return d.OpenDemuxerAndDecoder().isEmpty();
+    if (d.OpenDemuxerAndDecoder().isEmpty()) return true;
+    d.Format.reset();
+    d.Decoder.reset();
+    d.Ended = true;
+    return false;
   }
+  if (!d.Format || !d.Decoder) return false;
   if (d.Length > 0) seconds = std::min(seconds, d.Length);
   const std::int64_t targetFrame = std::llround(seconds * d.Rate);
   const std::int64_t ts = d.StartPts + av_rescale_q(targetFrame, AVRational{1, d.Rate}, d.TimeBase);

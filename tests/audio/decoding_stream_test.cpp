@@ -109,6 +109,20 @@ TEST_F(DecodingFixtures, SeekLandsOnTheAskedSecond) {
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), pcm.begin() + std::ptrdiff_t(pcm.size() / 2)));
 }
 
+TEST_F(DecodingFixtures, SecondPassAfterTheFileVanishedEndsCleanly) {
+  const QString path = Path(u"vanishing.wav");
+  ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));
+  OpenResult opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Stream);
+  std::vector<std::int16_t> block(4096);
+  EXPECT_EQ(opened.Stream->Read(block.data(), block.size()), block.size());
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_FALSE(opened.Stream->Seek(0));
+  EXPECT_EQ(opened.Stream->Read(block.data(), block.size()), 0u);
+  EXPECT_FALSE(opened.Stream->Active());
+  EXPECT_FALSE(opened.Stream->Seek(1.0));
+}
+
 TEST_F(DecodingFixtures, TagSourcesKeepTheirFormatsKeySpellings) {
   const QStringList meta = {QStringLiteral("-metadata"), QStringLiteral("title=Song"),
                             QStringLiteral("-metadata"), QStringLiteral("artist=Band"),
