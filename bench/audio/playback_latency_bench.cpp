@@ -2,7 +2,9 @@
 // played in real time into a recording output with a device-sized buffer, the pitch jumps
 // an octave and back every second, and the output is searched for where the new tone starts.
 // The delay counts from the call to the moment the first changed frame leaves the buffer.
-//   playback_latency_bench [period_frames]   (default 1024, the SDL output's period)
+//   playback_latency_bench [period_frames]   recording output (default 1024, the SDL period)
+//   playback_latency_bench --sdl-disk        the SDL output itself, on SDL's disk driver,
+//                                            which plays in real time into a file
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -10,10 +12,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <numbers>
 #include <thread>
+#include <string_view>
 #include <vector>
+
+#include <QFile>
 
 #include "audio/playback.h"
 #include "audio/recording_audio_output.h"
@@ -47,7 +53,8 @@ double WindowFrequency(const std::vector<std::int16_t>& pcm, std::size_t fromFra
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int period = argc > 1 ? std::max(64, std::atoi(argv[1])) : 1024;
+  const bool sdlDisk = argc > 1 && std::string_view(argv[1]) == "--sdl-disk";
+  const int period = argc > 1 && !sdlDisk ? std::max(64, std::atoi(argv[1])) : 1024;
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("tone.wav"));
   {
@@ -61,12 +68,27 @@ int main(int argc, char** argv) {
   }
   OpenResult opened = DecodingStream::Open(path);
   auto stream = TempoStream::Create(std::move(opened.Stream));
-  auto output = std::make_unique<RecordingAudioOutput>(
-      RecordingAudioOutput::Options{.PeriodFrames = period, .Pace = 1.0, .SkipSilence = false});
-  RecordingAudioOutput* recorder = output.get();
+  const QString diskFile = dir.filePath(QStringLiteral("played.raw"));
+  std::unique_ptr<AudioOutput> output;
+  RecordingAudioOutput* recorder = nullptr;
+  if (sdlDisk) {
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
+    output = CreateSdlAudioOutput();
+  } else {
+    auto recording = std::make_unique<RecordingAudioOutput>(
+        RecordingAudioOutput::Options{.PeriodFrames = period, .Pace = 1.0, .SkipSilence = false});
+    recorder = recording.get();
+    output = std::move(recording);
+  }
   PlaybackOpenResult created = Playback::Create(std::move(stream), std::move(output));
-  if (!created.Player) return 1;
+  if (!created.Player) {
+    std::fprintf(stderr, "no output: %s\n", qPrintable(created.Detail));
+    return 1;
+  }
   Playback& player = *created.Player;
+  // Frames handed to the device so far; on the disk driver the file holds exactly those.
+  auto handedOver = [&] { return recorder != nullptr ? recorder->FramesRecorded() : player.FramesRendered(); };
   player.SetPreventClick(true);
   player.Play();
 
@@ -78,15 +100,26 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 9; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000 + 37 * i));  // not in step with the blocks
     const bool up = i % 2 == 0;
-    changes.push_back({recorder->FramesRecorded(), up ? 880.0 : 440.0});
+    changes.push_back({handedOver(), up ? 880.0 : 440.0});
     player.SetPitch(up ? 12 : 0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   player.Stop();
-  const std::vector<std::int16_t> pcm = recorder->Recorded();
-  const double buffer = double(period) / kRate;
+  const double buffer = double(period) / kRate;  // the SDL output asks for 1024-frame periods too
+  std::vector<std::int16_t> pcm;
+  if (recorder != nullptr) {
+    pcm = recorder->Recorded();
+  } else {
+    created.Player.reset();  // closes the device, which completes the file
+    QFile f(diskFile);
+    if (!f.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray bytes = f.readAll();
+    pcm.resize(std::size_t(bytes.size()) / 2);
+    std::memcpy(pcm.data(), bytes.constData(), pcm.size() * 2);
+  }
 
-  std::printf("period %d frames (%.1f ms buffer), ring and blocks as built\n", period, buffer * 1000);
+  std::printf("%s, period %d frames (%.1f ms buffer), ring and blocks as built\n",
+              sdlDisk ? "SDL output on the disk driver" : "recording output", period, buffer * 1000);
   double worst = 0;
   double sum = 0;
   int found = 0;
