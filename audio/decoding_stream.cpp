@@ -211,6 +211,10 @@ struct DecodingStream::Impl {
   bool DecodeMore();
   void Prescan();
   [[nodiscard]] std::size_t PendingSamples() const { return Pending.size() - PendingPos; }
+  // Read to the end from the start, the count of frames is the exact length.
+  void NoteEnd() {
+    if (FromStart && Ended && PendingSamples() == 0) Length = double(FramePosition) / Rate;
+  }
 };
 
 QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
@@ -463,8 +467,32 @@ std::size_t DecodingStream::ReadFloat(float* dst, std::size_t maxSamples) {
     written += n;
   }
   d.FramePosition += std::int64_t(written / channels);
-  if (!Active() && d.FromStart) d.Length = double(d.FramePosition) / d.Rate;
+  d.NoteEnd();
   return written;
+}
+
+std::size_t DecodingStream::PeekFloat(const float** samples) {
+  Impl& d = *m_impl;
+  if (d.PendingSamples() == 0) {
+    d.Pending.clear();
+    d.PendingPos = 0;
+    if (!d.DecodeMore()) {
+      d.NoteEnd();
+      *samples = nullptr;
+      return 0;
+    }
+  }
+  *samples = d.Pending.data() + d.PendingPos;
+  return d.PendingSamples();
+}
+
+void DecodingStream::ConsumeFloat(std::size_t count) {
+  Impl& d = *m_impl;
+  const std::size_t channels = std::size_t(d.ChannelCount);
+  count = std::min(count, d.PendingSamples());
+  count -= count % channels;
+  d.PendingPos += count;
+  d.FramePosition += std::int64_t(count / channels);
 }
 
 std::size_t DecodingStream::Read(std::int16_t* dst, std::size_t maxSamples) {

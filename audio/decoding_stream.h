@@ -56,6 +56,11 @@ class DecodingStream final : public PcmSource {
 
   // The same samples as Read(), as floats in -1..1 (not clipped), for the time-stretcher.
   std::size_t ReadFloat(float* dst, std::size_t maxSamples);
+  // The same without a copy: points at the decoded samples not yet taken (decoding more when
+  // there are none) and returns their count, 0 at the end. Valid until the next call.
+  std::size_t PeekFloat(const float** samples);
+  // Takes count of the samples PeekFloat() showed (whole frames).
+  void ConsumeFloat(std::size_t count);
 
   [[nodiscard]] StreamType Type() const;
   // Length of the decoded audio in seconds; 0 when the file tells nothing and no prescan ran.

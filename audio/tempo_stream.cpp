@@ -40,7 +40,6 @@ struct TempoStream::Impl {
   bool PreventClick = false;
   bool Dirty = false;
 
-  std::vector<float> In;
   detail::SampleBuffer<float> Out;  // produced, not yet delivered, interleaved
   std::size_t OutPos = 0;
   std::size_t FadeInLeft = 0;  // frames still to ramp up after a declicked change
@@ -118,9 +117,12 @@ void TempoStream::Impl::ApplyPending() {
 bool TempoStream::Impl::Produce() {
   while (Stretcher.numSamples() == 0) {
     if (Flushed) return false;
-    const std::size_t got = Source->ReadFloat(In.data(), In.size());
-    if (got > 0) {
-      Stretcher.putSamples(In.data(), static_cast<unsigned>(got / ChannelCount));
+    const float* decoded = nullptr;
+    const std::size_t available = Source->PeekFloat(&decoded);
+    if (available > 0) {
+      const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
+      Stretcher.putSamples(decoded, static_cast<unsigned>(frames));
+      Source->ConsumeFloat(frames * ChannelCount);
       continue;
     }
     // The output length is now exactly the input length times the ratio.
@@ -151,7 +153,6 @@ std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream>
   impl->Rate = source->SampleRate();
   impl->ChannelCount = std::size_t(source->Channels());
   impl->Source = std::move(source);
-  impl->In.resize(kInputChunkFrames * impl->ChannelCount);
   impl->DeclickFrames = std::size_t(std::lround(kDeclickSeconds * impl->Rate));
   impl->Stretcher.setSampleRate(static_cast<unsigned>(impl->Rate));
   impl->Stretcher.setChannels(static_cast<unsigned>(impl->ChannelCount));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -128,6 +129,12 @@ int main(int argc, char** argv) {
   if (args.size() == 4 && args[1] == u"--pull") return Pull(args[2], args[3]);
   double minutes = 10;
   if (args.size() == 3 && args[1] == u"--minutes") minutes = args[2].toDouble();
+
+  // Both programs on the same core, so that neither gets a faster one.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
 
   QTemporaryDir dir;
   const QString longIn = dir.filePath(QStringLiteral("long.wav"));
