@@ -187,6 +187,9 @@ EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
   auto fail = [](QString why) { return EncoderStartResult{nullptr, {EncodeStatus::StartFailed, std::move(why)}}; };
   if (start.Program.isEmpty()) return fail(QStringLiteral("No program to start."));
   if (start.SampleRate <= 0 || start.Channels <= 0) return fail(QStringLiteral("No audio format."));
+  if (!start.WorkingDirectory.isEmpty() && !QFileInfo(start.WorkingDirectory).isDir()) {
+    return fail(QStringLiteral("The folder %1 does not exist.").arg(start.WorkingDirectory));
+  }
 
   // With a working folder the child changes folder before exec: a relative path must be
   // made absolute first so that it names the same file.

@@ -192,6 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeStatus::ExitStatus, false}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
+TEST_F(EncoderFixtures, MissingWorkingFolderIsAStartFailure) {
+  const QString program = Script(QStringLiteral("ok"), "cat >/dev/null");
+  EncoderStartResult started = EncoderProcess::Start({program, {}, Path(QStringLiteral("gone")), 44100, 2});
+  EXPECT_FALSE(started.Process);
+  EXPECT_EQ(started.Failure.Status, EncodeStatus::StartFailed);
+  EXPECT_TRUE(started.Failure.Detail.contains(u"gone"));
+}
+
 TEST_F(EncoderFixtures, ExitStatusCarriesTheEncodersFirstLines) {
   const QString program = Script(QStringLiteral("talk"), "cat >/dev/null; echo 'line one' >&2; echo 'line two'; exit 2");
   EncoderStartResult started = EncoderProcess::Start({program, {}, {}, 44100, 2});
