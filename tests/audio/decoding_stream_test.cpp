@@ -283,6 +283,37 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Damaged copies of real files: whatever the damage, the stream opens or not, and then ends.
+class CorruptedFileTest : public DecodingFixtures, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CorruptedFileTest, EndsCleanly) {
+  const QString format = QString::fromLatin1(GetParam());
+  const QString good = Path(QStringLiteral("good_corrupt.") + format);
+  ASSERT_TRUE(Ffmpeg({QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-t"), QStringLiteral("1"), good}));
+  const QByteArray original = FileBytes(good);
+  for (quint32 seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    QByteArray bytes = original;
+    QRandomGenerator gen(seed);
+    // Early seeds hit the header, later ones anywhere.
+    const qsizetype span = seed <= 4 ? std::min<qsizetype>(bytes.size(), 512) : bytes.size();
+    for (int i = 0; i < 1 + int(bytes.size() / 200); ++i) {
+      bytes[qsizetype(gen.bounded(quint32(span)))] = char(gen.generate() & 0xFF);
+    }
+    const QString path = Path(QStringLiteral("corrupt_%1.%2").arg(seed).arg(format));
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    OpenResult opened = DecodingStream::Open(path);
+    if (!opened.Stream) continue;
+    const std::vector<std::int16_t> pcm = PullAll(*opened.Stream);
+    EXPECT_FALSE(opened.Stream->Active());
+    // Not more than the sound of a few seconds, whatever the damaged header claims.
+    EXPECT_LT(pcm.size(), std::size_t(opened.Stream->SampleRate()) * std::size_t(opened.Stream->Channels()) * 10);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CorruptedFileTest, ::testing::Values("mp3", "ogg", "m4a", "wma", "wav", "flac"),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param); });
+
 TEST_F(DecodingFixtures, UnreadableFileFails) {
   const QString path = Path(u"locked.wav");
   ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));

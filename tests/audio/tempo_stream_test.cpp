@@ -18,6 +18,8 @@ class TempoFixtures : public ::testing::Test {
     s_dir = new QTemporaryDir();
     ASSERT_TRUE(WriteTestWav(Path(u"tone60.wav"), 44100, 1, Sine(440, 60.0, 44100, 1)));
     ASSERT_TRUE(WriteTestWav(Path(u"tone4.wav"), 44100, 2, Sine(440, 4.0, 44100, 2)));
+    ASSERT_TRUE(WriteTestWav(Path(u"tone48k.wav"), 48000, 1, Sine(440, 4.0, 48000, 1)));
+    ASSERT_TRUE(WriteTestWav(Path(u"tone8k.wav"), 8000, 2, Sine(440, 4.0, 8000, 2)));
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -41,6 +43,7 @@ struct SpeedCase {
   double tempoPercent;
   double pitchSemitones;
   double rateHz;  // 0 = untouched
+  int fileRate;
   double expectSeconds;
   double expectHz;
   double lengthTolerance;  // relative
@@ -63,21 +66,25 @@ TEST_P(SpeedTest, LengthAndFrequencyComeOutAsAsked) {
   bool overrun = false;
   const std::vector<std::int16_t> out = PullAll(*stream, 20000 / 2, &overrun);
   EXPECT_FALSE(overrun);
-  EXPECT_EQ(stream->SampleRate(), 44100);  // a rate change keeps the file's own rate
-  const double seconds = double(out.size()) / channels / 44100;
+  EXPECT_EQ(stream->SampleRate(), c.fileRate);  // a rate change keeps the file's own rate
+  const double seconds = double(out.size()) / channels / c.fileRate;
   EXPECT_NEAR(seconds, c.expectSeconds, c.expectSeconds * c.lengthTolerance);
-  EXPECT_NEAR(DominantFrequency(Channel(out, channels, 0), 44100), c.expectHz, c.expectHz * c.pitchTolerance);
+  EXPECT_NEAR(DominantFrequency(Channel(out, channels, 0), c.fileRate), c.expectHz, c.expectHz * c.pitchTolerance);
   EXPECT_FALSE(stream->Active());
   EXPECT_NEAR(stream->PositionSeconds(), stream->LengthSeconds(), 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Speeds, SpeedTest,
-    ::testing::Values(SpeedCase{"unchanged", "tone4.wav", 0, 0, 0, 4.0, 440.0, 0.002, 0.002},
-                      SpeedCase{"tempo_plus20", "tone60.wav", 20, 0, 0, 50.0, 440.0, 0.002, 0.005},
-                      SpeedCase{"tempo_minus25", "tone4.wav", -25, 0, 0, 4.0 / 0.75, 440.0, 0.002, 0.005},
-                      SpeedCase{"pitch_plus2", "tone4.wav", 0, 2, 0, 4.0, 493.883, 0.002, 0.005},
-                      SpeedCase{"rate_plus10", "tone60.wav", 0, 0, 48510, 60.0 / 1.1, 484.0, 0.002, 0.005}),
+    ::testing::Values(SpeedCase{"unchanged", "tone4.wav", 0, 0, 0, 44100, 4.0, 440.0, 0.002, 0.002},
+                      SpeedCase{"tempo_plus20", "tone60.wav", 20, 0, 0, 44100, 50.0, 440.0, 0.002, 0.005},
+                      SpeedCase{"tempo_minus25", "tone4.wav", -25, 0, 0, 44100, 4.0 / 0.75, 440.0, 0.002, 0.005},
+                      SpeedCase{"pitch_plus2", "tone4.wav", 0, 2, 0, 44100, 4.0, 493.883, 0.002, 0.005},
+                      SpeedCase{"rate_plus10", "tone60.wav", 0, 0, 48510, 44100, 60.0 / 1.1, 484.0, 0.002, 0.005},
+                      SpeedCase{"mono_48k_all_three", "tone48k.wav", -20, -3, 52800, 48000, 4.0 / 0.8 / 1.1,
+                                440.0 * 1.1 * std::pow(2.0, -3.0 / 12), 0.002, 0.005},
+                      SpeedCase{"stereo_8k_rate_down", "tone8k.wav", 0, 0, 6000, 8000, 4.0 / 0.75, 330.0, 0.002,
+                                0.005}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST_F(TempoFixtures, SecondPassFromZeroRepeatsTheFirst) {
