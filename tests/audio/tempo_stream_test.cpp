@@ -256,5 +256,32 @@ INSTANTIATE_TEST_SUITE_P(Mixes, MonoMixTest,
                                            MixCase{"at_48510", 1.0, 48510, 1.0}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
+TEST_F(TempoFixtures, SixChannelsMixDownWithoutClipping) {
+  ASSERT_TRUE(WriteTestWav(Path(u"six.wav"), 44100, 6, Sine(440, 1.0, 44100, 6, 1.0)));
+  auto stream = OpenTempo(u"six.wav");
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->Channels(), 6);
+  stream->SetTempo(10);
+  auto mixer = MonoMixer::Create(*stream, 44100);
+  ASSERT_TRUE(mixer);
+  const auto mono = PullAll(*mixer, 10000);
+  EXPECT_NEAR(double(mono.size()) / 44100, 1.0 / 1.1, 0.01);
+  int atLimit = 0;
+  for (std::int16_t s : mono) atLimit += (s >= 32767 || s <= -32767) ? 1 : 0;
+  EXPECT_LT(atLimit, 10);
+  std::vector<float> f(mono.begin(), mono.end());
+  EXPECT_NEAR(DominantFrequency(f, 44100), 440.0, 2.0);
+}
+
+TEST_F(TempoFixtures, MonoLevelReadingsGiveTheSameValueTwice) {
+  ASSERT_TRUE(WriteTestWav(Path(u"mono_level.wav"), 44100, 1, Sine(440, 0.5, 44100, 1, 0.6)));
+  auto stream = OpenTempo(u"mono_level.wav");
+  ASSERT_TRUE(stream);
+  const std::optional<LevelReading> level = stream->ReadLevel();
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->Left, level->Right);
+  EXPECT_NEAR(level->Left, 0.6 * 32767, 0.02 * 32767);
+}
+
 }  // namespace
 }  // namespace vt::audio
