@@ -210,6 +210,13 @@ struct DecodingStream::Impl {
   QString OpenDemuxerAndDecoder();
   bool DecodeMore();
   void Prescan();
+  // Counting packets beats the header where the header only estimates from the bit rate, and
+  // for MP3, whose packets carry the encoder's delay and padding. Elsewhere (Ogg, MP4, ASF)
+  // the header is as good or better than the packet durations.
+  [[nodiscard]] bool PrescanHelps() const {
+    return Length <= 0 || Format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ||
+           std::string_view(Format->iformat->name) == "mp3";
+  }
   [[nodiscard]] std::size_t PendingSamples() const { return Pending.size() - PendingPos; }
   // Read to the end from the start, the count of frames is the exact length.
   void NoteEnd() {
@@ -414,7 +421,7 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
   if (!impl->Packet || !impl->Frame) return {nullptr, QStringLiteral("out of memory")};
   QString failure = impl->OpenDemuxerAndDecoder();
   if (!failure.isEmpty()) return {nullptr, failure};
-  if (options.Prescan) {
+  if (options.Prescan && impl->PrescanHelps()) {
     impl->Prescan();
     failure = impl->OpenDemuxerAndDecoder();
     if (!failure.isEmpty()) return {nullptr, failure};

@@ -181,21 +181,45 @@ TEST_F(DecodingFixtures, Mp3HandsOverBothRawId3Blocks) {
   EXPECT_TRUE(tags.NameValues.isEmpty());
 }
 
-TEST_F(DecodingFixtures, PrescanCountsAnMp3WithoutFrameIndex) {
-  // Without the encoder's info frame the header tells nothing reliable about the length.
-  const QString path = Path(u"noxing.mp3");
-  const auto pcm = Sine(440, 3.0, 44100, 1);
-  ASSERT_TRUE(WriteTestWav(Path(u"three.wav"), 44100, 1, pcm));
-  ASSERT_TRUE(Ffmpeg({QStringLiteral("-i"), Path(u"three.wav"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-                      QStringLiteral("-q:a"), QStringLiteral("9"), QStringLiteral("-write_xing"), QStringLiteral("0"),
-                      path}));
+struct PrescanCase {
+  const char* label;
+  const char* file;
+  QStringList ffmpegArgs;
+};
+
+class PrescanTest : public DecodingFixtures, public ::testing::WithParamInterface<PrescanCase> {};
+
+TEST_P(PrescanTest, GivesTheDecodedLengthOrKeepsTheHeadersBetterOne) {
+  const PrescanCase& c = GetParam();
+  const QString source = Path(u"three.wav");
+  ASSERT_TRUE(WriteTestWav(source, 44100, 1, Sine(440, 3.0, 44100, 1)));
+  const QString path = Path(QString::fromLatin1(c.file));
+  ASSERT_TRUE(Ffmpeg(QStringList{QStringLiteral("-i"), source} + c.ffmpegArgs + QStringList{path}));
+  const OpenResult plain = DecodingStream::Open(path);
+  ASSERT_TRUE(plain.Stream);
+  const double header = plain.Stream->LengthSeconds();
   OpenResult opened = DecodingStream::Open(path, OpenOptions{.Prescan = true});
   ASSERT_TRUE(opened.Stream);
   const double prescanned = opened.Stream->LengthSeconds();
-  const std::size_t frames = PullAll(*opened.Stream).size();
-  EXPECT_NEAR(prescanned, double(frames) / 44100, 0.03);
+  const double decoded = double(PullAll(*opened.Stream).size()) / 44100;
+  EXPECT_LE(std::abs(prescanned - decoded), std::max(0.002, std::abs(header - decoded) + 1e-9))
+      << "header " << header << " prescan " << prescanned << " decoded " << decoded;
   EXPECT_NEAR(prescanned, 3.0, 0.06);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrescanTest,
+    ::testing::Values(
+        // Without the encoder's info frame the header of an MP3 tells nothing reliable.
+        PrescanCase{"mp3_without_info_frame", "noxing.mp3",
+                    {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("9"),
+                     QStringLiteral("-write_xing"), QStringLiteral("0")}},
+        PrescanCase{"mp3", "xing.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}},
+        PrescanCase{"raw_aac", "raw.aac",
+                    {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("adts")}},
+        PrescanCase{"wma", "p.wma", {QStringLiteral("-c:a"), QStringLiteral("wmav2")}},
+        PrescanCase{"ogg", "p.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
 // Inputs that are no audio must fail at opening, or end cleanly; never crash or hang.
 struct BadInputCase {
