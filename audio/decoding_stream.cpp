@@ -207,6 +207,18 @@ struct DecodingStream::Impl {
 
   double Length = 0;
 
+  // What the converter was made for; the output is always Rate and OutLayout.
+  AVChannelLayout OutLayout{};
+  AVChannelLayout ConverterInLayout{};
+  int ConverterInFormat = -1;
+  int ConverterInRate = 0;
+
+  ~Impl() {
+    av_channel_layout_uninit(&OutLayout);
+    av_channel_layout_uninit(&ConverterInLayout);
+  }
+  bool MakeConverter();
+
   QString OpenDemuxerAndDecoder();
   bool DecodeMore();
   void Prescan();
@@ -292,6 +304,8 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
   }
   Rate = Decoder->sample_rate;
   ChannelCount = Decoder->ch_layout.nb_channels;
+  av_channel_layout_uninit(&OutLayout);
+  if (av_channel_layout_copy(&OutLayout, &Decoder->ch_layout) < 0) return QStringLiteral("out of memory");
   if (Rate <= 0 || ChannelCount <= 0) return QStringLiteral("no sample rate or channels");
   TimeBase = stream->time_base;
   StartPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
@@ -306,23 +320,43 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
   return {};
 }
 
+bool DecodingStream::Impl::MakeConverter() {
+  Converter.reset();
+  av_channel_layout_uninit(&ConverterInLayout);
+  if (Frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&Frame->ch_layout) == 0) {
+    av_channel_layout_default(&ConverterInLayout, Frame->ch_layout.nb_channels);
+  } else if (av_channel_layout_copy(&ConverterInLayout, &Frame->ch_layout) < 0) {
+    return false;
+  }
+  if (ConverterInLayout.nb_channels <= 0 || Frame->sample_rate <= 0) return false;
+  SwrContext* raw = nullptr;
+  if (swr_alloc_set_opts2(&raw, &OutLayout, AV_SAMPLE_FMT_FLT, Rate, &ConverterInLayout,
+                          static_cast<AVSampleFormat>(Frame->format), Frame->sample_rate, 0, nullptr) < 0 ||
+      swr_init(raw) < 0) {
+    swr_free(&raw);
+    return false;
+  }
+  Converter.reset(raw);
+  ConverterInFormat = Frame->format;
+  ConverterInRate = Frame->sample_rate;
+  return true;
+}
+
 // Decodes until new samples are pending or the stream has ended. Returns false at the end.
 bool DecodingStream::Impl::DecodeMore() {
   if (!Format || !Decoder) Ended = true;  // a reopening for a second pass failed
   while (!Ended) {
     int rc = avcodec_receive_frame(Decoder.get(), Frame.get());
     if (rc == 0) {
-      if (!Converter) {
-        SwrContext* raw = nullptr;
-        if (swr_alloc_set_opts2(&raw, &Decoder->ch_layout, AV_SAMPLE_FMT_FLT, Rate, &Frame->ch_layout,
-                                static_cast<AVSampleFormat>(Frame->format), Frame->sample_rate, 0,
-                                nullptr) < 0 ||
-            swr_init(raw) < 0) {
-          swr_free(&raw);
+      if (!Converter || Frame->format != ConverterInFormat || Frame->sample_rate != ConverterInRate ||
+          av_channel_layout_compare(&Frame->ch_layout, &ConverterInLayout) != 0) {
+        // The first frame, or a stream that changes its format on the way (chained or
+        // damaged files): convert whatever comes to the format the stream was opened with.
+        if (!MakeConverter()) {
+          av_frame_unref(Frame.get());
           Ended = true;
           return false;
         }
-        Converter.reset(raw);
       }
       const int capacity = swr_get_out_samples(Converter.get(), Frame->nb_samples);
       const std::size_t base = Pending.size();

@@ -338,6 +338,30 @@ TEST_P(CorruptedFileTest, EndsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Formats, CorruptedFileTest, ::testing::Values("mp3", "ogg", "m4a", "wma", "wav", "flac"),
                          [](const auto& caseInfo) { return std::string(caseInfo.param); });
 
+TEST_F(DecodingFixtures, FormatChangingMidwayKeepsTheOpenedFormat) {
+  // Two MP3 files glued together: stereo 44.1 kHz, then mono 22.05 kHz.
+  const QString first = Path(u"part1.mp3");
+  const QString second = Path(u"part2.mp3");
+  ASSERT_TRUE(Ffmpeg({QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-t"), QStringLiteral("1"),
+                      QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-write_xing"),
+                      QStringLiteral("0"), first}));
+  ASSERT_TRUE(Ffmpeg({QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-t"), QStringLiteral("1"),
+                      QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("22050"),
+                      QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-write_xing"),
+                      QStringLiteral("0"), second}));
+  const QString glued = Path(u"glued.mp3");
+  ASSERT_TRUE(WriteBytes(glued, FileBytes(first) + FileBytes(second)));
+  OpenResult opened = DecodingStream::Open(glued);
+  ASSERT_TRUE(opened.Stream);
+  const int rate = opened.Stream->SampleRate();
+  const auto channels = std::size_t(opened.Stream->Channels());
+  const std::vector<std::int16_t> pcm = PullAll(*opened.Stream);
+  EXPECT_FALSE(opened.Stream->Active());
+  EXPECT_EQ(pcm.size() % channels, 0u);
+  // Both parts come out in the format the stream reports, neither cut nor at the wrong speed.
+  EXPECT_NEAR(double(pcm.size()) / double(channels) / rate, 2.0, 0.15);
+}
+
 TEST_F(DecodingFixtures, UnreadableFileFails) {
   const QString path = Path(u"locked.wav");
   ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));
