@@ -22,6 +22,8 @@ namespace {
 // Packets in a row the decoder may refuse before the stream counts as ended: a few damaged
 // frames are skipped like any player does, a file of garbage ends instead of spinning.
 constexpr int kMaxConsecutiveDecodeErrors = 64;
+constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxChannels = 64;
 
 // Demuxers that open further files or URLs named inside the input; a file must never make
 // the program read something other than itself.
@@ -307,6 +309,9 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
   av_channel_layout_uninit(&OutLayout);
   if (av_channel_layout_copy(&OutLayout, &Decoder->ch_layout) < 0) return QStringLiteral("out of memory");
   if (Rate <= 0 || ChannelCount <= 0) return QStringLiteral("no sample rate or channels");
+  // No real recording goes beyond this; a damaged header that claims more would only size
+  // huge buffers everywhere downstream.
+  if (Rate > kMaxSampleRate || ChannelCount > kMaxChannels) return QStringLiteral("unsupported audio format");
   TimeBase = stream->time_base;
   StartPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   Type = ClassifyStream(Format.get(), Decoder->codec_id);

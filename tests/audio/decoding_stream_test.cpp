@@ -289,6 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
                        b.replace(b.size() / 3, junk.size(), junk);
                        return WriteBytes(p, b);
                      }},
+        BadInputCase{"absurd_rate.wav", false,
+                     [](const QString& p, const QString&) {
+                       QByteArray b = FileBytes(QFileInfo(p).dir().filePath(QStringLiteral("tone.wav")));
+                       const char rate[4] = {char(0x00), char(0x00), char(0x00), char(0x70)};  // 1.8 GHz
+                       b.replace(24, 4, QByteArray(rate, 4));
+                       return WriteBytes(p, b);
+                     }},
         BadInputCase{"folder", false, [](const QString& p, const QString&) { return QDir().mkpath(p); }},
         BadInputCase{"fifo", false,
                      [](const QString& p, const QString&) { return mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
