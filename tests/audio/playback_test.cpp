@@ -93,6 +93,17 @@ TEST_F(PlaybackTest, PauseHoldsAndResumeLosesNothing) {
   EXPECT_EQ(m_output->Recorded(), Expected());
 }
 
+TEST_F(PlaybackTest, PositionCountsSecondsOfTheFile) {
+  auto player = Start(Stream(100), Fast());  // double speed: each second heard is two of the file
+  ASSERT_TRUE(player);
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 2; }));
+  player->Pause();
+  const double heard = double(player->FramesRendered()) / 44100 - 1024.0 / 44100;
+  EXPECT_NEAR(player->PositionSeconds(), 2 * heard, 0.05);
+  EXPECT_DOUBLE_EQ(player->LengthSeconds(), 2.0);
+}
+
 TEST_F(PlaybackTest, VolumeScalesTheSamples) {
   auto player = Start(Stream(), Fast());
   ASSERT_TRUE(player);
