@@ -38,6 +38,19 @@ enum class MessageId {
   CannotPlugInAacDecoder,
   NeedsDisplayOrRun,
   EncoderFailed,
+
+  // The file-manager hand-over program vltext and its context-menu entries.
+  ContextMenuCommand,
+  ContextMenuHelp,
+  VltextUsage,
+  HandOverListNotCreated,
+  HandOverListNotWritten,
+  PathNotHandedOver,
+  ProgramNotStarted,
+  NoDataFolder,
+  MenuEntryNotWritten,
+  MenuEntryNotRemoved,
+  ProgramPathUnusable,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.
