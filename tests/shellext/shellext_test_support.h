@@ -12,7 +12,11 @@
 #include <QStringList>
 #include <QThread>
 
+#include <ostream>
 #include <sys/stat.h>
+
+// Readable failure output for QString and, through it, QStringList.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace vt::test {
 

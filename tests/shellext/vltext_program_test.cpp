@@ -232,8 +232,7 @@ TEST(VelotoolHandOver, ReadsDeletesAndConvertsTheList) {
   QDirIterator it(out, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) outputs << QFileInfo(it.next()).fileName();
   outputs.sort();
-  EXPECT_EQ(outputs, (QStringList{QStringLiteral("t\u00f6ne one.wav"), QStringLiteral("two.wav")}))
-      << run.Err.toStdString();
+  EXPECT_EQ(outputs.join(u'|').toStdString(), "t\u00f6ne one.wav|two.wav") << run.Err.toStdString();
 }
 
 }  // namespace
