@@ -88,6 +88,8 @@ QString Message(MessageId id) {
     case MessageId::ProgramPathUnusable:
       return QStringLiteral("The path '%1' holds a control character and cannot be named in a "
                             "context-menu entry.");
+    case MessageId::OwnPathUnknown:
+      return QStringLiteral("Couldn't find the path of vltext itself (%1 cannot be read).");
   }
   return {};
 }

@@ -51,6 +51,7 @@ enum class MessageId {
   MenuEntryNotWritten,
   MenuEntryNotRemoved,
   ProgramPathUnusable,
+  OwnPathUnknown,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.

@@ -30,7 +30,16 @@ void PrintError(const QString& text) {
 
 void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
-QString OwnPath() { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+// The program's own path, links resolved: velotool is looked for beside it and the menu
+// entries name it. Without it nothing may be guessed from the current folder.
+std::optional<QString> OwnPath() {
+  const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (path.isEmpty()) {
+    PrintError(Message(MessageId::OwnPathUnknown).arg(QStringLiteral("/proc/self/exe")));
+    return std::nullopt;
+  }
+  return path;
+}
 
 int RunRegistrar(const QString& option) {
   const std::optional<QString> dataHome = vt::shellext::UserDataHome();
@@ -38,7 +47,9 @@ int RunRegistrar(const QString& option) {
     PrintError(Message(MessageId::NoDataFolder));
     return kFailed;
   }
-  const vt::shellext::ShellRegistrar registrar(*dataHome, OwnPath());
+  const std::optional<QString> self = OwnPath();
+  if (!self) return kFailed;
+  const vt::shellext::ShellRegistrar registrar(*dataHome, *self);
   if (option == u"--status") return registrar.IsRegistered() ? kDone : kNothingToDo;
   const auto outcome = option == u"--register" ? registrar.Register() : registrar.Unregister();
   if (!outcome.Ok) {
@@ -50,6 +61,9 @@ int RunRegistrar(const QString& option) {
 
 int HandOver(const QStringList& paths) {
   using vt::shellext::HandOverStatus;
+  const std::optional<QString> self = OwnPath();
+  if (!self) return kDone;  // like a program that cannot be started
+  const QString program = QDir(QFileInfo(*self).absolutePath()).filePath(QStringLiteral("velotool"));
   const QString folder = vt::shellext::TemporaryFolder();
   const auto list = vt::shellext::WriteHandOverListFile(paths, folder);
   if (list.Status == HandOverStatus::NotCreated) {
@@ -61,8 +75,6 @@ int HandOver(const QStringList& paths) {
     // As with a list that cannot be opened: velotool still starts and finds no entries.
     PrintError(Message(MessageId::HandOverListNotWritten).arg(list.Path, list.Detail));
   }
-  const QString program =
-      QDir(QFileInfo(OwnPath()).absolutePath()).filePath(QStringLiteral("velotool"));
   const auto start = vt::shellext::StartDetached(program, {u'@' + list.Path});
   if (!start.Started) PrintError(Message(MessageId::ProgramNotStarted).arg(program, start.Detail));
   // The hand-over itself is done either way, as the file manager expects.
