@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +135,26 @@ TEST_F(HandOverListFileTest, ReportsAFolderItCannotCreateIn) {
   EXPECT_TRUE(result.Path.isEmpty());
   EXPECT_FALSE(result.Detail.isEmpty());
   EXPECT_TRUE(ListNames().isEmpty());
+}
+
+TEST_F(HandOverListFileTest, LeavesAListItCannotWriteWholeEmpty) {
+  // A file size limit makes the write fail part way, as a full disk would.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
+  rlimit limit{}, savedLimit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &savedLimit), 0);
+  limit.rlim_cur = 64;
+  limit.rlim_max = savedLimit.rlim_max;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto result = WriteHandOverListFile({QStringLiteral("/first.mp3"), QString(100, u'x')}, Folder(), 7);
+  ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+  ::sigaction(SIGXFSZ, &saved, nullptr);
+
+  EXPECT_EQ(result.Status, HandOverStatus::NotWritten);
+  EXPECT_FALSE(result.Detail.isEmpty());
+  EXPECT_EQ(QFileInfo(result.Path).fileName(), QStringLiteral("VTL7.TMP"));
+  EXPECT_EQ(QFileInfo(result.Path).size(), 0);  // no cut-off path that could name another file
 }
 
 struct TempFolderCase {

@@ -161,6 +161,23 @@ TEST_F(VltextProgramTest, LeavesOutANameThatIsNotUtf8) {
   EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))), vt::shellext::HandOverListBytes({QStringLiteral("/ok.mp3")}));
 }
 
+TEST_F(VltextProgramTest, StartsVelotoolWithAnEmptyListWhenTheListCannotBeWritten) {
+  vt::test::WriteAll(Path(QStringLiteral("release")), "");
+  // A file size limit of one block stops the list part way; the shell's ignored SIGXFSZ
+  // stays ignored in vltext, so the write fails instead of ending the process.
+  const QString longPath = QStringLiteral("/m/") + QString(600, u'y') + QStringLiteral(".mp3");
+  const auto outcome = RunProgram(QStringLiteral("/bin/sh"),
+                                  {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$1\""),
+                                   Vltext(), longPath},
+                                  Env());
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_TRUE(outcome.Err.contains("Couldn't write the hand-over list file")) << outcome.Err.toStdString();
+  ASSERT_TRUE(WaitForFile(Path(QStringLiteral("finished"))));
+  EXPECT_EQ(Record().value(0), QStringLiteral("1"));
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("list.copy"))));
+  EXPECT_EQ(QFileInfo(Path(QStringLiteral("list.copy"))).size(), 0);
+}
+
 struct OptionCase {
   const char* Label;
   QStringList Args;
