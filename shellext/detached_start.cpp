@@ -26,6 +26,9 @@ QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(err
   dfl.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &dfl, nullptr);
   if (nullFd >= 0) dup2(nullFd, STDIN_FILENO);
+  // Descriptors the file manager left open are none of the program's business; marked
+  // close-on-exec rather than closed, so that the report pipe works until the exec.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   execv(program, argv);
   const int error = errno;
   ssize_t ignored = write(reportFd, &error, sizeof error);

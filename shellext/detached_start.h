@@ -1,6 +1,7 @@
 #pragma once
 // Starts a program that outlives its starter: no shell, a new session, standard input from
-// /dev/null, not a child of the caller. Returns once the program image has been loaded.
+// /dev/null, no other inherited descriptors beyond standard output and error, not a child of
+// the caller. Returns once the program image has been loaded.
 
 #include <QString>
 #include <QStringList>

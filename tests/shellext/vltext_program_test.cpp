@@ -40,6 +40,7 @@ class VltextProgramTest : public testing::Test {
         "{ printf '%s\\n' \"$#\"; for a do printf '%s\\n' \"$a\"; done; printf '%s\\n' \"$PPID\"; }"
         " > \"$root/record.part\"\n"
         "case $1 in @*) cp \"${1#@}\" \"$root/list.copy\" ;; esac\n"
+        "ls /proc/$$/fd > \"$root/fds\"\n"
         "mv \"$root/record.part\" \"$root/record\"\n"
         "i=0\n"
         "while [ ! -e \"$root/release\" ] && [ $i -lt 1000 ]; do sleep 0.02; i=$((i + 1)); done\n"
@@ -80,9 +81,11 @@ class VltextProgramTest : public testing::Test {
 TEST_F(VltextProgramTest, StartsVelotoolOnceWithTheListAndReturnsWhileItRuns) {
   const QStringList paths = {QStringLiteral("/srv/Music"), QStringLiteral("/srv/Music/Caf\u00e9 del mar.mp3"),
                              QStringLiteral("relative/one.wav")};
+  // vltext is started with descriptor 7 open, as a file manager may leave one.
   QProcess vltext;
   vltext.setProcessEnvironment(Env());
-  vltext.start(Vltext(), {paths[0], QString(), paths[1], paths[2]});
+  vltext.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec 7</dev/null; exec \"$0\" \"$@\""),
+                                           Vltext(), paths[0], QString(), paths[1], paths[2]});
   ASSERT_TRUE(vltext.waitForFinished(10000));
   const qint64 vltextPid = vltext.processId();
   EXPECT_EQ(vltext.exitCode(), 0) << vltext.readAllStandardError().toStdString();
@@ -100,6 +103,8 @@ TEST_F(VltextProgramTest, StartsVelotoolOnceWithTheListAndReturnsWhileItRuns) {
   // The empty argument is no path; the others arrive in order, as given.
   EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))), vt::shellext::HandOverListBytes(paths));
   EXPECT_EQ(Starts(), 1);
+  EXPECT_FALSE(ReadAll(Path(QStringLiteral("fds"))).split('\n').contains("7"));
+  EXPECT_TRUE(ReadAll(Path(QStringLiteral("fds"))).split('\n').contains("2"));
 }
 
 TEST_F(VltextProgramTest, TakesArgumentsAfterDoubleDashAsPaths) {
