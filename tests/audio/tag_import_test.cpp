@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "audio/tag_import.h"
-#include "tests/support/audio_fixtures.h"
+#include "tests/audio/audio_fixtures.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
 
@@ -25,6 +25,12 @@ using vt::audio::ImportTags;
 using vt::audio::StreamType;
 using vt::audio::TagSources;
 using vt::core::TTags;
+namespace fx = vt::audio::testing;
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 TTags Tags(int track, const QString& title, const QString& artist, const QString& album, int year,
            const QString& comment) {
@@ -192,7 +198,7 @@ class Mp3FixtureTest : public testing::Test {
   static void SetUpTestSuite() {
     s_dir = new QTemporaryDir;
     s_wav = s_dir->filePath(u"tone.wav"_s);
-    ASSERT_TRUE(vt::test::WriteWav(s_wav, 4000, 8000, 1));
+    ASSERT_TRUE(fx::WriteTestWav(s_wav, 8000, 1, fx::Sine(440, 0.5, 8000, 1)));
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -202,10 +208,9 @@ class Mp3FixtureTest : public testing::Test {
   // Encodes the tone with lame and the given tag options.
   static QByteArray Lame(const QString& name, const QStringList& options) {
     const QString out = s_dir->filePath(name);
-    QString error;
-    EXPECT_TRUE(vt::test::RunTool(u"lame"_s, QStringList{u"--quiet"_s} + options + QStringList{s_wav, out}, &error))
-        << error.toStdString();
-    return vt::test::ReadAll(out);
+    const fx::ToolResult r = fx::RunTool(u"lame"_s, QStringList{u"--quiet"_s} + options + QStringList{s_wav, out});
+    EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
+    return ReadAll(out);
   }
 
   static QStringList FullTags() {
@@ -238,11 +243,10 @@ TEST_F(Mp3FixtureTest, Id3v1FillsOnlyWhatId3v2Left) {
 
 TEST_F(Mp3FixtureTest, FfmpegId3v24Tags) {
   const QString out = s_dir->filePath(u"ff.mp3"_s);
-  QString error;
-  ASSERT_TRUE(vt::test::RunTool(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, s_wav,
+  ASSERT_TRUE(fx::Ffmpeg({u"-i"_s, s_wav,
       u"-metadata"_s, u"title=Jóga"_s, u"-metadata"_s, u"date=2004-05-01"_s, u"-metadata"_s, u"track= 7 /12"_s,
-      u"-id3v2_version"_s, u"4"_s, out}, &error)) << error.toStdString();
-  const TTags tags = ImportTags(StreamType::Mp3, SourcesOfMp3(vt::test::ReadAll(out)));
+      u"-id3v2_version"_s, u"4"_s, out}));
+  const TTags tags = ImportTags(StreamType::Mp3, SourcesOfMp3(ReadAll(out)));
   // The year of a version 2.4 recording time is its year part.
   EXPECT_EQ(tags, Tags(7, u"Jóga"_s, {}, {}, 2004, {}));
 }
