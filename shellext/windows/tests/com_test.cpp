@@ -592,9 +592,44 @@ void TestInvokeCommand() {
                          "\"");
     }
   }
+
+  // Without the program beside the DLL the start fails; that is not the shell's concern,
+  // and the list file stays behind.
+  g_section = "InvokeCommand without Velotool.exe";
+  const std::wstring folder = moduleText.substr(0, moduleText.rfind(L'\\') + 1);
+  const std::wstring program = folder + L"Velotool.exe";
+  const std::wstring setAside = folder + L"Velotool.exe.aside";
+  CHECK(MoveFileW(program.c_str(), setAside.c_str()));
+  CHECK_HR(handler->InvokeCommand(&invocation), S_OK);
+  CHECK(ListFilesIn(kTempFolder).size() == 2);
+  MoveFileW(setAside.c_str(), program.c_str());
+
   SafeRelease(handler);
   SafeRelease(init);
   SafeRelease(object);
+}
+
+void TestRegisterWithoutApproval() {
+  g_section = "DllRegisterServer without the Approved key";
+  constexpr const wchar_t* kParent = L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions";
+  auto registerServer = reinterpret_cast<ModuleExport>(
+      reinterpret_cast<void*>(GetProcAddress(Module(), "DllRegisterServer")));
+  HKEY parent = nullptr;
+  CHECK(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kParent, 0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS);
+  if (!registerServer || !parent) return;
+  CHECK(RegDeleteTreeW(parent, L"Approved") == ERROR_SUCCESS);
+  CHECK_HR(registerServer(), E_ACCESSDENIED);
+  HKEY approved = nullptr;
+  CHECK(RegCreateKeyExW(parent, L"Approved", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &approved,
+                        nullptr) == ERROR_SUCCESS);
+  CHECK_HR(registerServer(), S_OK);
+  wchar_t value[64] = {};
+  DWORD size = sizeof value;
+  CHECK(RegGetValueW(approved, nullptr, kExpected.ClassId, RRF_RT_REG_SZ, nullptr, value, &size) ==
+        ERROR_SUCCESS);
+  CHECK_TEXT(value, L"Velotune's Shell Extension");
+  RegCloseKey(approved);
+  RegCloseKey(parent);
 }
 
 void TestTypeLibrary() {
@@ -734,6 +769,7 @@ int main() {
   TestInitialize();
   TestInvokeCommand();
   TestTypeLibrary();
+  TestRegisterWithoutApproval();
   g_section = "after release";
   CHECK_HR(CanUnloadNow(), S_OK);
   CoUninitialize();
