@@ -47,6 +47,7 @@ constexpr const wchar_t* kHelpText = L"Run Velotune to tune tempo of the selecte
 constexpr const wchar_t* kTempFolder = L"C:\\vt temp dir\\";
 constexpr const wchar_t* kDataFolder = L"C:\\vt data\\";
 
+int g_checks = 0;
 int g_failures = 0;
 const char* g_section = "";
 
@@ -64,11 +65,13 @@ void Fail(int line, const std::string& what) {
 
 #define CHECK(condition) \
   do { \
+    ++g_checks; \
     if (!(condition)) Fail(__LINE__, #condition); \
   } while (0)
 
 #define CHECK_HR(expression, expected) \
   do { \
+    ++g_checks; \
     const HRESULT actual_ = (expression); \
     if (actual_ != static_cast<HRESULT>(expected)) { \
       char text_[160]; \
@@ -80,6 +83,7 @@ void Fail(int line, const std::string& what) {
 
 #define CHECK_TEXT(actual, expected) \
   do { \
+    ++g_checks; \
     const std::wstring a_ = (actual), e_ = (expected); \
     if (a_ != e_) Fail(__LINE__, #actual " = \"" + Narrow(a_) + "\", expected \"" + Narrow(e_) + "\""); \
   } while (0)
@@ -773,6 +777,7 @@ int main() {
   g_section = "after release";
   CHECK_HR(CanUnloadNow(), S_OK);
   CoUninitialize();
-  std::printf("%s: %d failed check(s)\n", Narrow(kExpected.DllName).c_str(), g_failures);
+  std::printf("%s: %d checks made, %d failed\n", Narrow(kExpected.DllName).c_str(), g_checks,
+              g_failures);
   return g_failures > 100 ? 100 : g_failures;
 }
