@@ -5,6 +5,7 @@
 #include <new>
 
 #include "class_factory.h"
+#include "folder_of_path.h"
 #include "identities.h"
 
 namespace vt::winext {
@@ -34,14 +35,6 @@ std::wstring QueryModulePath(HINSTANCE instance) {
 }
 
 }  // namespace
-
-std::wstring FolderOfPath(const std::wstring& path) {
-  for (size_t i = path.size(); i-- > 0;) {
-    if (path[i] == L'\\') return path.substr(0, i + 1);
-    if (path[i] == L':') return path.substr(0, i + 1) + L'\\';
-  }
-  return path;
-}
 
 const std::wstring& ModulePath() { return g_modulePath; }
 const std::wstring& ModuleFolder() { return g_moduleFolder; }

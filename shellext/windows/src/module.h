@@ -24,8 +24,4 @@ LONG ModuleLockCount();
 // use and kept until the library unloads. Returns an added reference.
 HRESULT GetInterfaceTypeInfo(ITypeInfo** typeInfo);
 
-// The folder part of a module path: up to and including the last backslash; after a
-// drive colon with no backslash behind it, the colon and a backslash; else the whole path.
-std::wstring FolderOfPath(const std::wstring& path);
-
 }  // namespace vt::winext

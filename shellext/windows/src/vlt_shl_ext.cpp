@@ -171,7 +171,7 @@ STDMETHODIMP VLTShlExt::GetCommandString(UINT_PTR commandOffset, UINT requestTyp
 STDMETHODIMP VLTShlExt::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
   if (!invocation) return E_INVALIDARG;
   // Only our own command, given by offset 0. A verb string is a pointer, and on the
-  // 64-bit build a pointer can have zero low 32 bits, so the whole field must be 0.
+  // 64-bit build one can have 32 zero low bits, so the whole field must be 0.
   if (reinterpret_cast<UINT_PTR>(invocation->lpVerb) != 0) return E_INVALIDARG;
   try {
     return WriteListFileAndStart();

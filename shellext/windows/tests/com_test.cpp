@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "folder_of_path.h"
+
 namespace {
 
 struct Identities {
@@ -260,6 +262,27 @@ bool IsListFileName(const std::wstring& name) {
 }
 
 // ---------------------------------------------------------------------------------------
+
+void TestFolderOfPath() {
+  struct Case {
+    const char* Label;
+    const wchar_t* Path;
+    const wchar_t* Folder;
+  };
+  const Case cases[] = {
+      {"file in a folder", L"C:\\Program Files\\Velotune Pro\\VLTExt.dll",
+       L"C:\\Program Files\\Velotune Pro\\"},
+      {"file at the root", L"C:\\VLTExt.dll", L"C:\\"},
+      {"drive-relative", L"C:VLTExt.dll", L"C:\\"},
+      {"network share", L"\\\\server\\share\\VLTExt.dll", L"\\\\server\\share\\"},
+      {"long-path prefix", L"\\\\?\\C:\\a\\VLTExt.dll", L"\\\\?\\C:\\a\\"},
+      {"bare name", L"VLTExt.dll", L"VLTExt.dll"},
+  };
+  for (const Case& c : cases) {
+    g_section = c.Label;
+    CHECK_TEXT(vt::winext::FolderOfPath(c.Path), c.Folder);
+  }
+}
 
 void TestClassObject() {
   g_section = "class object";
@@ -765,6 +788,7 @@ int main() {
     std::printf("FAILED: CoInitializeEx\n");
     return 1;
   }
+  TestFolderOfPath();
   TestClassObject();
   TestInterfaces();
   TestAggregation();

@@ -5,8 +5,8 @@ set -euo pipefail
 : "${WINEPREFIX:?}" "${VT_WINE32:?}" "${VT_WINE64:?}" "${VT_WINESERVER:?}"
 export WINEPREFIX
 export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs, and no menu entries written into the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 # Wine programs never see the test's standard input, and a Wine process that might start
