@@ -214,44 +214,75 @@ INSTANTIATE_TEST_SUITE_P(
                    "Invalid command line parameter: --register"}),
     [](const auto& c) { return std::string(c.param.Label); });
 
-// The real velotool, started as vltext starts it but with a batch run to WAV: it reads the
-// list, deletes it and converts each named file and the files of each named folder.
-TEST(VelotoolHandOver, ReadsDeletesAndConvertsTheList) {
-  QTemporaryDir root;
-  const QDir dir(root.path());
-  ASSERT_TRUE(dir.mkpath(QStringLiteral("in/sub folder")) && dir.mkpath(QStringLiteral("tmp")) &&
-              dir.mkpath(QStringLiteral("home")));
-  const QString tone = dir.filePath(QStringLiteral("in/t\u00f6ne one.wav"));
-  const QString inFolder = dir.filePath(QStringLiteral("in/sub folder"));
-  for (const QString& wav : {tone, inFolder + QStringLiteral("/two.wav")}) {
-    const auto sox = RunProgram(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                                 QStringLiteral("-c"), QStringLiteral("1"), wav,
-                                                 QStringLiteral("synth"), QStringLiteral("0.3"),
-                                                 QStringLiteral("sine"), QStringLiteral("440")},
-                         QProcessEnvironment::systemEnvironment());
-    ASSERT_EQ(sox.ExitCode, 0) << sox.Err.toStdString();
+// The real velotool, started as vltext starts it but with a batch run to WAV, headless.
+class VelotoolHandOverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_root.isValid());
+    const QDir dir(m_root.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("in/sub folder")) && dir.mkpath(QStringLiteral("tmp")) &&
+                dir.mkpath(QStringLiteral("home")));
+    for (const QString& wav : {Tone(), Folder() + QStringLiteral("/two.wav")}) {
+      const auto sox = RunProgram(QStringLiteral("sox"),
+                                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                   QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
+                                   QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440")},
+                                  QProcessEnvironment::systemEnvironment());
+      ASSERT_EQ(sox.ExitCode, 0) << sox.Err.toStdString();
+    }
+    ASSERT_TRUE(vt::test::WriteAll(Broken(), "no audio in here"));
   }
-  const auto list = vt::shellext::WriteHandOverListFile({tone, inFolder}, dir.filePath(QStringLiteral("tmp")));
-  ASSERT_EQ(list.Status, vt::shellext::HandOverStatus::Written);
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("DISPLAY"));
-  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-  env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home/.config")));
-  const QString out = dir.filePath(QStringLiteral("out"));
-  const auto run = RunProgram(kBuiltVelotool,
-                       {QStringLiteral("-run"), QStringLiteral("-output_format=WAV"),
-                        QStringLiteral("-output_dir=") + out, u'@' + list.Path},
-                       env, root.path());
+  QString In(const QString& name) const { return m_root.filePath(QStringLiteral("in/") + name); }
+  QString Tone() const { return In(QStringLiteral("t\u00f6ne one.wav")); }
+  QString Folder() const { return In(QStringLiteral("sub folder")); }
+  QString Broken() const { return In(QStringLiteral("broken.mp3")); }
+  QString Out() const { return m_root.filePath(QStringLiteral("out")); }
+
+  // Writes the list as vltext does and runs velotool on it.
+  vt::test::ProcessOutcome RunVelotool(const QStringList& paths, QString* listPath) const {
+    const auto list = vt::shellext::WriteHandOverListFile(paths, m_root.filePath(QStringLiteral("tmp")));
+    EXPECT_EQ(list.Status, vt::shellext::HandOverStatus::Written);
+    *listPath = list.Path;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("home/.config")));
+    return RunProgram(kBuiltVelotool,
+                      {QStringLiteral("-run"), QStringLiteral("-output_format=WAV"),
+                       QStringLiteral("-output_dir=") + Out(), u'@' + list.Path},
+                      env, m_root.path());
+  }
+
+  QTemporaryDir m_root;
+};
+
+TEST_F(VelotoolHandOverTest, ReadsAndDeletesTheListAndListsEachEntry) {
+  QString list;
+  const auto run = RunVelotool({Tone(), Broken(), Folder()}, &list);
   ASSERT_TRUE(run.Finished);
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(list.Path));
+  EXPECT_FALSE(QFileInfo::exists(list));
+  // Every line reached the list: the one file that is no audio is reported by its name, and
+  // only that one.
+  const QString err = QString::fromUtf8(run.Err);
+  EXPECT_TRUE(err.contains(QStringLiteral("These files were not recognized"))) << run.Err.toStdString();
+  EXPECT_TRUE(err.contains(Broken())) << run.Err.toStdString();
+  EXPECT_FALSE(err.contains(Tone())) << run.Err.toStdString();
+  EXPECT_FALSE(err.contains(QStringLiteral("two.wav"))) << run.Err.toStdString();
+}
 
+TEST_F(VelotoolHandOverTest, ConvertsTheListedFilesAndTheFolderToWav) {
+  QString list;
+  const auto run = RunVelotool({Tone(), Folder()}, &list);
+  ASSERT_TRUE(run.Finished);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(list));
   QStringList outputs;
-  QDirIterator it(out, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(Out(), {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) outputs << QFileInfo(it.next()).fileName();
   outputs.sort();
   EXPECT_EQ(outputs.join(u'|').toStdString(), "t\u00f6ne one.wav|two.wav") << run.Err.toStdString();
