@@ -1,6 +1,11 @@
 #include "ui/qt_front_end.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include "core/message_table.h"
 
 namespace vt::ui {
 
@@ -15,5 +20,26 @@ void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
   box.setObjectName(QStringLiteral("MessageBox"));
   box.exec();
 }
+
+core::TReplaceAction QtFrontEnd::AskReplace(const QString& outputPath) {
+  using core::TReplaceAction;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Replace"),
+                  core::Message(core::MessageId::ReplaceQuestion).arg(outputPath), QMessageBox::NoButton,
+                  m_owner.data());
+  QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
+  QPushButton* skip = box.addButton(QStringLiteral("&Skip"), QMessageBox::AcceptRole);
+  QPushButton* rename = box.addButton(QStringLiteral("Re&name"), QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  auto* all = new QCheckBox(QStringLiteral("Apply this action to all files"), &box);
+  box.setCheckBox(all);
+  box.exec();
+  const bool toAll = all->isChecked();
+  if (box.clickedButton() == replace) return toAll ? TReplaceAction::raReplaceAll : TReplaceAction::raReplace;
+  if (box.clickedButton() == skip) return toAll ? TReplaceAction::raSkipAll : TReplaceAction::raSkip;
+  if (box.clickedButton() == rename) return toAll ? TReplaceAction::raRenameAll : TReplaceAction::raRename;
+  return TReplaceAction::raCancel;
+}
+
+void QtFrontEnd::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace vt::ui

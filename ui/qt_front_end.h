@@ -14,6 +14,16 @@ class QtFrontEnd : public core::FrontEnd {
   explicit QtFrontEnd(QWidget* owner = nullptr) : m_owner(owner) {}
   void SetOwner(QWidget* owner) { m_owner = owner; }
   void ShowMessage(core::MessageKind kind, const QString& text) override;
+  // Until the window's own Replace dialog exists: a message box with the same answers.
+  [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
+  void ShowProgress(core::ContinueFlag& /*continueFlag*/) override {}
+  void SetStepText(const QString& /*text*/) override {}
+  void SetProgressBars(int /*fileValue*/, int /*overallValue*/) override {}
+  void StartTaskbarProgress() override {}
+  void SetTaskbarProgress(int /*value*/) override {}
+  void EndTaskbarProgress() override {}
+  void CloseProgress() override {}
+  void ProcessPendingEvents() override;
 
  private:
   QPointer<QWidget> m_owner;
