@@ -86,6 +86,18 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
   return false;
 }
 
+// A lone surrogate cannot be turned into a file name; U+FFFD makes the line name nothing.
+QString ReplaceLoneSurrogates(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (text[i].isSurrogate()) {
+      text[i] = QChar(QChar::ReplacementCharacter);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 bool IsRunSwitch(const QString& parameter) {
@@ -101,7 +113,7 @@ QStringList DecodeHandOverList(const QByteArray& bytes) {
     if (body.size() % 2 != 0) body.chop(1);  // a cut last code unit cannot be read
     QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                            QStringDecoder::Flag::Stateless);
-    text = decoder(body);
+    text = ReplaceLoneSurrogates(decoder(body));
   } else {
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
