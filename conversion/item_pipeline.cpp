@@ -13,6 +13,7 @@
 #include "audio/wav_file_writer.h"
 #include "conversion/encoder_command_line.h"
 #include "conversion/encoder_environment.h"
+#include "conversion/normalize_dsp.h"
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
 #include "conversion/progress_math.h"
@@ -84,15 +85,6 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
 }
 
 }  // namespace
-
-void NormalizeDSP(std::int16_t* samples, std::size_t count, int peak) {
-  if (peak <= 0) return;
-  const double factor = 32767.0 / peak;
-  for (std::size_t k = 0; k < count; ++k) {
-    const double scaled = std::trunc(samples[k] * factor);
-    samples[k] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-  }
-}
 
 ItemOutcome ConvertItem(const ItemContext& context) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];

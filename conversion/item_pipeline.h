@@ -38,9 +38,4 @@ enum class ItemOutcome { Converted, Skipped, Interrupted };
 // On Converted the playlist entry has been appended to State.PlaylistEntries.
 [[nodiscard]] ItemOutcome ConvertItem(const ItemContext& context);
 
-// Scales 16-bit samples in place so that peak reaches full level: s * 32767 / peak, truncated
-// toward zero and held inside the 16-bit range. A peak of 0 (digital silence) leaves the
-// samples as they are.
-void NormalizeDSP(std::int16_t* samples, std::size_t count, int peak);
-
 }  // namespace vt::conversion
