@@ -1,0 +1,510 @@
+#include "audio/decoding_stream.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "audio/ffmpeg_handles.h"
+
+namespace vt::audio {
+
+using namespace detail;
+
+namespace {
+
+// Packets in a row the decoder may refuse before the stream counts as ended: a few damaged
+// frames are skipped like any player does, a file of garbage ends instead of spinning.
+constexpr int kMaxConsecutiveDecodeErrors = 64;
+
+// Demuxers that open further files or URLs named inside the input; a file must never make
+// the program read something other than itself.
+constexpr std::array<std::string_view, 5> kRefusedDemuxers = {"hls", "concat", "dash",
+                                                             "webm_dash_manifest", "ffmetadata"};
+
+bool IsRefusedDemuxer(const char* name) {
+  return std::find(kRefusedDemuxers.begin(), kRefusedDemuxers.end(), std::string_view(name)) !=
+         kRefusedDemuxers.end();
+}
+
+std::uint32_t ReadLe32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+// The Vorbis comment packet of the first Vorbis stream of an Ogg file, read from the pages
+// directly: FFmpeg renames some keys and keeps no original spelling.
+QByteArray ReadVorbisCommentPacket(const QString& path) {
+  constexpr qint64 kMaxBytes = 64 << 20;  // cover art may make the packet big; garbage may not
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  std::uint32_t serial = 0;
+  bool haveSerial = false;
+  int packetIndex = 0;
+  QByteArray packet;
+  while (file.pos() < kMaxBytes) {
+    const QByteArray header = file.read(27);
+    if (header.size() < 27 || !header.startsWith("OggS")) return {};
+    const auto* h = reinterpret_cast<const std::uint8_t*>(header.constData());
+    const std::uint32_t pageSerial = ReadLe32(h + 14);
+    const QByteArray table = file.read(h[26]);
+    if (table.size() != h[26]) return {};
+    qint64 bodySize = 0;
+    for (char lace : table) bodySize += static_cast<std::uint8_t>(lace);
+    const QByteArray body = file.read(bodySize);
+    if (body.size() != bodySize) return {};
+    if (!haveSerial) {
+      if (!body.startsWith("\x01vorbis")) continue;  // another logical stream
+      serial = pageSerial;
+      haveSerial = true;
+    } else if (pageSerial != serial) {
+      continue;
+    }
+    qint64 offset = 0;
+    for (char lace : table) {
+      const auto n = static_cast<std::uint8_t>(lace);
+      if (packetIndex == 1) packet.append(body.constData() + offset, n);
+      offset += n;
+      if (n < 255) {  // a packet ends here
+        if (packetIndex == 1) return packet.startsWith("\x03vorbis") ? packet : QByteArray();
+        ++packetIndex;
+      }
+    }
+  }
+  return {};
+}
+
+// The comments of a Vorbis comment packet, keys exactly as stored. False when it is damaged.
+bool ParseVorbisComments(const QByteArray& packetBytes, QStringList& out) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(packetBytes.constData());
+  const std::uint8_t* end = p + packetBytes.size();
+  if (packetBytes.size() < 7) return false;
+  p += 7;
+  auto left = [&] { return static_cast<std::size_t>(end - p); };
+  if (left() < 4) return false;
+  const std::uint32_t vendorLength = ReadLe32(p);
+  p += 4;
+  if (left() < vendorLength) return false;
+  p += vendorLength;
+  if (left() < 4) return false;
+  const std::uint32_t count = ReadLe32(p);
+  p += 4;
+  QStringList comments;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (left() < 4) return false;
+    const std::uint32_t length = ReadLe32(p);
+    p += 4;
+    if (left() < length) return false;
+    comments.append(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(length)));
+    p += length;
+  }
+  out = comments;
+  return true;
+}
+
+// FFmpeg renames some Windows Media attributes to its own generic keys; this gives them back
+// their names in the file.
+QString WindowsMediaKey(const char* ffmpegKey) {
+  struct Pair {
+    const char* Generic;
+    const char* Native;
+  };
+  static constexpr Pair kPairs[] = {
+      {"title", "Title"},           {"artist", "Author"},         {"author", "Author"},
+      {"album", "WM/AlbumTitle"},   {"date", "WM/Year"},          {"comment", "Description"},
+      {"track", "WM/TrackNumber"},  {"album_artist", "WM/AlbumArtist"},
+      {"composer", "WM/Composer"},  {"encoded_by", "WM/EncodedBy"},
+      {"encoder", "WM/EncodingSettings"}, {"genre", "WM/Genre"},
+      {"language", "WM/Language"},  {"filename", "WM/OriginalFilename"},
+      {"disc", "WM/PartOfSet"},     {"publisher", "WM/Publisher"},
+      {"copyright", "Copyright"},   {"rating", "Rating"},
+      {"service_provider", "WM/MediaStationCallSign"},
+      {"service_name", "WM/MediaStationName"}};
+  for (const Pair& pair : kPairs) {
+    if (std::strcmp(pair.Generic, ffmpegKey) == 0) return QString::fromLatin1(pair.Native);
+  }
+  return QString::fromUtf8(ffmpegKey);
+}
+
+void AppendDictionary(const AVDictionary* dict, bool windowsMediaKeys, QStringList& out) {
+  const AVDictionaryEntry* entry = nullptr;
+  while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+    const QString key =
+        windowsMediaKeys ? WindowsMediaKey(entry->key) : QString::fromUtf8(entry->key);
+    out.append(key + u'=' + QString::fromUtf8(entry->value));
+  }
+}
+
+StreamType ClassifyStream(const AVFormatContext* fmt, AVCodecID codec) {
+  const std::string_view demuxer = fmt->iformat->name;
+  if (demuxer == "ogg" && codec == AV_CODEC_ID_VORBIS) return StreamType::Ogg;
+  if (demuxer == "mp3" && codec == AV_CODEC_ID_MP3) return StreamType::Mp3;
+  if (demuxer == "asf" &&
+      (codec == AV_CODEC_ID_WMAV1 || codec == AV_CODEC_ID_WMAV2 || codec == AV_CODEC_ID_WMAPRO ||
+       codec == AV_CODEC_ID_WMALOSSLESS || codec == AV_CODEC_ID_WMAVOICE)) {
+    return StreamType::Wma;
+  }
+  if (demuxer.find("mp4") != std::string_view::npos && codec == AV_CODEC_ID_AAC) {
+    return StreamType::Mp4;
+  }
+  return StreamType::Other;
+}
+
+// The raw tag blocks at the two ends of the file.
+void ReadId3Blocks(const QString& path, std::int64_t fileSize, TagSources& tags) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray head = file.read(10);
+  if (head.size() == 10 && head.startsWith("ID3")) {
+    const auto* h = reinterpret_cast<const std::uint8_t*>(head.constData());
+    const bool synchsafe = ((h[6] | h[7] | h[8] | h[9]) & 0x80) == 0;
+    if (synchsafe) {
+      const std::int64_t size = (std::int64_t(h[6]) << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
+      const std::int64_t blockSize = std::min<std::int64_t>(10 + size, fileSize);
+      if (file.seek(0)) tags.Id3v2 = file.read(blockSize);
+    }
+  }
+  if (fileSize >= 128 && file.seek(fileSize - 128)) {
+    const QByteArray tail = file.read(128);
+    if (tail.size() == 128 && tail.startsWith("TAG")) tags.Id3v1 = tail;
+  }
+}
+
+}  // namespace
+
+struct DecodingStream::Impl {
+  QString Path;
+  OpenOptions Options;
+  std::int64_t FileSizeBytes = 0;
+  StreamType Type = StreamType::Other;
+  TagSources Tags;
+
+  FormatContextPtr Format;
+  CodecContextPtr Decoder;
+  SwrPtr Converter;
+  PacketPtr Packet{av_packet_alloc()};
+  FramePtr Frame{av_frame_alloc()};
+  int StreamIndex = -1;
+  int Rate = 0;
+  int ChannelCount = 0;
+  AVRational TimeBase{1, 1};
+  std::int64_t StartPts = 0;
+
+  std::vector<float> Pending;  // decoded, not yet delivered, interleaved
+  std::size_t PendingPos = 0;
+  std::int64_t FramePosition = 0;   // frames of the file delivered so far
+  std::int64_t DiscardUntil = -1;   // after a seek: drop decoded frames before this one
+  bool Draining = false;
+  bool Ended = false;
+  bool FromStart = true;            // read from frame 0 without seeking: counts give the length
+  int DecodeErrors = 0;
+
+  double Length = 0;
+
+  QString OpenDemuxerAndDecoder();
+  bool DecodeMore();
+  void Prescan();
+  [[nodiscard]] std::size_t PendingSamples() const { return Pending.size() - PendingPos; }
+};
+
+QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
+  Format.reset();
+  Decoder.reset();
+  Converter.reset();
+  Pending.clear();
+  PendingPos = 0;
+  FramePosition = 0;
+  DiscardUntil = -1;
+  Draining = false;
+  Ended = false;
+  FromStart = true;
+  DecodeErrors = 0;
+
+  // The "file:" prefix keeps a name such as "concat:a|b" or "http:x" a plain file name, and
+  // the whitelist keeps anything named inside the file from being fetched.
+  const QByteArray url = "file:" + QFile::encodeName(Path);
+  auto whitelist = [] {
+    AVDictionary* d = nullptr;
+    av_dict_set(&d, "protocol_whitelist", "file", 0);
+    return d;
+  };
+  // Find the format first, so that a demuxer that would open other resources is refused
+  // before it opens anything.
+  const AVInputFormat* inputFormat = nullptr;
+  {
+    AVDictionary* probeOptions = whitelist();
+    AVIOContext* io = nullptr;
+    int rc = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &probeOptions);
+    av_dict_free(&probeOptions);
+    if (rc < 0) return QStringLiteral("cannot read the file: %1").arg(QString::fromStdString(AvErrorText(rc)));
+    rc = av_probe_input_buffer2(io, &inputFormat, url.constData(), nullptr, 0, 0);
+    avio_closep(&io);
+    if (rc < 0 || inputFormat == nullptr) return QStringLiteral("unknown file format");
+  }
+  if (IsRefusedDemuxer(inputFormat->name)) {
+    return QStringLiteral("the file refers to other files (%1)").arg(QString::fromUtf8(inputFormat->name));
+  }
+  AVDictionary* rawOptions = whitelist();
+  AVFormatContext* rawFormat = nullptr;
+  int rc = avformat_open_input(&rawFormat, url.constData(), inputFormat, &rawOptions);
+  av_dict_free(&rawOptions);
+  if (rc < 0) return QStringLiteral("cannot read the file: %1").arg(QString::fromStdString(AvErrorText(rc)));
+  Format.reset(rawFormat);
+  rc = avformat_find_stream_info(Format.get(), nullptr);
+  if (rc < 0) return QStringLiteral("no stream information: %1").arg(QString::fromStdString(AvErrorText(rc)));
+
+  const AVCodec* codec = nullptr;
+  StreamIndex = av_find_best_stream(Format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (StreamIndex < 0 || codec == nullptr) return QStringLiteral("no decodable audio stream");
+  AVStream* stream = Format->streams[StreamIndex];
+  for (unsigned i = 0; i < Format->nb_streams; ++i) {
+    if (int(i) != StreamIndex) Format->streams[i]->discard = AVDISCARD_ALL;
+  }
+  Decoder.reset(avcodec_alloc_context3(codec));
+  if (!Decoder) return QStringLiteral("out of memory");
+  rc = avcodec_parameters_to_context(Decoder.get(), stream->codecpar);
+  if (rc < 0) return QStringLiteral("bad codec parameters");
+  Decoder->pkt_timebase = stream->time_base;
+  rc = avcodec_open2(Decoder.get(), codec, nullptr);
+  if (rc < 0) return QStringLiteral("cannot open the decoder: %1").arg(QString::fromStdString(AvErrorText(rc)));
+
+  if (Decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    const int n = Decoder->ch_layout.nb_channels;
+    av_channel_layout_uninit(&Decoder->ch_layout);
+    av_channel_layout_default(&Decoder->ch_layout, n);
+  }
+  Rate = Decoder->sample_rate;
+  ChannelCount = Decoder->ch_layout.nb_channels;
+  if (Rate <= 0 || ChannelCount <= 0) return QStringLiteral("no sample rate or channels");
+  TimeBase = stream->time_base;
+  StartPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+  Type = ClassifyStream(Format.get(), Decoder->codec_id);
+  if (Length <= 0) {
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+      Length = double(stream->duration) * av_q2d(stream->time_base);
+    } else if (Format->duration != AV_NOPTS_VALUE && Format->duration > 0) {
+      Length = double(Format->duration) / AV_TIME_BASE;
+    }
+  }
+  return {};
+}
+
+// Decodes until new samples are pending or the stream has ended. Returns false at the end.
+bool DecodingStream::Impl::DecodeMore() {
+  while (!Ended) {
+    int rc = avcodec_receive_frame(Decoder.get(), Frame.get());
+    if (rc == 0) {
+      if (!Converter) {
+        SwrContext* raw = nullptr;
+        if (swr_alloc_set_opts2(&raw, &Decoder->ch_layout, AV_SAMPLE_FMT_FLT, Rate, &Frame->ch_layout,
+                                static_cast<AVSampleFormat>(Frame->format), Frame->sample_rate, 0,
+                                nullptr) < 0 ||
+            swr_init(raw) < 0) {
+          swr_free(&raw);
+          Ended = true;
+          return false;
+        }
+        Converter.reset(raw);
+      }
+      const int capacity = swr_get_out_samples(Converter.get(), Frame->nb_samples);
+      const std::size_t base = Pending.size();
+      Pending.resize(base + std::size_t(std::max(capacity, 0)) * std::size_t(ChannelCount));
+      auto* out = reinterpret_cast<std::uint8_t*>(Pending.data() + base);
+      const int got = swr_convert(Converter.get(), &out, capacity,
+                                  const_cast<const std::uint8_t**>(Frame->extended_data), Frame->nb_samples);
+      std::int64_t frameStart = -1;
+      if (DiscardUntil >= 0 && Frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        frameStart = av_rescale_q(Frame->best_effort_timestamp - StartPts, TimeBase, AVRational{1, Rate});
+      }
+      av_frame_unref(Frame.get());
+      Pending.resize(base + std::size_t(std::max(got, 0)) * std::size_t(ChannelCount));
+      if (DiscardUntil >= 0) {
+        // Land exactly on the asked frame: drop what lies before it.
+        if (frameStart < 0) frameStart = DiscardUntil;
+        const std::int64_t drop = std::clamp<std::int64_t>(DiscardUntil - frameStart, 0, std::max(got, 0));
+        if (frameStart + got <= DiscardUntil) {
+          Pending.resize(base);
+          continue;
+        }
+        Pending.erase(Pending.begin() + std::ptrdiff_t(base),
+                      Pending.begin() + std::ptrdiff_t(base + std::size_t(drop) * std::size_t(ChannelCount)));
+        DiscardUntil = -1;
+      }
+      if (Pending.size() > base) return true;
+      continue;
+    }
+    if (rc == AVERROR_EOF) {
+      Ended = true;
+      return false;
+    }
+    if (rc != AVERROR(EAGAIN)) {
+      if (rc == AVERROR_INVALIDDATA && ++DecodeErrors < kMaxConsecutiveDecodeErrors) continue;
+      Ended = true;
+      return false;
+    }
+    if (Draining) {
+      Ended = true;
+      return false;
+    }
+    rc = av_read_frame(Format.get(), Packet.get());
+    if (rc < 0) {
+      // End of file or a read error: either way the rest of the decoder's data is the end.
+      avcodec_send_packet(Decoder.get(), nullptr);
+      Draining = true;
+      continue;
+    }
+    if (Packet->stream_index != StreamIndex) {
+      av_packet_unref(Packet.get());
+      continue;
+    }
+    rc = avcodec_send_packet(Decoder.get(), Packet.get());
+    av_packet_unref(Packet.get());
+    if (rc < 0 && rc != AVERROR(EAGAIN)) {
+      if (rc == AVERROR_INVALIDDATA && ++DecodeErrors < kMaxConsecutiveDecodeErrors) continue;
+      avcodec_send_packet(Decoder.get(), nullptr);
+      Draining = true;
+      continue;
+    }
+    DecodeErrors = 0;
+  }
+  return false;
+}
+
+// Counts the stream's frames from its packets, minus what the decoder is told to skip.
+void DecodingStream::Impl::Prescan() {
+  std::int64_t duration = 0;
+  std::int64_t skippedFrames = 0;
+  bool complete = true;
+  while (av_read_frame(Format.get(), Packet.get()) >= 0) {
+    if (Packet->stream_index == StreamIndex) {
+      if (Packet->duration <= 0) complete = false;
+      duration += Packet->duration;
+      std::size_t sideSize = 0;
+      const std::uint8_t* side = av_packet_get_side_data(Packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &sideSize);
+      if (side != nullptr && sideSize >= 8) skippedFrames += std::int64_t(ReadLe32(side)) + ReadLe32(side + 4);
+    }
+    av_packet_unref(Packet.get());
+  }
+  if (complete && duration > 0) {
+    Length = std::max(0.0, double(duration) * av_q2d(TimeBase) - double(skippedFrames) / Rate);
+  }
+}
+
+DecodingStream::DecodingStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+DecodingStream::~DecodingStream() = default;
+
+OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options) {
+  const QFileInfo info(path);
+  if (!info.exists()) return {nullptr, QStringLiteral("the file does not exist")};
+  if (!info.isFile()) return {nullptr, QStringLiteral("not a file")};
+  auto impl = std::make_unique<Impl>();
+  impl->Path = path;
+  impl->Options = options;
+  impl->FileSizeBytes = info.size();
+  if (!impl->Packet || !impl->Frame) return {nullptr, QStringLiteral("out of memory")};
+  QString failure = impl->OpenDemuxerAndDecoder();
+  if (!failure.isEmpty()) return {nullptr, failure};
+  if (options.Prescan) {
+    impl->Prescan();
+    failure = impl->OpenDemuxerAndDecoder();
+    if (!failure.isEmpty()) return {nullptr, failure};
+  }
+  // A file counts as audio only once something decodes from it.
+  if (!impl->DecodeMore()) return {nullptr, QStringLiteral("no audio could be decoded")};
+
+  TagSources& tags = impl->Tags;
+  ReadId3Blocks(path, impl->FileSizeBytes, tags);
+  const AVStream* stream = impl->Format->streams[impl->StreamIndex];
+  switch (impl->Type) {
+    case StreamType::Ogg:
+      if (!ParseVorbisComments(ReadVorbisCommentPacket(path), tags.NameValues)) {
+        AppendDictionary(stream->metadata, false, tags.NameValues);
+      }
+      break;
+    case StreamType::Wma: AppendDictionary(impl->Format->metadata, true, tags.NameValues); break;
+    case StreamType::Mp4: AppendDictionary(impl->Format->metadata, false, tags.NameValues); break;
+    case StreamType::Mp3:
+    case StreamType::Other: break;
+  }
+  return {std::unique_ptr<DecodingStream>(new DecodingStream(std::move(impl))), {}};
+}
+
+int DecodingStream::SampleRate() const { return m_impl->Rate; }
+int DecodingStream::Channels() const { return m_impl->ChannelCount; }
+StreamType DecodingStream::Type() const { return m_impl->Type; }
+double DecodingStream::LengthSeconds() const { return m_impl->Length; }
+std::int64_t DecodingStream::FileSize() const { return m_impl->FileSizeBytes; }
+const TagSources& DecodingStream::Tags() const { return m_impl->Tags; }
+
+bool DecodingStream::Active() const { return m_impl->PendingSamples() > 0 || !m_impl->Ended; }
+
+double DecodingStream::PositionSeconds() const { return double(m_impl->FramePosition) / m_impl->Rate; }
+
+std::size_t DecodingStream::ReadFloat(float* dst, std::size_t maxSamples) {
+  Impl& d = *m_impl;
+  const std::size_t channels = std::size_t(d.ChannelCount);
+  maxSamples -= maxSamples % channels;
+  std::size_t written = 0;
+  while (written < maxSamples) {
+    if (d.PendingSamples() == 0) {
+      d.Pending.clear();
+      d.PendingPos = 0;
+      if (!d.DecodeMore()) break;
+    }
+    const std::size_t n = std::min(maxSamples - written, d.PendingSamples());
+    std::memcpy(dst + written, d.Pending.data() + d.PendingPos, n * sizeof(float));
+    d.PendingPos += n;
+    written += n;
+  }
+  d.FramePosition += std::int64_t(written / channels);
+  if (!Active() && d.FromStart) d.Length = double(d.FramePosition) / d.Rate;
+  return written;
+}
+
+std::size_t DecodingStream::Read(std::int16_t* dst, std::size_t maxSamples) {
+  constexpr std::size_t kChunk = 4096;
+  float buffer[kChunk];
+  std::size_t written = 0;
+  while (written < maxSamples) {
+    const std::size_t got = ReadFloat(buffer, std::min(kChunk, maxSamples - written));
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      dst[written + i] = static_cast<std::int16_t>(std::lrint(std::clamp(buffer[i] * 32768.0f, -32768.0f, 32767.0f)));
+    }
+    written += got;
+  }
+  return written;
+}
+
+bool DecodingStream::Seek(double seconds) {
+  Impl& d = *m_impl;
+  if (!(seconds > 0)) {
+    // From scratch: identical samples on every pass, whatever the demuxer's seeking does.
+    return d.OpenDemuxerAndDecoder().isEmpty();
+  }
+  if (d.Length > 0) seconds = std::min(seconds, d.Length);
+  const std::int64_t targetFrame = std::llround(seconds * d.Rate);
+  const std::int64_t ts = d.StartPts + av_rescale_q(targetFrame, AVRational{1, d.Rate}, d.TimeBase);
+  if (avformat_seek_file(d.Format.get(), d.StreamIndex, INT64_MIN, ts, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+      av_seek_frame(d.Format.get(), d.StreamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+    return false;
+  }
+  avcodec_flush_buffers(d.Decoder.get());
+  if (d.Converter) swr_init(d.Converter.get());
+  d.Pending.clear();
+  d.PendingPos = 0;
+  d.Draining = false;
+  d.Ended = false;
+  d.DecodeErrors = 0;
+  d.FromStart = false;
+  d.DiscardUntil = targetFrame;
+  d.FramePosition = targetFrame;
+  return true;
+}
+
+}  // namespace vt::audio

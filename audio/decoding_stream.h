@@ -1,0 +1,79 @@
+#pragma once
+// A decoding stream over one whole audio file (anything FFmpeg decodes): its facts, its tag
+// sources and its PCM. Owned by one thread at a time; not thread-safe.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+#include "audio/pcm_source.h"
+
+namespace vt::audio {
+
+// The kinds of file whose tags are read; everything else (WAV, raw ADTS AAC, MP1, MP2, FLAC...)
+// is Other and carries no tags for the program.
+enum class StreamType { Other, Ogg, Mp3, Wma, Mp4 };
+
+// Where the tags of a file come from. Empty members mean "this source is absent".
+struct TagSources {
+  QByteArray Id3v2;  // the whole ID3v2 block from the "ID3" header on, header size + 10 bytes
+  QByteArray Id3v1;  // the 128 bytes starting with "TAG" at the end of the file
+  // "KEY=value" strings in the key spellings of the file's own format: Vorbis comments exactly
+  // as stored ("TITLE=", "TRACKNUMBER="...), Windows Media attribute names ("Title=",
+  // "Author=", "WM/AlbumTitle=", "WM/Year=", "Description=", "WM/TrackNumber="...), MP4
+  // metadata ("title=", "artist=", "album=", "date=", "comment=", "track="...).
+  QStringList NameValues;
+};
+
+struct OpenOptions {
+  // Walk the whole file once at opening to count its length exactly, for files whose header
+  // gives only an estimate (MP3 without a frame index, for example). Costs one demuxing pass.
+  bool Prescan = false;
+};
+
+class DecodingStream;
+
+struct OpenResult {
+  std::unique_ptr<DecodingStream> Stream;  // null on failure
+  QString Detail;                          // why it failed, for logs and warnings
+};
+
+class DecodingStream final : public PcmSource {
+ public:
+  // Fails (null stream) for anything that is not a readable file with a decodable audio stream.
+  [[nodiscard]] static OpenResult Open(const QString& path, const OpenOptions& options = {});
+  ~DecodingStream() override;
+  DecodingStream(const DecodingStream&) = delete;
+  DecodingStream& operator=(const DecodingStream&) = delete;
+
+  [[nodiscard]] int SampleRate() const override;
+  [[nodiscard]] int Channels() const override;
+  std::size_t Read(std::int16_t* dst, std::size_t maxSamples) override;
+  [[nodiscard]] bool Active() const override;
+
+  // The same samples as Read(), as floats in -1..1 (not clipped), for the time-stretcher.
+  std::size_t ReadFloat(float* dst, std::size_t maxSamples);
+
+  [[nodiscard]] StreamType Type() const;
+  // Length of the decoded audio in seconds; 0 when the file tells nothing and no prescan ran.
+  // Becomes exact once the stream has been read to its end.
+  [[nodiscard]] double LengthSeconds() const;
+  [[nodiscard]] std::int64_t FileSize() const;  // bytes
+  [[nodiscard]] const TagSources& Tags() const;
+
+  // Seconds of the file delivered so far.
+  [[nodiscard]] double PositionSeconds() const;
+  // Continues from that second of the file (clamped to 0..length). Seek(0) restarts the file
+  // from scratch, so that a second pass delivers exactly the samples of the first.
+  bool Seek(double seconds);
+
+ private:
+  struct Impl;
+  explicit DecodingStream(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace vt::audio
