@@ -45,7 +45,8 @@ int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
   int readings = 0;
   while (tempo.Active()) {
     const auto level = tempo.ReadLevel();
-    peak = std::max({peak, static_cast<int>(level.Left), static_cast<int>(level.Right)});
+    if (!level) break;
+    peak = std::max({peak, level->Left, level->Right});
     if (++readings == kReadingsPerRefresh) {
       readings = 0;
       const double p = FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds());
@@ -113,6 +114,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     return ItemOutcome::Skipped;
   }
 
+  // The library takes 32-bit floats; the values pass through that precision as they would there.
   if (item.TempoScaling != 0) tempo->SetTempo(static_cast<float>(item.TempoScaling));
   if (item.PitchShifting != 0) tempo->SetPitch(static_cast<float>(item.PitchShifting));
   if (item.PlaybackRate != 0)
@@ -132,12 +134,14 @@ ItemOutcome ConvertItem(const ItemContext& context) {
   // The tempo stream delivers at the file's own rate (the rate change is done inside it), so
   // the mixer keeps that rate.
   std::unique_ptr<audio::MonoMixer> mixer;
-  if (options.DownmixToMono) mixer = std::make_unique<audio::MonoMixer>(*tempo, tempo->SampleRate());
+  if (options.DownmixToMono) mixer = audio::MonoMixer::Create(*tempo, tempo->SampleRate());
   audio::PcmSource& source = mixer ? static_cast<audio::PcmSource&>(*mixer) : *tempo;
 
+  // A mixer that could not be made fails the encoder start, as the encoder has no source.
   QString failure;
-  std::unique_ptr<audio::PcmSink> sink =
-      StartSink(context, output, source.SampleRate(), source.Channels(), failure);
+  std::unique_ptr<audio::PcmSink> sink;
+  if (!options.DownmixToMono || mixer)
+    sink = StartSink(context, output, source.SampleRate(), source.Channels(), failure);
   if (!sink) {
     mixer.reset();
     tempo.reset();
