@@ -12,7 +12,6 @@
 #include "audio/tempo_stream.h"
 #include "audio/wav_file_writer.h"
 #include "conversion/encoder_command_line.h"
-#include "conversion/encoder_environment.h"
 #include "conversion/normalize_dsp.h"
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
@@ -57,7 +56,8 @@ int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
   return std::min(peak, 32767);
 }
 
-// Where the encoded samples go: the encoder's standard input, or the WAV file.
+// Where the encoded samples go: the encoder's standard input, or the WAV file. Null, with the
+// reason in failure, when it cannot be started.
 std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
                                           int sampleRate, int channels, QString& failure) {
   EncoderCommandInput input;
@@ -68,21 +68,22 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   input.ListPosition = context.Index + 1;
   const EncoderCommand command = BuildEncoderCommandLine(context.Options, input);
   if (command.Pcm) {
-    auto writer = audio::WavFileWriter::Create(output.Folder + command.CommandLine, sampleRate, channels);
-    if (!writer.Sink) failure = writer.Detail;
-    return std::move(writer.Sink);
+    auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels);
+    failure = opened.Failure.Detail;
+    return std::move(opened.Writer);
   }
+  // The line is never handed to a shell: its arguments are recovered by the quoting rule.
   QStringList arguments = SplitCommandLine(command.CommandLine);
+  if (arguments.isEmpty()) return nullptr;
   audio::EncoderStart start;
   start.Program = arguments.takeFirst();
   start.Arguments = arguments;
   start.WorkingDirectory = output.Folder;
-  start.Environment = EncoderEnvironment(QProcessEnvironment::systemEnvironment());
   start.SampleRate = sampleRate;
   start.Channels = channels;
-  auto process = audio::EncoderProcess::Start(start);
-  if (!process.Sink) failure = process.Detail;
-  return std::move(process.Sink);
+  auto started = audio::EncoderProcess::Start(start);
+  failure = started.Failure.Detail;
+  return std::move(started.Process);
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
   sink.reset();
 
   if (!context.State.ContinueFlag.load()) return ItemOutcome::Interrupted;
-  if (result.Status != audio::EncodeStatus::Ok) {
+  if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
     return ItemOutcome::Skipped;
   }

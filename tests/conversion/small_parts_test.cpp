@@ -1,4 +1,4 @@
-// The scaling step, the playlist file, the encoder's environment and the encoder lookup.
+// The scaling step, the playlist file and the encoder lookup.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <array>
 
-#include "conversion/encoder_environment.h"
 #include "conversion/encoder_lookup.h"
 #include "conversion/normalize_dsp.h"
 #include "conversion/playlist.h"
@@ -41,19 +40,6 @@ TEST(Playlist, IsUtf8WithCrLfAfterEveryLineAndNoHeader) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("Bj\xC3\xB6rk.mp3\r\nRock/Live/Song.mp3\r\n"));
   EXPECT_FALSE(WritePlaylist(dir.filePath("missing/folder"), {"a.mp3"}));
-}
-
-TEST(EncoderEnvironment, KeepsAUtf8LocaleAndOtherwiseSetsCUtf8) {
-  QProcessEnvironment env;
-  env.insert("LANG", "de_DE.UTF-8");
-  EXPECT_FALSE(EncoderEnvironment(env).contains("LC_ALL"));
-  env.insert("LC_ALL", "C");
-  EXPECT_EQ(EncoderEnvironment(env).value("LC_ALL"), "C.UTF-8");
-  QProcessEnvironment bare;
-  EXPECT_EQ(EncoderEnvironment(bare).value("LC_ALL"), "C.UTF-8");
-  QProcessEnvironment ctype;
-  ctype.insert("LC_CTYPE", "en_US.utf8");
-  EXPECT_FALSE(EncoderEnvironment(ctype).contains("LC_ALL"));
 }
 
 TEST(FindEncoder, ProgramFolderFirstThenTheSearchPath) {
