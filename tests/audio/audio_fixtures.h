@@ -106,6 +106,12 @@ inline std::vector<float> Channel(const std::vector<std::int16_t>& samples, int 
   return out;
 }
 
+inline std::vector<std::int16_t> Channel16(const std::vector<std::int16_t>& samples, int which, int channels = 2) {
+  std::vector<std::int16_t> out;
+  for (std::size_t i = std::size_t(which); i < samples.size(); i += std::size_t(channels)) out.push_back(samples[i]);
+  return out;
+}
+
 // Frequency of a clean tone from its rising zero crossings (interpolated) over the middle
 // part of the signal, away from fades at the ends.
 inline double DominantFrequency(const std::vector<float>& x, int rate) {

@@ -1,0 +1,38 @@
+#pragma once
+// Writes 16-bit PCM into a RIFF WAVE file; the sizes in its header are filled in at the end.
+// One owner thread.
+
+#include <QString>
+
+#include <memory>
+
+#include "audio/pcm_sink.h"
+
+namespace vt::audio {
+
+class WavFileWriter;
+
+struct WavOpenResult {
+  std::unique_ptr<WavFileWriter> Writer;  // null when the file cannot be created
+  EncodeResult Failure;                   // WriteFailed with the reason, when Writer is null
+};
+
+class WavFileWriter final : public PcmSink {
+ public:
+  // Creates (or truncates) the file. sampleRate in Hz, channels 1 to 16.
+  [[nodiscard]] static WavOpenResult Open(const QString& path, int sampleRate, int channels);
+  ~WavFileWriter() override;
+  WavFileWriter(const WavFileWriter&) = delete;
+  WavFileWriter& operator=(const WavFileWriter&) = delete;
+
+  // Fails, and the file stays as written so far, once it would pass the format's 4 GiB limit.
+  bool Write(const std::int16_t* samples, std::size_t count) override;
+  [[nodiscard]] EncodeResult Finish() override;
+
+ private:
+  struct Impl;
+  explicit WavFileWriter(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace vt::audio

@@ -1,0 +1,246 @@
+#include "audio/encoder_process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "audio/tempo_stream.h"
+#include "audio/wav_file_writer.h"
+#include "tests/audio/audio_fixtures.h"
+
+namespace vt::audio {
+namespace {
+
+using namespace vt::audio::testing;
+
+class EncoderFixtures : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+  QString Script(const QString& name, const QByteArray& body) const {
+    const QString path = Path(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  }
+  // Pulls the whole tempo stream into the sink; the number of frames pulled.
+  static std::size_t Feed(TempoStream& stream, PcmSink& sink) {
+    std::vector<std::int16_t> block(10000);
+    std::size_t frames = 0;
+    while (stream.Active()) {
+      const std::size_t n = stream.Read(block.data(), block.size());
+      if (n == 0) break;
+      sink.Write(block.data(), n);
+      frames += n / std::size_t(stream.Channels());
+    }
+    return frames;
+  }
+  std::unique_ptr<TempoStream> ToneStream(double seconds, int channels, double tempo) {
+    const QString wav = Path(QStringLiteral("src_%1_%2.wav").arg(seconds).arg(channels));
+    EXPECT_TRUE(WriteTestWav(wav, 44100, channels, Sine(440, seconds, 44100, channels)));
+    OpenResult opened = DecodingStream::Open(wav);
+    if (!opened.Stream) return nullptr;
+    auto stream = TempoStream::Create(std::move(opened.Stream));
+    stream->SetTempo(tempo);
+    return stream;
+  }
+
+  QTemporaryDir m_dir;
+};
+
+struct EncoderCase {
+  const char* label;
+  const char* program;
+  QStringList args;  // output name relative to the working folder
+  const char* output;
+  int channels;
+};
+
+class RealEncoderTest : public EncoderFixtures, public ::testing::WithParamInterface<EncoderCase> {};
+
+TEST_P(RealEncoderTest, EncodesTheWholeStreamWithoutWarnings) {
+  const EncoderCase& c = GetParam();
+  if (QStandardPaths::findExecutable(QString::fromLatin1(c.program)).isEmpty()) GTEST_SKIP() << c.program;
+  auto stream = ToneStream(3.0, c.channels, 20);
+  ASSERT_TRUE(stream);
+  EncoderStartResult started = EncoderProcess::Start(
+      {QString::fromLatin1(c.program), c.args, m_dir.path(), stream->SampleRate(), stream->Channels()});
+  ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
+  const std::size_t frames = Feed(*stream, *started.Process);
+  const EncodeResult result = started.Process->Finish();
+  EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
+  const QString output = started.Process->CapturedOutput();
+  EXPECT_FALSE(output.contains(u"warn", Qt::CaseInsensitive)) << output.toStdString();
+  const double pulled = double(frames) / 44100;
+  EXPECT_NEAR(pulled, 2.5, 0.01);
+  EXPECT_NEAR(ProbeDuration(Path(QString::fromLatin1(c.output))), pulled, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoders, RealEncoderTest,
+    ::testing::Values(
+        EncoderCase{"lame_stereo", "lame",
+                    {QStringLiteral("-b"), QStringLiteral("128"), QStringLiteral("--cbr"), QStringLiteral("-q"),
+                     QStringLiteral("2"), QStringLiteral("--add-id3v2"), QStringLiteral("-"), QStringLiteral("o.mp3")},
+                    "o.mp3", 2},
+        EncoderCase{"lame_mono", "lame", {QStringLiteral("-"), QStringLiteral("m.mp3")}, "m.mp3", 1},
+        EncoderCase{"oggenc_stereo", "oggenc",
+                    {QStringLiteral("-b"), QStringLiteral("128"), QStringLiteral("-o"), QStringLiteral("o.ogg"),
+                     QStringLiteral("-")},
+                    "o.ogg", 2}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST_F(EncoderFixtures, ArgumentsWorkingFolderAndInputArriveExactly) {
+  const QString program = Script(QStringLiteral("record"),
+                                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > args.bin\n"
+                                 "grep SigIgn /proc/$$/status > sigign.txt\n"
+                                 "locale charmap > charmap.txt 2>/dev/null\n"
+                                 "cat > input.bin");
+  const QString work = Path(QStringLiteral("out dir"));
+  ASSERT_TRUE(QDir().mkpath(work));
+  const QStringList args = {QStringLiteral("--tt"), QStringLiteral("say \"hi\" \\ now"), QStringLiteral("-x"),
+                            QStringLiteral("two\nlines"), QString(), QStringLiteral("Björk – Jóga"),
+                            QStringLiteral("$(touch pwned)"), QStringLiteral("*")};
+  const QByteArray oldLocale = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "C");  // a non-UTF-8 locale of ours must not reach the encoder
+  EncoderStartResult started = EncoderProcess::Start({program, args, work, 22050, 1});
+  qputenv("LC_ALL", oldLocale);
+  ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
+  const auto pcm = Sine(1000, 0.5, 22050, 1);
+  EXPECT_TRUE(started.Process->Write(pcm.data(), pcm.size()));
+  EXPECT_TRUE(started.Process->Finish().Ok());
+
+  QFile argsFile(work + QStringLiteral("/args.bin"));
+  ASSERT_TRUE(argsFile.open(QIODevice::ReadOnly));
+  QList<QByteArray> got = argsFile.readAll().split('\0');
+  got.removeLast();
+  ASSERT_EQ(got.size(), args.size());
+  for (int i = 0; i < args.size(); ++i) EXPECT_EQ(QString::fromUtf8(got[i]), args[i]) << i;
+  EXPECT_FALSE(QFile::exists(work + QStringLiteral("/pwned")));
+
+  QFile sig(work + QStringLiteral("/sigign.txt"));
+  ASSERT_TRUE(sig.open(QIODevice::ReadOnly));
+  const quint64 ignored = sig.readAll().split('\t').last().trimmed().toULongLong(nullptr, 16);
+  EXPECT_EQ(ignored & (1u << (SIGPIPE - 1)), 0u) << "SIGPIPE must be at its default in the encoder";
+
+  QFile charmap(work + QStringLiteral("/charmap.txt"));
+  ASSERT_TRUE(charmap.open(QIODevice::ReadOnly));
+  EXPECT_EQ(charmap.readAll().trimmed(), "UTF-8");
+
+  QFile input(work + QStringLiteral("/input.bin"));
+  ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+  const QByteArray bytes = input.readAll();
+  ASSERT_EQ(bytes.size(), 44 + qsizetype(pcm.size() * 2));
+  EXPECT_TRUE(bytes.startsWith("RIFF"));
+  EXPECT_EQ(bytes.mid(8, 8), "WAVEfmt ");
+  EXPECT_EQ(bytes.mid(36, 8), QByteArray("data\0\0\0\0", 8)) << "data length 0: read to the end";
+  EXPECT_EQ(bytes.mid(22, 2), QByteArray("\x01\x00", 2));
+  EXPECT_EQ(bytes.mid(24, 4), QByteArray("\x22\x56\x00\x00", 4));
+  EXPECT_EQ(std::memcmp(bytes.constData() + 44, pcm.data(), pcm.size() * 2), 0);
+}
+
+struct FailureCase {
+  const char* label;
+  QByteArray script;  // empty: use program as given
+  const char* program;
+  EncodeStatus expect;
+  bool startFails;
+};
+
+class EncoderFailureTest : public EncoderFixtures, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(EncoderFailureTest, IsReportedNeverTakenForSuccess) {
+  const FailureCase& c = GetParam();
+  QString program = QString::fromLatin1(c.program);
+  if (!c.script.isEmpty()) program = Script(program, c.script);
+  if (program == u"noexec") {
+    program = Script(program, "cat >/dev/null");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  EncoderStartResult started = EncoderProcess::Start({program, {}, m_dir.path(), 44100, 2});
+  if (c.startFails) {
+    ASSERT_FALSE(started.Process);
+    EXPECT_EQ(started.Failure.Status, EncodeStatus::StartFailed);
+    EXPECT_FALSE(started.Failure.Detail.isEmpty());
+    return;
+  }
+  ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
+  // 3 s of audio: far more than a pipe holds, so an early exit breaks the pipe.
+  const auto pcm = Sine(440, 3.0, 44100, 2);
+  for (std::size_t at = 0; at < pcm.size(); at += 10000) {
+    started.Process->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at));
+  }
+  const EncodeResult result = started.Process->Finish();
+  EXPECT_EQ(result.Status, c.expect) << result.Detail.toStdString();
+  EXPECT_FALSE(result.Detail.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, EncoderFailureTest,
+    ::testing::Values(
+        FailureCase{"missing", {}, "/nonexistent/encoder", EncodeStatus::StartFailed, true},
+        FailureCase{"not_on_path", {}, "no-such-encoder-xyz", EncodeStatus::StartFailed, true},
+        FailureCase{"not_executable", {}, "noexec", EncodeStatus::StartFailed, true},
+        FailureCase{"exits_with_status", "echo 'bad option' >&2; exit 3", "fail3", EncodeStatus::ExitStatus, false},
+        FailureCase{"exits_zero_early", "head -c 1000 >/dev/null; exit 0", "quit0", EncodeStatus::BrokenPipe, false},
+        FailureCase{"killed_by_signal", "head -c 1000 >/dev/null; kill -9 $$", "die9", EncodeStatus::ExitStatus, false},
+        FailureCase{"fails_after_reading", "cat >/dev/null; echo 'disk full' >&2; exit 1", "late1",
+                    EncodeStatus::ExitStatus, false}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST_F(EncoderFixtures, ExitStatusCarriesTheEncodersFirstLines) {
+  const QString program = Script(QStringLiteral("talk"), "cat >/dev/null; echo 'line one' >&2; echo 'line two'; exit 2");
+  EncoderStartResult started = EncoderProcess::Start({program, {}, {}, 44100, 2});
+  ASSERT_TRUE(started.Process);
+  const EncodeResult result = started.Process->Finish();
+  EXPECT_EQ(result.Status, EncodeStatus::ExitStatus);
+  EXPECT_TRUE(result.Detail.contains(u"line one"));
+  EXPECT_TRUE(result.Detail.contains(u"line two"));
+  EXPECT_TRUE(result.Detail.contains(u"2"));
+}
+
+TEST_F(EncoderFixtures, WavWriterFillsInTheSizes) {
+  auto stream = ToneStream(1.5, 2, 0);
+  ASSERT_TRUE(stream);
+  const QString path = Path(QStringLiteral("out.wav"));
+  WavOpenResult opened = WavFileWriter::Open(path, stream->SampleRate(), stream->Channels());
+  ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
+  const std::size_t frames = Feed(*stream, *opened.Writer);
+  EXPECT_TRUE(opened.Writer->Finish().Ok());
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_EQ(bytes.size(), 44 + qsizetype(frames * 4));
+  auto le32 = [&](int at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+  };
+  EXPECT_EQ(le32(4), quint32(bytes.size() - 8));
+  EXPECT_EQ(le32(40), quint32(frames * 4));
+  EXPECT_NEAR(ProbeDuration(path), 1.5, 0.001);
+  OpenResult back = DecodingStream::Open(path);
+  ASSERT_TRUE(back.Stream);
+  EXPECT_EQ(PullAll(*back.Stream).size(), frames * 2);
+}
+
+TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
+  WavOpenResult opened = WavFileWriter::Open(Path(QStringLiteral("no/such/folder/x.wav")), 44100, 2);
+  EXPECT_FALSE(opened.Writer);
+  EXPECT_EQ(opened.Failure.Status, EncodeStatus::WriteFailed);
+  if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+    WavOpenResult full = WavFileWriter::Open(QStringLiteral("/dev/full"), 44100, 2);
+    if (full.Writer) {
+      const auto pcm = Sine(440, 1.0, 44100, 2);
+      full.Writer->Write(pcm.data(), pcm.size());
+      EXPECT_EQ(full.Writer->Finish().Status, EncodeStatus::WriteFailed);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vt::audio

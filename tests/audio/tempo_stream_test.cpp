@@ -1,0 +1,253 @@
+#include "audio/tempo_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio/mono_mixer.h"
+#include "tests/audio/audio_fixtures.h"
+
+namespace vt::audio {
+namespace {
+
+using namespace vt::audio::testing;
+
+class TempoFixtures : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    s_dir = new QTemporaryDir();
+    ASSERT_TRUE(WriteTestWav(Path(u"tone60.wav"), 44100, 1, Sine(440, 60.0, 44100, 1)));
+    ASSERT_TRUE(WriteTestWav(Path(u"tone4.wav"), 44100, 2, Sine(440, 4.0, 44100, 2)));
+  }
+  static void TearDownTestSuite() {
+    delete s_dir;
+    s_dir = nullptr;
+  }
+  static QString Path(QStringView name) { return s_dir->filePath(name.toString()); }
+  static std::unique_ptr<TempoStream> OpenTempo(QStringView name) {
+    OpenResult opened = DecodingStream::Open(Path(name));
+    if (!opened.Stream) return nullptr;
+    return TempoStream::Create(std::move(opened.Stream));
+  }
+
+ protected:
+  static QTemporaryDir* s_dir;
+};
+QTemporaryDir* TempoFixtures::s_dir = nullptr;
+
+struct SpeedCase {
+  const char* label;
+  const char* file;
+  double tempoPercent;
+  double pitchSemitones;
+  double rateHz;  // 0 = untouched
+  double expectSeconds;
+  double expectHz;
+  double lengthTolerance;  // relative
+  double pitchTolerance;   // relative
+};
+
+class SpeedTest : public TempoFixtures, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedTest, LengthAndFrequencyComeOutAsAsked) {
+  const SpeedCase& c = GetParam();
+  auto stream = OpenTempo(QString::fromLatin1(c.file));
+  ASSERT_TRUE(stream);
+  if (c.tempoPercent != 0) stream->SetTempo(c.tempoPercent);
+  if (c.pitchSemitones != 0) stream->SetPitch(c.pitchSemitones);
+  if (c.rateHz != 0) stream->SetRate(c.rateHz);
+  stream->SetSequenceMs(82);
+  stream->SetSeekWindowMs(28);
+  stream->SetOverlapMs(12);
+  const int channels = stream->Channels();
+  bool overrun = false;
+  const std::vector<std::int16_t> out = PullAll(*stream, 20000 / 2, &overrun);
+  EXPECT_FALSE(overrun);
+  EXPECT_EQ(stream->SampleRate(), 44100);  // a rate change keeps the file's own rate
+  const double seconds = double(out.size()) / channels / 44100;
+  EXPECT_NEAR(seconds, c.expectSeconds, c.expectSeconds * c.lengthTolerance);
+  EXPECT_NEAR(DominantFrequency(Channel(out, channels, 0), 44100), c.expectHz, c.expectHz * c.pitchTolerance);
+  EXPECT_FALSE(stream->Active());
+  EXPECT_NEAR(stream->PositionSeconds(), stream->LengthSeconds(), 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, SpeedTest,
+    ::testing::Values(SpeedCase{"unchanged", "tone4.wav", 0, 0, 0, 4.0, 440.0, 0.002, 0.002},
+                      SpeedCase{"tempo_plus20", "tone60.wav", 20, 0, 0, 50.0, 440.0, 0.002, 0.005},
+                      SpeedCase{"tempo_minus25", "tone4.wav", -25, 0, 0, 4.0 / 0.75, 440.0, 0.002, 0.005},
+                      SpeedCase{"pitch_plus2", "tone4.wav", 0, 2, 0, 4.0, 493.883, 0.002, 0.005},
+                      SpeedCase{"rate_plus10", "tone60.wav", 0, 0, 48510, 60.0 / 1.1, 484.0, 0.002, 0.005}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST_F(TempoFixtures, SecondPassFromZeroRepeatsTheFirst) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  stream->SetTempo(30);
+  stream->SetPitch(-3);
+  const auto first = PullAll(*stream, 10000);
+  ASSERT_TRUE(stream->Seek(0));
+  EXPECT_TRUE(stream->Active());
+  EXPECT_DOUBLE_EQ(stream->PositionSeconds(), 0.0);
+  EXPECT_EQ(PullAll(*stream, 7777), first);
+}
+
+TEST_F(TempoFixtures, LevelReadingsWalkTheStreamOnceAndFindItsPeak) {
+  // A quiet tone with one loud burst on the right channel only.
+  std::vector<std::int16_t> pcm = Sine(440, 3.0, 44100, 2, 0.2);
+  const auto burst = Sine(440, 0.01, 44100, 1, 0.9);
+  for (std::size_t i = 0; i < burst.size(); ++i) pcm[(70000 + i) * 2 + 1] = burst[i];
+  ASSERT_TRUE(WriteTestWav(Path(u"burst.wav"), 44100, 2, pcm));
+  auto stream = OpenTempo(u"burst.wav");
+  ASSERT_TRUE(stream);
+  stream->SetTempo(20);
+  int left = 0;
+  int right = 0;
+  int readings = 0;
+  while (stream->Active()) {
+    const std::optional<LevelReading> level = stream->ReadLevel();
+    if (!level) break;
+    left = std::max(left, level->Left);
+    right = std::max(right, level->Right);
+    ++readings;
+  }
+  EXPECT_FALSE(stream->ReadLevel().has_value());
+  EXPECT_NEAR(readings * 0.020, 2.5, 0.03);
+  // The same samples pulled as blocks in a second pass hold the same peaks.
+  ASSERT_TRUE(stream->Seek(0));
+  const auto all = PullAll(*stream);
+  EXPECT_EQ(left, PeakOf(Channel16(all, 0)));
+  EXPECT_EQ(right, PeakOf(Channel16(all, 1)));
+  EXPECT_GT(right, 0.85 * 32767);
+  EXPECT_LT(left, 0.25 * 32767);
+}
+
+TEST_F(TempoFixtures, ProcessHookSeesEveryDeliveredBlock) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  const auto plain = PullAll(*stream);
+  ASSERT_TRUE(stream->Seek(0));
+  std::size_t seen = 0;
+  stream->SetProcessHook([&](std::int16_t* samples, std::size_t count) {
+    seen += count;
+    for (std::size_t i = 0; i < count; ++i) samples[i] = std::int16_t(samples[i] / 2);
+  });
+  const auto halved = PullAll(*stream);
+  ASSERT_EQ(halved.size(), plain.size());
+  EXPECT_EQ(seen, plain.size());
+  for (std::size_t i = 0; i < plain.size(); i += 997) EXPECT_EQ(halved[i], std::int16_t(plain[i] / 2));
+}
+
+TEST_F(TempoFixtures, TempoChangedHalfwayTakesEffectThere) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  std::vector<std::int16_t> block(44100 * 2);
+  std::size_t total = 0;
+  total += stream->Read(block.data(), block.size());  // 1 s unchanged
+  total += stream->Read(block.data(), block.size());  // 2 s
+  EXPECT_NEAR(stream->PositionSeconds(), 2.0, 0.1);
+  stream->SetTempo(100);
+  total += PullAll(*stream).size();
+  // 2 s as they were, then the other 2 s of the file at double speed.
+  EXPECT_NEAR(double(total) / 2 / 44100, 3.0, 0.05);
+}
+
+TEST_F(TempoFixtures, PreventClickFadesAroundALivePitchChange) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  stream->SetPreventClick(true);
+  std::vector<std::int16_t> before(44100 * 2);
+  ASSERT_EQ(stream->Read(before.data(), before.size()), before.size());
+  stream->SetPitch(5);
+  std::vector<std::int16_t> after(44100 / 5 * 2);  // 200 ms
+  ASSERT_EQ(stream->Read(after.data(), after.size()), after.size());
+  // Around the change the level dips to near silence and comes back.
+  int minPeak = 32767;
+  for (std::size_t start = 0; start + 44 * 2 <= after.size(); start += 44 * 2) {
+    int peak = 0;
+    for (std::size_t i = start; i < start + 44 * 2; ++i) peak = std::max(peak, std::abs(int(after[i])));
+    minPeak = std::min(minPeak, peak);
+  }
+  EXPECT_LT(minPeak, 0.25 * 16384);
+  // Nowhere a jump bigger than the tone's own steepest step.
+  const double maxStep = 0.5 * 32767 * 2 * M_PI * 440 * 1.334 / 44100 * 1.2;
+  for (std::size_t i = 2; i < after.size(); i += 2) EXPECT_LT(std::abs(after[i] - after[i - 2]), maxStep) << i;
+}
+
+TEST_F(TempoFixtures, SeekMovesThePosition) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  stream->SetTempo(50);
+  ASSERT_TRUE(stream->Seek(3.0));
+  EXPECT_NEAR(stream->PositionSeconds(), 3.0, 0.01);
+  const auto rest = PullAll(*stream);
+  EXPECT_NEAR(double(rest.size()) / 2 / 44100, 1.0 / 1.5, 0.02);
+}
+
+TEST_F(TempoFixtures, PreventClickKeepsTheLength) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  stream->SetPreventClick(true);
+  std::vector<std::int16_t> block(44100 * 2);
+  std::size_t total = stream->Read(block.data(), block.size());
+  stream->SetRate(44100 * 2.0);  // the remaining 3 s of the file in 1.5 s
+  total += PullAll(*stream).size();
+  EXPECT_NEAR(double(total) / 2 / 44100, 2.5, 0.03);
+}
+
+TEST_F(TempoFixtures, IgnoresSettingsOutOfRange) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  stream->SetTempo(-100);
+  stream->SetTempo(std::nan(""));
+  stream->SetRate(0);
+  stream->SetRate(-44100);
+  stream->SetPitch(1000);
+  stream->SetOverlapMs(-1);
+  const auto out = PullAll(*stream);
+  EXPECT_NEAR(double(out.size()) / 2 / 44100, 4.0, 0.01);
+}
+
+struct MixCase {
+  const char* label;
+  double rightSign;  // right channel = sign x left
+  int frequency;
+  double expectPeakRatio;  // of full scale
+};
+
+class MonoMixTest : public TempoFixtures, public ::testing::WithParamInterface<MixCase> {};
+
+TEST_P(MonoMixTest, OneChannelWithoutClipping) {
+  const MixCase& c = GetParam();
+  std::vector<std::int16_t> pcm = Sine(440, 2.0, 44100, 2, 1.0);
+  for (std::size_t i = 1; i < pcm.size(); i += 2) pcm[i] = std::int16_t(std::lrint(c.rightSign * pcm[i - 1]));
+  const QString name = QStringLiteral("mix_%1.wav").arg(QString::fromLatin1(c.label));
+  ASSERT_TRUE(WriteTestWav(Path(name), 44100, 2, pcm));
+  auto stream = OpenTempo(name);
+  ASSERT_TRUE(stream);
+  auto mixer = MonoMixer::Create(*stream, c.frequency);
+  ASSERT_TRUE(mixer);
+  EXPECT_EQ(mixer->Channels(), 1);
+  EXPECT_EQ(mixer->SampleRate(), c.frequency);
+  const auto mono = PullAll(*mixer, 10000);
+  EXPECT_FALSE(mixer->Active());
+  EXPECT_NEAR(double(mono.size()) / c.frequency, 2.0, 0.005);
+  const int peak = PeakOf(mono);
+  EXPECT_NEAR(peak, c.expectPeakRatio * 32767, 32767 * 0.02);
+  int atLimit = 0;
+  for (std::int16_t s : mono) atLimit += (s >= 32767 || s <= -32767) ? 1 : 0;
+  EXPECT_LT(atLimit, 10) << "flattened tops mean clipping";
+  if (c.expectPeakRatio > 0.5) {
+    std::vector<float> f(mono.begin(), mono.end());
+    EXPECT_NEAR(DominantFrequency(f, c.frequency), 440.0, 2.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, MonoMixTest,
+                         ::testing::Values(MixCase{"same_full_scale", 1.0, 44100, 1.0},
+                                           MixCase{"opposite", -1.0, 44100, 0.0},
+                                           MixCase{"at_48510", 1.0, 48510, 1.0}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+}  // namespace
+}  // namespace vt::audio
