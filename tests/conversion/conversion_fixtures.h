@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -97,20 +98,62 @@ inline Decoded Decode(const QString& path) {
   return d;
 }
 
-// The tags ffprobe finds in the container and the first stream, keys in lower case.
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The tags ffprobe finds in the container and the first stream, keys in lower case. Only
+// ffprobe's standard output is read; its complaints go elsewhere.
 inline QMap<QString, QString> ProbeTags(const QString& path) {
-  const auto r = RunTool(QStringLiteral("ffprobe"),
-                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                          QStringLiteral("format_tags:stream_tags"), QStringLiteral("-of"), QStringLiteral("json"),
-                          path});
+  QProcess p;
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                      QStringLiteral("format_tags:stream_tags"), QStringLiteral("-of"),
+                                      QStringLiteral("json"), path});
+  p.waitForFinished(60000);
   QMap<QString, QString> tags;
-  const QJsonObject root = QJsonDocument::fromJson(r.Output.toUtf8()).object();
+  const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
   const auto take = [&](const QJsonObject& object) {
     for (auto it = object.begin(); it != object.end(); ++it) tags.insert(it.key().toLower(), it.value().toString());
   };
   for (const auto& stream : root.value(u"streams").toArray()) take(stream.toObject().value(u"tags").toObject());
   take(root.value(u"format").toObject().value(u"tags").toObject());
   return tags;
+}
+
+// The text of the first ID3v2.3 COMM frame of an MP3, read by hand: lame 3.100 writes it in
+// UTF-16 with an empty description that has no byte-order mark, which ffprobe refuses to read.
+inline QString Id3v2Comment(const QString& path) {
+  const QByteArray b = ReadAll(path);
+  const qsizetype at = b.indexOf("COMM");
+  if (at < 0 || at + 10 > b.size()) return {};
+  const qsizetype size = (qsizetype(std::uint8_t(b[at + 4])) << 24) | (qsizetype(std::uint8_t(b[at + 5])) << 16) |
+                         (qsizetype(std::uint8_t(b[at + 6])) << 8) | qsizetype(std::uint8_t(b[at + 7]));
+  const QByteArray frame = b.mid(at + 10, size);
+  if (frame.size() < 4) return {};
+  const char encoding = frame[0];
+  QByteArray rest = frame.mid(4);  // after the encoding byte and the language
+  if (encoding == 0) {
+    const qsizetype end = rest.indexOf('\0');
+    return QString::fromLatin1(rest.mid(end + 1));
+  }
+  // UTF-16: the description ends at the first aligned 00 00.
+  qsizetype k = 0;
+  while (k + 1 < rest.size() && !(rest[k] == 0 && rest[k + 1] == 0)) k += 2;
+  QByteArray text = rest.mid(k + 2);
+  bool bigEndian = false;
+  if (text.startsWith("\xFE\xFF")) bigEndian = true;
+  if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) text = text.mid(2);
+  QString result;
+  for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
+    const auto lo = std::uint8_t(text[bigEndian ? i + 1 : i]);
+    const auto hi = std::uint8_t(text[bigEndian ? i : i + 1]);
+    const char16_t c = char16_t(lo | (hi << 8));
+    if (c == 0) break;
+    result += QChar(c);
+  }
+  return result;
 }
 
 // The largest absolute sample as sox measures it, 0..1 of full scale; -1 on failure.
@@ -127,11 +170,6 @@ inline double SoxPeak(const QString& path) {
     if (m.hasMatch()) peak = std::max(peak, std::abs(m.captured(1).toDouble()));
   }
   return peak;
-}
-
-inline QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The arguments the faac stand-in recorded for output (NUL after each, program first).

@@ -313,7 +313,7 @@ TEST_P(TagTransportTest, ArriveUnchanged) {
     EXPECT_EQ(probed.value("title"), tags.Title);
     EXPECT_EQ(probed.value("artist"), tags.Artist);
     EXPECT_EQ(probed.value("album"), tags.Album);
-    EXPECT_EQ(probed.value("comment"), tags.Comment);
+    EXPECT_EQ(GetParam().format == 0 ? testing::Id3v2Comment(output) : probed.value("comment"), tags.Comment);
   }
   EXPECT_NEAR(Decode(output).Seconds(), 0.5, 0.01);
   // Nothing ran and nothing was written beside the output.
