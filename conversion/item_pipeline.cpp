@@ -154,12 +154,15 @@ ItemOutcome ConvertItem(const ItemContext& context) {
 
   std::vector<std::int16_t> block(kBlockSamples);
   bool sinkBroken = false;
-  while (context.State.ContinueFlag.load() && tempo->Active() && !sinkBroken) {
+  // The mixer may still hold samples when the tempo stream has ended: the loop runs until the
+  // encode source itself is drained, so that mono output is not cut short.
+  while (context.State.ContinueFlag.load() && (tempo->Active() || source.Active()) && !sinkBroken) {
     const std::size_t got = source.Read(block.data(), block.size());
     if (got > 0) sinkBroken = !sink->Write(block.data(), got);
     const double p = FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds());
     ShowBars(frontEnd, static_cast<int>(RoundHalfEven(p)),
              OverallDuringEncoding(i, n, p, options.NormalizeVolume));
+    if (got == 0 && !tempo->Active()) break;
   }
 
   mixer.reset();

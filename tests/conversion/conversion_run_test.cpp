@@ -332,3 +332,56 @@ INSTANTIATE_TEST_SUITE_P(Encoders, TagTransportTest,
 
 }  // namespace
 }  // namespace vt::conversion
+
+namespace vt::conversion {
+namespace {
+
+// Speed values and formats: the output's length and tone follow from the input's.
+struct SpeedCase {
+  const char* label;
+  int format;
+  const char* extension;
+  int channels;
+  double tempo;
+  double pitch;
+  double rate;
+  bool mono;
+};
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.label; }
+
+class SpeedTest : public ConversionRunTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedTest, LengthAndPitchFollowTheValues) {
+  const SpeedCase& c = GetParam();
+  AddWav("src/tone.wav", 3.0, c.channels);
+  m_items[0].TempoScaling = c.tempo;
+  m_items[0].PitchShifting = c.pitch;
+  m_items[0].PlaybackRate = c.rate;
+  m_settings.Options.OutputFormat = c.format;
+  m_settings.Options.DownmixToMono = c.mono;
+  ASSERT_EQ(Run(), RunOutcome::Done);
+  EXPECT_TRUE(Warnings().empty());
+  const auto out = Decode(m_out + "/tone" + c.extension);
+  const double expectedSeconds = 3.0 / (1 + c.tempo / 100) / (1 + c.rate / 100);
+  const double expectedHz = 440 * std::pow(2.0, c.pitch / 12) * (1 + c.rate / 100);
+  EXPECT_NEAR(out.Seconds(), expectedSeconds, expectedSeconds * 0.005);
+  // WAV carries no encoder delay: its length is exact to a few samples, tail included.
+  if (c.format == 3) EXPECT_NEAR(out.Seconds(), expectedSeconds, 0.001);
+  EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
+  EXPECT_EQ(out.Channels, c.mono ? 1 : c.channels);
+  std::printf("[ figures  ] %s: %.4f s (expected %.4f), %.2f Hz (expected %.2f)\n", c.label, out.Seconds(),
+              expectedSeconds, out.Frequency(), expectedHz);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SpeedTest,
+    ::testing::Values(SpeedCase{"Mp3Tempo", 0, ".mp3", 2, 20, 0, 0, false},
+                      SpeedCase{"OggPitch", 1, ".ogg", 1, 0, 3, 0, false},
+                      SpeedCase{"M4aRate", 2, ".m4a", 2, 0, 0, 10, false},
+                      SpeedCase{"WavAllThree", 3, ".wav", 2, -20, -2, 5, false},
+                      SpeedCase{"WavMonoOfStereo", 3, ".wav", 2, 10, 0, 0, true},
+                      SpeedCase{"Mp3MonoOfMono", 0, ".mp3", 1, 0, 0, -25, true}),
+    [](const auto& c) { return std::string(c.param.label); });
+
+}  // namespace
+}  // namespace vt::conversion
