@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/start_up.h"
+#include "audio/probe_audio_file.h"
+#include "core/file_list.h"
 #include "app/terminal_front_end.h"
 #include "core/message_table.h"
 #include "core/number_text.h"
@@ -79,8 +82,15 @@ int main(int argc, char** argv) {
   vt::core::Preferences prefs = vt::core::LoadPreferences(vt::core::LocatePreferencesFile(
       QDir::currentPath(), QCoreApplication::applicationFilePath(), vt::core::UserConfigHome()));
 
-  const vt::app::CommandLineRequest request = vt::app::ParseCommandLine(
-      parameters, QDir::currentPath(), vt::core::LocaleDecimalSeparator(), prefs, *frontEnd);
-  (void)request;
-  return vt::app::kExitOk;
+  vt::core::FileList fileList(vt::audio::ProbeAudioFile, *frontEnd);
+  vt::app::StartUpContext context;
+  context.Parameters = parameters;
+  context.CurrentDir = QDir::currentPath();
+  context.DecimalSeparator = vt::core::LocaleDecimalSeparator();
+  context.Prefs = &prefs;
+  context.Front = frontEnd.get();
+  context.List = &fileList;
+  vt::app::StartUpSteps steps;  // the engine, window and conversion steps join as they land
+  const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
+  return outcome.ExitCode;
 }
