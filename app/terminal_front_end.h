@@ -25,6 +25,8 @@ class TerminalFrontEnd : public core::FrontEnd {
   void StartTaskbarProgress() override {}
   void SetTaskbarProgress(int /*value*/) override {}
   void EndTaskbarProgress() override {}
+  // A line of text needs no time to be seen.
+  void HoldFinalProgress() override {}
   void CloseProgress() override;
   void ProcessPendingEvents() override;
 

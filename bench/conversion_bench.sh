@@ -2,7 +2,7 @@
 # Converts one 10-minute stereo file with tempo +20 % in one velotool run, (a) to WAV beside
 # soundstretch doing the same work, and (b) to MP3 at 128 kbps beside
 # "ffmpeg | soundstretch | lame", and prints the wall-clock ratios and velotool's peak memory.
-# Usage: conversion_bench.sh BUILD_DIR [SECONDS]   (best of three runs each)
+# Usage: conversion_bench.sh BUILD_DIR [SECONDS]   (best of five runs each)
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 seconds=${2:-600}
@@ -21,19 +21,21 @@ write_ini() {
   printf '[Preferences]\r\nDestFolders=%s\r\nOverwritingOption=2\r\nCreatePlaylist=0\r\nOpenDestFolder=0\r\nMP3Bitrate=8\r\nMP3AlgoQuality=6\r\n' "$1" > Velotool.ini
 }
 
-# Wall seconds and peak resident kB of one command: "SECONDS KB".
+# One command's wall seconds, CPU seconds (user + system, children included) and peak
+# resident kB: "WALL CPU KB".
 measure() {
-  /usr/bin/time -f '%e %M' -o time.txt "$@" >/dev/null 2>stderr.txt || { cat stderr.txt >&2; exit 1; }
-  cat time.txt
+  /usr/bin/time -f '%e %U %S %M' -o time.txt "$@" >/dev/null 2>stderr.txt || { cat stderr.txt >&2; exit 1; }
+  awk '{printf "%s %.2f %s", $1, $2 + $3, $4}' time.txt
 }
-best() {  # best of three: "SECONDS KB" with the smallest seconds
+best() {  # best of five by wall time: "WALL CPU KB"
   local b="" r
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     r=$(measure "$@")
-    if [ -z "$b" ] || awk -v a="${r% *}" -v c="${b% *}" 'BEGIN{exit !(a<c)}'; then b=$r; fi
+    if [ -z "$b" ] || awk -v a="${r%% *}" -v c="${b%% *}" 'BEGIN{exit !(a<c)}'; then b=$r; fi
   done
   echo "$b"
 }
+field() { echo "$1" | awk -v n="$2" '{print $n}'; }
 pipeline_mp3() {
   bash -c 'set -o pipefail; ffmpeg -v error -i in.wav -f wav - | soundstretch stdin stdout -tempo=20 2>/dev/null | lame --quiet -b 128 - ref.mp3'
 }
@@ -47,9 +49,12 @@ export -f pipeline_mp3
 ref_mp3=$(best bash -c pipeline_mp3)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a/b}'; }
-echo "input: ${seconds} s stereo 44100 Hz, tempo +20 %"
-echo "(a) WAV: velotool ${ours_wav% *} s (peak ${ours_wav#* } kB), soundstretch ${ref_wav% *} s;" \
-     "ratio $(ratio "${ours_wav% *}" "${ref_wav% *}") (goal <= 1.1)"
-echo "(b) MP3: velotool ${ours_mp3% *} s (peak ${ours_mp3#* } kB, encoder not counted)," \
-     "ffmpeg|soundstretch|lame ${ref_mp3% *} s; ratio $(ratio "${ours_mp3% *}" "${ref_mp3% *}") (goal <= 1.05)"
-echo "outputs: $(soxi -D outA/in.wav) s WAV, soundstretch $(soxi -D ref.wav) s"
+report() {  # label ours reference goal
+  echo "$1: velotool $(field "$2" 1) s wall, $(field "$2" 2) s CPU, peak $(field "$2" 3) kB;" \
+       "reference $(field "$3" 1) s wall, $(field "$3" 2) s CPU;" \
+       "ratio $(ratio "$(field "$2" 1)" "$(field "$3" 1)") wall, $(ratio "$(field "$2" 2)" "$(field "$3" 2)") CPU (goal <= $4)"
+}
+echo "input: ${seconds} s stereo 44100 Hz, tempo +20 %; best of five runs; $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+report "(a) WAV, reference soundstretch" "$ours_wav" "$ref_wav" 1.1
+report "(b) MP3 128 kbps, reference ffmpeg|soundstretch|lame" "$ours_mp3" "$ref_mp3" 1.05
+echo "outputs: velotool $(soxi -D outA/in.wav) s WAV, soundstretch $(soxi -D ref.wav) s"

@@ -1,7 +1,6 @@
 #include "conversion/conversion_run.h"
 
 #include <QDir>
-#include <QThread>
 
 #include "conversion/encoder_lookup.h"
 #include "conversion/output_naming.h"
@@ -17,7 +16,7 @@ RunOutcome FinishConversion(bool cancelled, const RunSettings& settings, RunStat
   frontEnd.SetProgressBars(100, 100);
   frontEnd.SetTaskbarProgress(100);
   frontEnd.ProcessPendingEvents();
-  QThread::msleep(100);
+  frontEnd.HoldFinalProgress();
   if (!settings.CommandLineRun) frontEnd.BringToForeground();
   frontEnd.EndTaskbarProgress();
   frontEnd.CloseProgress();

@@ -3,6 +3,7 @@
 // terminal of a batch run, or a scripted fake in tests. Called on the thread that runs the core.
 
 #include <QString>
+#include <QThread>
 #include <atomic>
 
 namespace vt::core {
@@ -40,6 +41,8 @@ class FrontEnd {
   virtual void StartTaskbarProgress() = 0;
   virtual void SetTaskbarProgress(int value) = 0;
   virtual void EndTaskbarProgress() = 0;
+  // Holds the full bars for a moment before the display closes, so that the end is seen.
+  virtual void HoldFinalProgress() { QThread::msleep(100); }
   virtual void CloseProgress() = 0;
   // Handles what is pending (painting, a click on Cancel); called after every update.
   virtual void ProcessPendingEvents() = 0;

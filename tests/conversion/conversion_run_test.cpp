@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_label.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,9 +33,10 @@ class ConversionRunTest : public ::testing::Test {
     m_settings.SearchPath = qEnvironmentVariable("PATH");
   }
 
-  core::AudioFileItem AddWav(const QString& relative, double seconds = 1.0, int channels = 2) {
+  core::AudioFileItem AddWav(const QString& relative, double seconds = 1.0, int channels = 2,
+                             double amplitude = 0.5) {
     const QString path = m_dir.filePath(relative);
-    EXPECT_TRUE(testing::MakeSineWav(path, seconds, channels));
+    EXPECT_TRUE(testing::MakeSineWav(path, seconds, channels, 440, amplitude));
     core::AudioFileItem item;
     item.FilePath = path;
     item.FileDir = path.left(path.lastIndexOf(u'/') + 1);
@@ -234,15 +237,8 @@ TEST_F(ConversionRunTest, ProgressFollowsTheNormalisingHalves) {
 }
 
 TEST_F(ConversionRunTest, NormalisingBringsThePeakToFullScale) {
-  const QString quiet = m_dir.filePath("src/quiet.wav");
-  ASSERT_TRUE(testing::MakeSineWav(quiet, 1.0, 2, 440, 0.25));
-  core::AudioFileItem item;
-  item.FilePath = quiet;
-  item.FileDir = m_dir.filePath("src") + "/";
-  item.FileName = "quiet.wav";
-  item.SampleRate = 44100;
-  item.TempoScaling = 10;
-  m_items = {item};
+  AddWav("src/quiet.wav", 1.0, 2, 0.25);
+  m_items[0].TempoScaling = 10;
   m_settings.Options.OutputFormat = 3;
   m_settings.Options.NormalizeVolume = true;
   EXPECT_EQ(Run(), RunOutcome::Done);
@@ -250,14 +246,7 @@ TEST_F(ConversionRunTest, NormalisingBringsThePeakToFullScale) {
 }
 
 TEST_F(ConversionRunTest, SilenceIsLeftUnscaled) {
-  const QString silent = m_dir.filePath("src/silent.wav");
-  ASSERT_TRUE(testing::MakeSineWav(silent, 0.5, 1, 440, 0.0));
-  core::AudioFileItem item;
-  item.FilePath = silent;
-  item.FileDir = m_dir.filePath("src") + "/";
-  item.FileName = "silent.wav";
-  item.SampleRate = 44100;
-  m_items = {item};
+  AddWav("src/silent.wav", 0.5, 1, 0.0);
   m_settings.Options.OutputFormat = 3;
   m_settings.Options.NormalizeVolume = true;
   EXPECT_EQ(Run(), RunOutcome::Done);
@@ -328,7 +317,7 @@ TEST_P(TagTransportTest, ArriveUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Encoders, TagTransportTest,
                          ::testing::Values(TagCase{"Lame", 0, ".mp3"}, TagCase{"OggEnc", 1, ".ogg"},
                                            TagCase{"FaacStandIn", 2, ".m4a"}),
-                         [](const auto& c) { return std::string(c.param.label); });
+                         test::LabelOf());
 
 }  // namespace
 }  // namespace vt::conversion
@@ -381,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{"WavAllThree", 3, ".wav", 2, -20, -2, 5, false},
                       SpeedCase{"WavMonoOfStereo", 3, ".wav", 2, 10, 0, 0, true},
                       SpeedCase{"Mp3MonoOfMono", 0, ".mp3", 1, 0, 0, -25, true}),
-    [](const auto& c) { return std::string(c.param.label); });
+    test::LabelOf());
 
 }  // namespace
 }  // namespace vt::conversion

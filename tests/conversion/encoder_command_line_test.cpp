@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_label.h"
+
 namespace vt::conversion {
 namespace {
 
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"quotesFaac", Format(2), Input("/f", "a.m4a", Odd()),
                  "\"/f\" -q 100 -w -s --title \"\"\"Hi\"\"\" --year 0 --comment \"say \"\"x\"\"\" "
                  "-o \"a.m4a\" -"}),
-    [](const auto& c) { return std::string(c.param.label); });
+    test::LabelOf());
 
 TEST(CommandLine, ABlankTitleIsKeptAndWavIsPcm) {
   core::TTags tags;
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"lineBreak", "\"a\nb\"", {"a\nb"}},
                     SplitCase{"edges", "  a  ", {"a"}},
                     SplitCase{"nothing", "", {}}),
-    [](const auto& c) { return std::string(c.param.label); });
+    test::LabelOf());
 
 // Whatever a tag or a file name holds, it reaches the encoder as exactly one argument.
 TEST(SplitCommandLine, EveryTagArrivesAsExactlyOneArgument) {

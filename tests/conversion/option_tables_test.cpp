@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_label.h"
+
 #include <functional>
 
 #include "core/conversion_options.h"
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"OggSampleRate", OGGSampleRateText, OGGSampleRateItems,
                               {"", "22050", "32000", "44100", "48000"}, kRateItems},
                     TableCase{"AacQuality", AACQualityText, AACQualityItems, kAac, kAac}),
-    [](const auto& c) { return std::string(c.param.label); });
+    test::LabelOf());
 
 TEST(OptionTables, DefaultIndexesPointAtTheDocumentedValues) {
   const core::ConversionOptions o;

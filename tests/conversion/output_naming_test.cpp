@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_label.h"
+
 #include <QStringList>
 #include <set>
 
@@ -36,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParentCase{"colonIsOrdinary", "/m/c:d/1.mp3", "/m/c:e/2.mp3", "/m/"},
                     ParentCase{"relativeNone", "a.mp3", "/m/b.mp3", ""},
                     ParentCase{"folderItself", "/m/a/", "/m/a/x.mp3", "/m/a/"}),
-    [](const auto& c) { return std::string(c.param.label); });
+    test::LabelOf());
 
 core::AudioFileItem Item(const QString& path) {
   core::AudioFileItem item;
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputFileNameTest,
                                          NameCase{"m4a", "a.mp3", 2, "a.m4a"},
                                          NameCase{"wav", "a.mp3", 3, "a.wav"},
                                          NameCase{"quotes", "x\" -o \"y.wav", 0, "x\" -o \"y.mp3"}),
-                         [](const auto& c) { return std::string(c.param.label); });
+                         test::LabelOf());
 
 TEST(FreeName, CountsFromOneAndSkipsTakenNames) {
   std::set<QString> taken{"Song.mp3", "Song(1).mp3"};

@@ -2,6 +2,8 @@
 // format with the speed switches, tags, the folder tree, the overwrite modes, the early checks.
 #include <gtest/gtest.h>
 
+#include "support/test_label.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "tone.mp3", 10, 0, 0, 1, false},
         FormatCase{"OggToNormalisedWav", "tone.ogg", 2, {"-output_format=WAV"}, {"NormalizeVolume=1"},
                    "tone.wav", 0, 0, 0, 2, true}),
-    [](const auto& c) { return std::string(c.param.label); });
+    test::LabelOf());
 
 // Tags of an Ogg source reach each output format as exactly those texts.
 struct TagCase {
@@ -155,7 +157,7 @@ TEST_P(VelotoolTagTest, ArriveAsGiven) {
 INSTANTIATE_TEST_SUITE_P(Formats, VelotoolTagTest,
                          ::testing::Values(TagCase{"Mp3", "MP3", "tagged.mp3"}, TagCase{"Ogg", "OGG", "tagged.ogg"},
                                            TagCase{"M4a", "M4A", "tagged.m4a"}),
-                         [](const auto& c) { return std::string(c.param.label); });
+                         test::LabelOf());
 
 TEST_F(VelotoolBatchTest, PreservedFolderTreeAndItsPlaylist) {
   QStringList sources;

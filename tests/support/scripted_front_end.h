@@ -46,6 +46,7 @@ class ScriptedFrontEnd : public core::FrontEnd {
   void StartTaskbarProgress() override { TaskbarActive = true; }
   void SetTaskbarProgress(int value) override { TaskbarValues.push_back(value); }
   void EndTaskbarProgress() override { TaskbarActive = false; }
+  void HoldFinalProgress() override {}
   void CloseProgress() override {
     m_flag = nullptr;
     ++ProgressClosed;
