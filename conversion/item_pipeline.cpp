@@ -1,9 +1,7 @@
 #include "conversion/item_pipeline.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "audio/decoding_stream.h"

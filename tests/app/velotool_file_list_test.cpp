@@ -31,7 +31,7 @@ TEST(VelotoolFileListTest, BatchStartReportsUnrecognisedThenAlreadyListedFiles) 
   }
 
   const auto r = vt::test::RunProgram(
-      u"velotool"_s, {u"-run"_s, u"a.mp3"_s, u"dir/"_s, u"notes.txt"_s, u"a.mp3"_s}, root,
+      u"velotool"_s, {u"-run"_s, u"-output_dir=out"_s, u"a.mp3"_s, u"dir/"_s, u"notes.txt"_s, u"a.mp3"_s}, root,
       {u"HOME="_s + root, u"XDG_CONFIG_HOME="_s + dir.filePath(u"config"_s), u"LC_ALL=C.UTF-8"_s,
        u"SDL_AUDIODRIVER=dummy"_s});
   EXPECT_FALSE(r.Crashed);
