@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -41,5 +43,10 @@ core::TReplaceAction QtFrontEnd::AskReplace(const QString& outputPath) {
 }
 
 void QtFrontEnd::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+// A failure to open the folder is not reported.
+void QtFrontEnd::OpenFolder(const QString& folder) {
+  (void)QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
 
 }  // namespace vt::ui

@@ -24,6 +24,7 @@ class QtFrontEnd : public core::FrontEnd {
   void EndTaskbarProgress() override {}
   void CloseProgress() override {}
   void ProcessPendingEvents() override;
+  void OpenFolder(const QString& folder) override;
 
  private:
   QPointer<QWidget> m_owner;
