@@ -180,6 +180,48 @@ TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
   EXPECT_FALSE(QFileInfo::exists(m_out));
 }
 
+TEST_F(ConversionRunTest, WavNeedsNoEncoderAtAll) {
+  AddWav("src/a.wav", 0.3);
+  m_settings.Options.OutputFormat = 3;
+  m_settings.ProgramDir = m_dir.filePath("nowhere");
+  m_settings.SearchPath.clear();
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Playlist(), "a.wav\r\n");
+}
+
+TEST_F(ConversionRunTest, AutonumerateNumbersByListPosition) {
+  AddWav("src/a.wav", 0.3);
+  AddWav("src/b.wav", 0.3);
+  m_items[1].Tags.TrackNo = 9;
+  m_settings.Options.OutputFormat = 2;
+  m_settings.Autonumerate = true;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  for (const char* name : {"a.m4a", "b.m4a"}) {
+    const QStringList args = testing::StandInArguments(m_out + "/" + name);
+    const auto track = args.indexOf("--track");
+    ASSERT_GE(track, 0) << name;
+    EXPECT_EQ(args.value(track + 1), name[0] == 'a' ? "1" : "2");
+  }
+}
+
+// A Cancel during the analysis takes effect once the encoding of that item has begun.
+TEST_F(ConversionRunTest, CancelDuringTheAnalysisInterruptsTheItem) {
+  AddWav("src/a.wav", 3.0);
+  AddWav("src/b.wav", 0.3);
+  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.NormalizeVolume = true;
+  m_frontEnd.CancelWhen = [](const test::ScriptedFrontEnd& fe) {
+    return fe.StepTexts.back() == "Analysing: a.wav" && fe.BarUpdates.back().File > 0;
+  };
+  EXPECT_EQ(Run(), RunOutcome::Interrupted);
+  // The analysis went on to its end, the encoder was started and stopped at once.
+  EXPECT_EQ(m_frontEnd.StepTexts.back(), "Encoding: a.wav");
+  EXPECT_TRUE(QFile::exists(m_out + "/a.wav"));
+  EXPECT_LT(Decode(m_out + "/a.wav").Seconds(), 0.5);
+  EXPECT_FALSE(QFile::exists(m_out + "/b.wav"));
+  EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
+}
+
 TEST_F(ConversionRunTest, AnEmptyOrUnusableDestinationStartsNothing) {
   AddWav("src/a.wav");
   m_settings.Options.OutputFormat = 3;
