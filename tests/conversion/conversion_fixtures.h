@@ -90,7 +90,7 @@ inline Decoded Decode(const QString& path) {
     } else if (id == "data") {
       const qsizetype n = std::min<qsizetype>(size, bytes.size() - at - 8) / 2;
       d.Samples.resize(std::size_t(n));
-      std::memcpy(d.Samples.data(), bytes.constData() + at + 8, std::size_t(n) * 2);
+      if (n > 0) std::memcpy(d.Samples.data(), bytes.constData() + at + 8, std::size_t(n) * 2);
       break;
     }
     at += 8 + size + (size & 1);
