@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 
 #include "conversion_fixtures.h"
 #include "core/message_table.h"
@@ -198,6 +200,38 @@ TEST_F(VelotoolBatchTest, SkipAndUnaskedAskLeaveTheExistingFileByteForByte) {
               QString(mode) == "0")
         << r.StdErr.toStdString();
   }
+}
+
+// Ctrl+C is the terminal's Cancel: the first file stays and is listed, the run ends with 1.
+TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
+  const QString first = Source("first.wav", 1, 0.3);
+  const QString second = Source("second.wav", 2, 120.0);
+  const QString third = Source("third.wav", 1, 0.3);
+  WritePreferences({"OutputFormat=3"});
+  QProcess velotool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("HOME", m_dir.path());
+  env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+  env.insert("LC_ALL", "C.UTF-8");
+  velotool.setProcessEnvironment(env);
+  velotool.setWorkingDirectory(m_dir.path());
+  velotool.setStandardInputFile(QProcess::nullDevice());
+  velotool.setReadChannel(QProcess::StandardError);
+  velotool.start(VT_BUILD_DIR "/velotool", {"-run", "-tempo=30", first, second, third});
+  // Without a terminal the line of a file is written when the next file begins.
+  QByteArray err;
+  while (!err.contains("Encoding: first.wav") && velotool.waitForReadyRead(30000)) err += velotool.readAllStandardError();
+  ASSERT_TRUE(err.contains("Encoding: first.wav")) << err.toStdString();
+  ::kill(pid_t(velotool.processId()), SIGINT);
+  ASSERT_TRUE(velotool.waitForFinished(60000));
+  EXPECT_EQ(velotool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(velotool.exitCode(), 1) << (err + velotool.readAllStandardError()).toStdString();
+  EXPECT_EQ(Playlist(), "first.wav\r\n");
+  EXPECT_TRUE(QFile::exists(m_out + "/second.wav"));
+  EXPECT_LT(Decode(m_out + "/second.wav").Seconds(), 120.0 / 1.3 - 1);
+  EXPECT_FALSE(QFile::exists(m_out + "/third.wav"));
 }
 
 TEST_F(VelotoolBatchTest, AnEmptyDestinationEndsWithCode2) {
