@@ -6,7 +6,11 @@
 
 #include <functional>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "core/conversion_options.h"
+#include "core/preferences.h"
 
 namespace vt::conversion {
 namespace {
@@ -64,6 +68,29 @@ TEST(OptionTables, DefaultIndexesPointAtTheDocumentedValues) {
   EXPECT_EQ(o.OutputFormat, 0);
   EXPECT_FALSE(o.DownmixToMono);
   EXPECT_FALSE(o.NormalizeVolume);
+}
+
+// The preferences store accepts exactly the indexes that have a text.
+TEST(OptionTables, TheStoreAcceptsEveryIndexOfATableAndNoOther) {
+  QTemporaryDir dir;
+  const auto load = [&](const QByteArray& body) {
+    QFile f(dir.filePath("Velotool.ini"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Preferences]\r\n" + body);
+    f.close();
+    return core::LoadPreferences(f.fileName()).Conversion;
+  };
+  const auto last = load("MP3Bitrate=13\r\nMP3SampleRate=4\r\nOGGBitrate=12\r\nOGGSampleRate=4\r\n"
+                         "AACQuantizationQuality=18\r\nMP3AlgoQuality=9\r\n");
+  EXPECT_EQ(MP3BitrateText(last.MP3Bitrate), "320");
+  EXPECT_EQ(MP3SampleRateText(last.MP3SampleRate), "48");
+  EXPECT_EQ(OGGBitrateText(last.OGGBitrate), "320");
+  EXPECT_EQ(OGGSampleRateText(last.OGGSampleRate), "48000");
+  EXPECT_EQ(AACQualityText(last.AACQuantizationQuality), "500");
+  EXPECT_EQ(LameQuality(last.MP3AlgoQuality), 0);
+  const auto beyond = load("MP3Bitrate=14\r\nMP3SampleRate=5\r\nOGGBitrate=13\r\nOGGSampleRate=5\r\n"
+                           "AACQuantizationQuality=19\r\nMP3AlgoQuality=10\r\nOutputFormat=7\r\n");
+  EXPECT_EQ(beyond, core::ConversionOptions());
 }
 
 }  // namespace
