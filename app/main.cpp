@@ -10,6 +10,7 @@
 #include "app/batch_conversion.h"
 #include "app/command_line.h"
 #include "app/start_up.h"
+#include "audio/audio_engine.h"
 #include "audio/probe_audio_file.h"
 #include "core/file_list.h"
 #include "app/terminal_front_end.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
   vt::core::Preferences prefs = vt::core::LoadPreferences(vt::core::LocatePreferencesFile(
       QDir::currentPath(), QCoreApplication::applicationFilePath(), vt::core::UserConfigHome()));
 
+  // Declared before the list, so that the list's entries are released before the engine
+  // shuts down.
+  vt::audio::AudioEngine engine;
   vt::core::FileList fileList(vt::audio::ProbeAudioFile, *frontEnd);
   vt::app::StartUpContext context;
   context.Parameters = parameters;
@@ -91,7 +95,11 @@ int main(int argc, char** argv) {
   context.Prefs = &prefs;
   context.Front = frontEnd.get();
   context.List = &fileList;
-  vt::app::StartUpSteps steps;  // the engine and window steps join as they land
+  vt::app::StartUpSteps steps;  // the window steps join as they land
+  steps.StartEngine = [&engine, batch] {
+    const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = !batch});
+    return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
+  };
   steps.StartConversion = [&] {
     std::vector<vt::core::AudioFileItem> items;
     for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));

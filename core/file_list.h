@@ -94,8 +94,9 @@ class FileList : public QObject {
   ProbeFunction m_probe;
   FrontEnd& m_frontEnd;
   IconIndexFunction m_iconIndex;
-  std::vector<std::unique_ptr<AudioFileItem>> m_items;
+  // Declared first so that it outlives every entry.
   SortedFilePathList m_paths;
+  std::vector<std::unique_ptr<AudioFileItem>> m_items;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -31,7 +31,8 @@ TEST(VelotoolFileListTest, BatchStartReportsUnrecognisedThenAlreadyListedFiles) 
   }
 
   const auto r = vt::test::RunProgram(
-      u"velotool"_s, {u"-run"_s, u"-output_dir=out"_s, u"a.mp3"_s, u"dir/"_s, u"notes.txt"_s, u"a.mp3"_s}, root,
+      u"velotool"_s,
+      {u"-run"_s, u"-output_dir="_s + dir.filePath(u"out"_s), u"a.mp3"_s, u"dir/"_s, u"notes.txt"_s, u"a.mp3"_s}, root,
       {u"HOME="_s + root, u"XDG_CONFIG_HOME="_s + dir.filePath(u"config"_s), u"LC_ALL=C.UTF-8"_s,
        u"SDL_AUDIODRIVER=dummy"_s});
   EXPECT_FALSE(r.Crashed);
@@ -44,8 +45,11 @@ TEST(VelotoolFileListTest, BatchStartReportsUnrecognisedThenAlreadyListedFiles) 
   const qsizetype i = r.StdErr.indexOf(information);
   EXPECT_GE(w, 0) << r.StdErr.toStdString();
   EXPECT_GT(i, w) << r.StdErr.toStdString();
-  EXPECT_EQ(r.StdErr.count(u"Warning:"_s), 1) << r.StdErr.toStdString();
-  EXPECT_EQ(r.StdErr.count(u"Information:"_s), 1) << r.StdErr.toStdString();
+  // Each report once, after all paths were resolved; the scan's unsupported files in none.
+  EXPECT_EQ(r.StdErr.count(u"were not recognized"_s), 1) << r.StdErr.toStdString();
+  EXPECT_EQ(r.StdErr.count(u"already exist"_s), 1) << r.StdErr.toStdString();
+  EXPECT_FALSE(r.StdErr.contains(u"readme.txt"_s)) << r.StdErr.toStdString();
+  EXPECT_FALSE(r.StdErr.contains(u"cover.jpg"_s)) << r.StdErr.toStdString();
 }
 
 }  // namespace

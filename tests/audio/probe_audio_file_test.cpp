@@ -1,5 +1,6 @@
 // Probing real files made by the encoders: facts, tags per format, rounding, hostile files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,14 +12,6 @@
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
-
-namespace vt::core {
-inline void PrintTo(const TTags& t, std::ostream* os) {
-  *os << "{track " << t.TrackNo << ", title \"" << t.Title.toStdString() << "\", artist \""
-      << t.Artist.toStdString() << "\", album \"" << t.Album.toStdString() << "\", year " << t.Year
-      << ", comment \"" << t.Comment.toStdString() << "\"}";
-}
-}  // namespace vt::core
 
 namespace {
 
@@ -196,6 +189,10 @@ TEST_F(ProbeFixtureTest, FilesThatDoNotDecodeFail) {
   EXPECT_FALSE(ProbeAudioFile(Path(u"empty.mp3"_s)));
   EXPECT_FALSE(ProbeAudioFile(Path(u"missing.mp3"_s)));
   EXPECT_FALSE(ProbeAudioFile(s_dir->path()));
+  // A pipe with an audio name would block a reader that waits for its writer.
+  const QString fifo = Path(u"pipe.mp3"_s);
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_FALSE(ProbeAudioFile(fifo));
 }
 
 // Hostile files must come back, with or without facts, and never bring down the probe.

@@ -10,14 +10,6 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
 
-namespace vt::core {
-inline void PrintTo(const TTags& t, std::ostream* os) {
-  *os << "{track " << t.TrackNo << ", title \"" << t.Title.toStdString() << "\", artist \""
-      << t.Artist.toStdString() << "\", album \"" << t.Album.toStdString() << "\", year " << t.Year
-      << ", comment \"" << t.Comment.toStdString() << "\"}";
-}
-}  // namespace vt::core
-
 namespace {
 
 using namespace Qt::StringLiterals;
