@@ -22,9 +22,6 @@ class TerminalFrontEnd : public core::FrontEnd {
   void ShowProgress(core::ContinueFlag& continueFlag) override;
   void SetStepText(const QString& text) override;
   void SetProgressBars(int fileValue, int overallValue) override;
-  void StartTaskbarProgress() override {}
-  void SetTaskbarProgress(int /*value*/) override {}
-  void EndTaskbarProgress() override {}
   // A line of text needs no time to be seen.
   void HoldFinalProgress() override {}
   void CloseProgress() override;

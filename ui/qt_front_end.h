@@ -16,13 +16,6 @@ class QtFrontEnd : public core::FrontEnd {
   void ShowMessage(core::MessageKind kind, const QString& text) override;
   // Until the window's own Replace dialog exists: a message box with the same answers.
   [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
-  void ShowProgress(core::ContinueFlag& /*continueFlag*/) override {}
-  void SetStepText(const QString& /*text*/) override {}
-  void SetProgressBars(int /*fileValue*/, int /*overallValue*/) override {}
-  void StartTaskbarProgress() override {}
-  void SetTaskbarProgress(int /*value*/) override {}
-  void EndTaskbarProgress() override {}
-  void CloseProgress() override {}
   void ProcessPendingEvents() override;
   void OpenFolder(const QString& folder) override;
 
