@@ -3,6 +3,7 @@
 // terminal of a batch run, or a scripted fake in tests. Called on the thread that runs the core.
 
 #include <QString>
+#include <QThread>
 #include <atomic>
 
 namespace vt::core {
@@ -27,22 +28,28 @@ class FrontEnd {
   virtual void ShowMessage(MessageKind kind, const QString& text) = 0;
 
   // The overwrite question about the existing file at outputPath (its full path); returns
-  // once the user has answered.
-  [[nodiscard]] virtual TReplaceAction AskReplace(const QString& outputPath) = 0;
+  // once the user has answered. A front end that cannot ask answers Skip, so that nothing is
+  // overwritten unasked.
+  [[nodiscard]] virtual TReplaceAction AskReplace(const QString& /*outputPath*/) {
+    return TReplaceAction::raSkip;
+  }
 
-  // Progress of a conversion run. ShowProgress opens the progress display, whose Cancel clears
-  // continueFlag until CloseProgress; the flag outlives the display.
-  virtual void ShowProgress(ContinueFlag& continueFlag) = 0;
-  virtual void SetStepText(const QString& text) = 0;
+  // Progress of a conversion run; a front end without a progress display ignores these.
+  // ShowProgress opens the display, whose Cancel clears continueFlag until CloseProgress; the
+  // flag outlives the display.
+  virtual void ShowProgress(ContinueFlag& /*continueFlag*/) {}
+  virtual void SetStepText(const QString& /*text*/) {}
   // Both bars, 0 to 100: the current file and the whole run.
-  virtual void SetProgressBars(int fileValue, int overallValue) = 0;
+  virtual void SetProgressBars(int /*fileValue*/, int /*overallValue*/) {}
   // The taskbar indicator: Start (value 0, normal state, active), value 0 to 100, End.
-  virtual void StartTaskbarProgress() = 0;
-  virtual void SetTaskbarProgress(int value) = 0;
-  virtual void EndTaskbarProgress() = 0;
-  virtual void CloseProgress() = 0;
+  virtual void StartTaskbarProgress() {}
+  virtual void SetTaskbarProgress(int /*value*/) {}
+  virtual void EndTaskbarProgress() {}
+  // Holds the full bars for a moment before the display closes, so that the end is seen.
+  virtual void HoldFinalProgress() { QThread::msleep(100); }
+  virtual void CloseProgress() {}
   // Handles what is pending (painting, a click on Cancel); called after every update.
-  virtual void ProcessPendingEvents() = 0;
+  virtual void ProcessPendingEvents() {}
 
   // Hooks of the window around a run; a front end without a window does nothing.
   virtual void StopPreview() {}

@@ -38,6 +38,10 @@ enum class MessageId {
   CannotPlugInAacDecoder,
   NeedsDisplayOrRun,
   EncoderFailed,
+  OutputIsSource,
+  ReplaceNotAsked,
+  ReplacePrompt,
+  ProgressLine,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.
