@@ -50,6 +50,13 @@ QString Message(MessageId id) {
                             "use -run for a batch conversion without one.");
     case MessageId::EncoderFailed:
       return QStringLiteral("The encoder failed on the file '%1': %2");
+    case MessageId::OutputIsSource:
+      return QStringLiteral("The file '%1' is the source file itself, so it cannot be replaced.");
+    case MessageId::ReplaceNotAsked:
+      return QStringLiteral("The file '%1' already exists and was skipped (no terminal to ask).");
+    case MessageId::ReplacePrompt:
+      return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
+    case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
 
     case MessageId::ContextMenuCommand: return QStringLiteral("Process in Velotune");
     case MessageId::ContextMenuHelp:

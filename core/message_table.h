@@ -38,6 +38,10 @@ enum class MessageId {
   CannotPlugInAacDecoder,
   NeedsDisplayOrRun,
   EncoderFailed,
+  OutputIsSource,
+  ReplaceNotAsked,
+  ReplacePrompt,
+  ProgressLine,
 
   // The file-manager hand-over program vltext and its context-menu entries.
   ContextMenuCommand,
