@@ -260,32 +260,36 @@ class VelotoolHandOverTest : public testing::Test {
   QTemporaryDir m_root;
 };
 
-TEST_F(VelotoolHandOverTest, ReadsAndDeletesTheListAndListsEachEntry) {
+// It reads the list, deletes it, lists every entry (the one that is no audio is reported by
+// its name) and converts the rest: the named file and the file of the named folder.
+TEST_F(VelotoolHandOverTest, ReadsDeletesListsAndConvertsTheHandedOverPaths) {
   QString list;
   const auto run = RunVelotool({Tone(), Broken(), Folder()}, &list);
   ASSERT_TRUE(run.Finished);
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(list));
-  // Every line reached the list: the one file that is no audio is reported by its name, and
-  // only that one.
-  const QString err = QString::fromUtf8(run.Err);
-  EXPECT_TRUE(err.contains(QStringLiteral("These files were not recognized"))) << run.Err.toStdString();
-  EXPECT_TRUE(err.contains(Broken())) << run.Err.toStdString();
-  EXPECT_FALSE(err.contains(Tone())) << run.Err.toStdString();
-  EXPECT_FALSE(err.contains(QStringLiteral("two.wav"))) << run.Err.toStdString();
-}
 
-TEST_F(VelotoolHandOverTest, ConvertsTheListedFilesAndTheFolderToWav) {
-  QString list;
-  const auto run = RunVelotool({Tone(), Folder()}, &list);
-  ASSERT_TRUE(run.Finished);
-  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(list));
+  const QString err = QString::fromUtf8(run.Err);
+  const qsizetype warning = err.indexOf(QStringLiteral("These files were not recognized"));
+  ASSERT_GE(warning, 0) << run.Err.toStdString();
+  const QString refused = err.mid(warning).section(QStringLiteral("Encoding:"), 0, 0);
+  EXPECT_TRUE(refused.contains(Broken())) << run.Err.toStdString();
+  EXPECT_FALSE(refused.contains(Tone())) << run.Err.toStdString();
+
   QStringList outputs;
-  QDirIterator it(Out(), {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) outputs << QFileInfo(it.next()).fileName();
+  QDirIterator it(Out(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (!path.endsWith(QStringLiteral(".m3u"))) outputs << QFileInfo(path).fileName();
+    if (path.endsWith(QStringLiteral(".wav"))) {
+      const QByteArray head = ReadAll(path).left(12);
+      EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("WAVE")) << path.toStdString();
+    }
+  }
+  QStringList expected = {QStringLiteral("t\u00f6ne one.wav"), QStringLiteral("two.wav")};
   outputs.sort();
-  EXPECT_EQ(outputs.join(u'|').toStdString(), "t\u00f6ne one.wav|two.wav") << run.Err.toStdString();
+  expected.sort();
+  EXPECT_EQ(outputs, expected) << run.Err.toStdString();
 }
 
 }  // namespace
