@@ -1,7 +1,110 @@
-// Program entry of velotool.
+// Program entry of velotool: chooses the front end, loads the preferences and hands over to
+// the start-up sequence.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/batch_conversion.h"
+#include "app/command_line.h"
+#include "app/start_up.h"
+#include "audio/audio_engine.h"
+#include "audio/probe_audio_file.h"
+#include "core/file_list.h"
+#include "app/terminal_front_end.h"
+#include "core/message_table.h"
+#include "core/number_text.h"
+#include "core/preferences.h"
+#include "ui/qt_front_end.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: velotool [SWITCH | PATH | @LISTFILE]...\n"
+    "Changes the tempo, pitch and playback rate of audio files and converts them.\n"
+    "\n"
+    "  -run                  convert the listed files at once and exit (batch mode)\n"
+    "  -tempo=N              tempo change in percent (decimal number)\n"
+    "  -pitch=N              pitch change in semitones (decimal number)\n"
+    "  -frequency=N          playback-rate change in percent (decimal number)\n"
+    "  -output_format=F      MP3, OGG, AAC, MP4, M4A, WAV or PCM\n"
+    "  -output_dir=DIR       destination folder of the conversion\n"
+    "  -sequence_length=MS   time-stretch sequence length in ms (0 = automatic)\n"
+    "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
+    "  -overlap_length=MS    time-stretch overlap length in ms\n"
+    "  PATH                  an audio file or a folder (searched recursively)\n"
+    "  @LISTFILE             a file with one path per line; deleted after reading\n"
+    "  -h, --help            show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "Switches may begin with \"-\" or \"--\". Exit codes: 0 done, 1 cancelled,\n"
+    "2 destination folder cannot be created, 3 no display and no -run.\n";
+
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return 0;
+  QStringList parameters;
+  for (int i = 1; i < argc; ++i) parameters.append(QString::fromLocal8Bit(argv[i]));
+
+  for (const QString& p : parameters) {
+    if (p == u"--help" || p == u"-h") {
+      std::fputs(kUsage, stdout);
+      return vt::app::kExitOk;
+    }
+    if (p == u"--version") {
+      std::printf("Velotune Pro %s\n", VT_VERSION_TEXT);
+      return vt::app::kExitOk;
+    }
+  }
+
+  const bool batch = std::any_of(parameters.begin(), parameters.end(), vt::app::IsRunSwitch);
+  const bool headless = !HasDisplay();
+  if (headless && !batch) {
+    const QByteArray text = vt::core::Message(vt::core::MessageId::NeedsDisplayOrRun).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", text.constData());
+    return vt::app::kExitNoDisplay;
+  }
+
+  std::unique_ptr<QCoreApplication> application;
+  std::unique_ptr<vt::core::FrontEnd> frontEnd;
+  if (headless) {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+    frontEnd = std::make_unique<vt::app::TerminalFrontEnd>();
+  } else {
+    application = std::make_unique<QApplication>(argc, argv);
+    frontEnd = std::make_unique<vt::ui::QtFrontEnd>();
+  }
+
+  vt::core::Preferences prefs = vt::core::LoadPreferences(vt::core::LocatePreferencesFile(
+      QDir::currentPath(), QCoreApplication::applicationFilePath(), vt::core::UserConfigHome()));
+
+  // Declared before the list, so that the list's entries are released before the engine
+  // shuts down.
+  vt::audio::AudioEngine engine;
+  vt::core::FileList fileList(vt::audio::ProbeAudioFile, *frontEnd);
+  vt::app::StartUpContext context;
+  context.Parameters = parameters;
+  context.CurrentDir = QDir::currentPath();
+  context.DecimalSeparator = vt::core::LocaleDecimalSeparator();
+  context.Prefs = &prefs;
+  context.Front = frontEnd.get();
+  context.List = &fileList;
+  vt::app::StartUpSteps steps;  // the window steps join as they land
+  steps.StartEngine = [&engine, batch] {
+    const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = !batch});
+    return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
+  };
+  steps.StartConversion = [&] {
+    std::vector<vt::core::AudioFileItem> items;
+    for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));
+    return vt::app::RunBatchConversion(items, prefs, *frontEnd);
+  };
+  const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
+  return outcome.ExitCode;
 }

@@ -39,7 +39,10 @@ StartUpResult AudioEngine::StartUp(const EngineOptions& options) {
   m_outputAvailable = false;
   QString outputError;
   ShutDown();  // a second start-up begins afresh
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (!options.OutputRequired) {
+    // A batch run never plays, so it leaves the sound system alone: probing a missing device
+    // makes the sound libraries write their complaints onto the terminal of the run.
+  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     m_audioInitialised = true;
     // Open and close the default device once: initialising the driver alone does not prove
     // that a device can play.

@@ -1,0 +1,176 @@
+#include "app/command_line.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <optional>
+
+#include "core/message_table.h"
+#include "core/number_text.h"
+
+namespace vt::app {
+
+namespace {
+
+// A larger "list" is no hand-over file; reading it whole would only exhaust memory.
+constexpr qint64 kMaxListFileSize = 64 * 1024 * 1024;
+
+// The switch text without its "-" or "--"; nullopt for a parameter that is no switch.
+std::optional<QString> SwitchBody(const QString& parameter) {
+  if (parameter.startsWith(QStringLiteral("--"))) return parameter.mid(2);
+  if (parameter.startsWith(u'-')) return parameter.mid(1);
+  return std::nullopt;
+}
+
+// The value after a keyword that ends in "=", matched case-insensitively as a prefix.
+std::optional<QString> ValueOf(const QString& body, const char16_t* keyword) {
+  const QString key = QString::fromUtf16(keyword);
+  if (!body.startsWith(key, Qt::CaseInsensitive)) return std::nullopt;
+  return body.mid(key.size());
+}
+
+std::optional<int> OutputFormatIndex(const QString& value) {
+  const QString v = value.toUpper();
+  if (v == u"MP3") return 0;
+  if (v == u"OGG") return 1;
+  if (v == u"AAC" || v == u"MP4" || v == u"M4A") return 2;
+  if (v == u"WAV" || v == u"PCM") return 3;
+  return std::nullopt;
+}
+
+std::optional<int> NonNegativeInteger(const QString& value) {
+  const auto v = core::ParseInteger(value);
+  if (!v || *v < 0) return std::nullopt;
+  return *v;
+}
+
+// Applies one switch; false when it is rejected.
+bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& request,
+                 core::Preferences& prefs) {
+  if (body.compare(u"run", Qt::CaseInsensitive) == 0) {
+    request.CommandLineRun = true;
+    return true;
+  }
+  const auto decimal = [&](const char16_t* keyword, double& target) -> std::optional<bool> {
+    const auto value = ValueOf(body, keyword);
+    if (!value) return std::nullopt;
+    const auto number = core::ParseDecimal(*value, separator);
+    if (number) target = *number;
+    return number.has_value();
+  };
+  const auto whole = [&](const char16_t* keyword, int& target) -> std::optional<bool> {
+    const auto value = ValueOf(body, keyword);
+    if (!value) return std::nullopt;
+    const auto number = NonNegativeInteger(*value);
+    if (number) target = *number;
+    return number.has_value();
+  };
+
+  if (auto r = decimal(u"tempo=", request.Tempo)) return *r;
+  if (auto r = decimal(u"pitch=", request.Pitch)) return *r;
+  if (auto r = decimal(u"frequency=", request.Rate)) return *r;
+  if (const auto value = ValueOf(body, u"output_format=")) {
+    const auto index = OutputFormatIndex(*value);
+    if (index) prefs.Conversion.OutputFormat = *index;
+    return index.has_value();
+  }
+  if (const auto value = ValueOf(body, u"output_dir=")) {
+    if (value->isEmpty()) return false;
+    core::PromoteDestFolder(prefs.Conversion.DestFolders, *value);
+    return true;
+  }
+  if (auto r = whole(u"sequence_length=", prefs.SequenceLength)) return *r;
+  if (auto r = whole(u"seek_window=", prefs.SeekWindow)) return *r;
+  if (auto r = whole(u"overlap_length=", prefs.OverlapLength)) return *r;
+  return false;
+}
+
+// A lone surrogate cannot be turned into a file name; U+FFFD makes the line name nothing.
+QString ReplaceLoneSurrogates(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (text[i].isSurrogate()) {
+      text[i] = QChar(QChar::ReplacementCharacter);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+bool IsRunSwitch(const QString& parameter) {
+  const auto body = SwitchBody(parameter);
+  return body && body->compare(u"run", Qt::CaseInsensitive) == 0;
+}
+
+QStringList DecodeHandOverList(const QByteArray& bytes) {
+  QString text;
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    QByteArray body = bytes.mid(2);
+    if (body.size() % 2 != 0) body.chop(1);  // a cut last code unit cannot be read
+    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    text = ReplaceLoneSurrogates(decoder(body));
+  } else {
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder(body);
+  }
+
+  QStringList lines;
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  while (start < n) {
+    qsizetype i = start;
+    while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
+    lines.append(text.mid(start, i - start));
+    if (i < n && text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  return lines;
+}
+
+std::optional<QStringList> ReadHandOverListFile(const QString& path) {
+  const QFileInfo info(path);
+  // Only regular files: a FIFO or device named here would block or never end.
+  if (!info.isFile() || info.size() > kMaxListFileSize) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.read(kMaxListFileSize);
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  file.close();
+  (void)QFile::remove(path);  // a failed deletion is not reported
+  return DecodeHandOverList(bytes);
+}
+
+CommandLineRequest ParseCommandLine(const QStringList& parameters, const QString& currentDir,
+                                    QChar decimalSeparator, core::Preferences& prefs,
+                                    core::FrontEnd& frontEnd) {
+  CommandLineRequest request;
+  const QDir cwd(currentDir);
+  for (const QString& parameter : parameters) {
+    bool accepted = true;
+    if (parameter.isEmpty()) {
+      accepted = false;
+    } else if (const auto body = SwitchBody(parameter)) {
+      accepted = ApplySwitch(*body, decimalSeparator, request, prefs);
+    } else if (parameter.startsWith(u'@')) {
+      const QString listPath = parameter.mid(1);
+      if (const auto lines = listPath.isEmpty() ? std::nullopt : ReadHandOverListFile(cwd.absoluteFilePath(listPath))) {
+        for (const QString& line : *lines) request.PathEntries.push_back({line, PathOrigin::ListLine});
+      }
+    } else {
+      request.PathEntries.push_back({QDir::cleanPath(cwd.absoluteFilePath(parameter)), PathOrigin::Parameter});
+    }
+    if (!accepted) {
+      frontEnd.ShowMessage(core::MessageKind::Warning,
+                           core::Message(core::MessageId::InvalidCommandLineParameter).arg(parameter));
+    }
+  }
+  return request;
+}
+
+}  // namespace vt::app

@@ -1,0 +1,57 @@
+#pragma once
+// The command line of velotool: switches, paths and "@" hand-over list files. Read once at
+// start-up on the GUI thread.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/front_end.h"
+#include "core/preferences.h"
+
+namespace vt::app {
+
+enum class PathOrigin {
+  Parameter,  // made absolute against the current directory
+  ListLine,   // exactly as the hand-over list file holds it
+};
+
+struct PathEntry {
+  QString Text;
+  PathOrigin Origin = PathOrigin::Parameter;
+  friend bool operator==(const PathEntry&, const PathEntry&) = default;
+};
+
+struct CommandLineRequest {
+  bool CommandLineRun = false;  // "run": convert at once and report by exit code
+  double Tempo = 0;             // tempo change in percent
+  double Pitch = 0;             // pitch change in semitones
+  double Rate = 0;              // playback-rate change in percent
+  std::vector<PathEntry> PathEntries;
+};
+
+// Exit codes of the process.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCancelled = 1;
+inline constexpr int kExitNoDestination = 2;
+inline constexpr int kExitNoDisplay = 3;
+
+// Reads every parameter (without the program name) in order. Rejected ones are reported as
+// warnings; "output_format=", "output_dir=" and the time-stretch keys write into prefs.
+// decimalSeparator is the user's (LocaleDecimalSeparator()).
+[[nodiscard]] CommandLineRequest ParseCommandLine(const QStringList& parameters, const QString& currentDir,
+                                                  QChar decimalSeparator, core::Preferences& prefs,
+                                                  core::FrontEnd& frontEnd);
+
+// The lines of one hand-over list file, deleting it after reading. A missing or unreadable
+// file (or anything that is no regular file) gives nullopt and stays where it is.
+[[nodiscard]] std::optional<QStringList> ReadHandOverListFile(const QString& path);
+
+// The lines of a list file's bytes: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE,
+// none means UTF-8; lines end at CR, LF or CR LF.
+[[nodiscard]] QStringList DecodeHandOverList(const QByteArray& bytes);
+
+// True when a parameter is the "run" switch; the program needs it before parsing.
+[[nodiscard]] bool IsRunSwitch(const QString& parameter);
+
+}  // namespace vt::app

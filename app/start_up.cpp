@@ -1,0 +1,72 @@
+#include "app/start_up.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/scan_folder.h"
+
+namespace vt::app {
+
+QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
+                                    bool wmaSupported) {
+  QStringList files;
+  const QDir cwd(currentDir);
+  for (const PathEntry& entry : entries) {
+    if (entry.Text.isEmpty()) continue;
+    // The list keeps full paths: a relative line would name another file once the current
+    // folder differs, and would slip past the duplicate check.
+    const QString path = QDir::isAbsolutePath(entry.Text) ? entry.Text : QDir::cleanPath(cwd.absoluteFilePath(entry.Text));
+    const QFileInfo info(path);
+    if (info.isDir()) {
+      files.append(core::ScanForSupportedAudioFiles(path, wmaSupported));
+    } else if (info.exists()) {
+      files.append(path);
+    }
+  }
+  return files;
+}
+
+void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list) {
+  if (request.Tempo == 0 && request.Pitch == 0 && request.Rate == 0) return;
+  for (int row = 0; row < list.Count(); ++row) list.SetSpeeds(row, request.Tempo, request.Pitch, request.Rate);
+}
+
+void ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
+                      bool wmaSupported) {
+  const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported);
+  if (files.isEmpty()) return;
+  (void)list.AddItemsToFileList(files);
+  ApplyCommandLineSpeeds(request, list);
+}
+
+StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& steps) {
+  StartUpOutcome outcome;
+  if (steps.StartEngine) {
+    const EngineStartResult engine = steps.StartEngine();
+    if (!engine.Ok) {
+      // The window is never shown and the program ends normally.
+      context.Front->ShowMessage(core::MessageKind::Error, engine.ErrorText);
+      return outcome;
+    }
+    outcome.WmaSupported = engine.WmaSupported;
+  }
+  outcome.EngineStarted = true;
+  if (steps.PrepareWindow) steps.PrepareWindow(outcome.WmaSupported);
+
+  const CommandLineRequest request =
+      ParseCommandLine(context.Parameters, context.CurrentDir, context.DecimalSeparator, *context.Prefs, *context.Front);
+  outcome.CommandLineRun = request.CommandLineRun;
+  ApplyCommandLine(request, *context.List, context.CurrentDir, outcome.WmaSupported);
+
+  if (steps.AcceptDrops) steps.AcceptDrops();
+  if (steps.InitShellExtensionToggle) steps.InitShellExtensionToggle();
+
+  if (outcome.CommandLineRun && context.List->Count() > 0 && steps.StartConversion) {
+    outcome.ExitCode = steps.StartConversion();
+    return outcome;
+  }
+  outcome.ShowWindow = true;
+  return outcome;
+}
+
+}  // namespace vt::app

@@ -1,0 +1,73 @@
+#pragma once
+// The start-up sequence of the program: engine start-up, the command line, the named files
+// into the list with their speed values, and the batch run. Runs once, on the GUI thread,
+// before the main window is first shown. The window's own steps come in as hooks so that the
+// same sequence serves the window, the terminal and the tests.
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "app/command_line.h"
+#include "core/file_list.h"
+#include "core/front_end.h"
+#include "core/preferences.h"
+
+namespace vt::app {
+
+struct EngineStartResult {
+  bool Ok = false;
+  QString ErrorText;         // the message shown with the title "Error" when not Ok
+  bool WmaSupported = true;  // Windows Media files are decodable
+};
+
+// Each hook may be empty; the sequence calls them in this order.
+struct StartUpSteps {
+  // Starts the audio engine; a failure ends the program before anything else runs.
+  std::function<EngineStartResult()> StartEngine;
+  // The window's helpers before the command line is read: the list view over the model, the
+  // icon cache, the open dialog's filter (it needs wmaSupported), the count text.
+  std::function<void(bool wmaSupported)> PrepareWindow;
+  // After the command line: drop acceptance, then the shell-extension toggle.
+  std::function<void()> AcceptDrops;
+  std::function<void()> InitShellExtensionToggle;
+  // The batch run over the list; returns the process's exit code. Called only with "run"
+  // and at least one listed file.
+  std::function<int()> StartConversion;
+};
+
+struct StartUpContext {
+  QStringList Parameters;  // the command line without the program name
+  QString CurrentDir;
+  QChar DecimalSeparator = QLatin1Char('.');
+  core::Preferences* Prefs = nullptr;
+  core::FrontEnd* Front = nullptr;
+  core::FileList* List = nullptr;
+};
+
+struct StartUpOutcome {
+  bool ShowWindow = false;  // false: the program ends at once with ExitCode
+  int ExitCode = kExitOk;
+  bool EngineStarted = false;
+  bool WmaSupported = true;
+  bool CommandLineRun = false;  // for the rest of the process's life
+};
+
+[[nodiscard]] StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& steps);
+
+// Resolves the request's path entries into files: a folder gives its supported files (all
+// subfolders), an existing file is taken whatever its extension, anything else is skipped
+// silently. A relative list line is looked up, and listed, against currentDir.
+[[nodiscard]] QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
+                                                  bool wmaSupported);
+
+// Adds the resolved files to the list (its reports go to the list's front end), then the
+// request's speed values when the collection was not empty.
+void ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
+                      bool wmaSupported);
+
+// When any of the three values differs from 0, all three go into every item of the list.
+void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list);
+
+}  // namespace vt::app

@@ -1,0 +1,46 @@
+#include "audio/probe_audio_file.h"
+
+#include <cmath>
+#include <limits>
+
+#include "audio/decoding_stream.h"
+#include "audio/tag_import.h"
+
+namespace vt::audio {
+namespace {
+
+// Half to even, clamped to the field's range; NaN and negatives give 0.
+std::uint32_t RoundToField(double value) {
+  if (!(value > 0)) return 0;
+  const double rounded = std::nearbyint(value);  // the default rounding mode is half to even
+  if (rounded >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+    return std::numeric_limits<std::uint32_t>::max();
+  }
+  return static_cast<std::uint32_t>(rounded);
+}
+
+}  // namespace
+
+std::uint32_t DurationOf(double seconds) { return RoundToField(seconds); }
+
+std::uint32_t BitrateOf(std::int64_t fileSizeBytes, double seconds) {
+  // A stream without a known length has no bit rate; never divide by it.
+  if (!(seconds > 0) || fileSizeBytes <= 0) return 0;
+  return RoundToField(static_cast<double>(fileSizeBytes) * 8.0 / seconds + 0.5);
+}
+
+std::optional<core::ProbeResult> ProbeAudioFile(const QString& path) {
+  const OpenResult opened = DecodingStream::Open(path);
+  if (!opened.Stream) return std::nullopt;
+  const DecodingStream& stream = *opened.Stream;
+  core::ProbeResult result;
+  result.SampleRate = static_cast<std::uint32_t>(std::max(stream.SampleRate(), 0));
+  result.Channels = static_cast<std::uint32_t>(std::max(stream.Channels(), 0));
+  const double seconds = stream.LengthSeconds();
+  result.Duration = DurationOf(seconds);
+  result.Bitrate = BitrateOf(stream.FileSize(), seconds);
+  result.Tags = ImportTags(stream.Type(), stream.Tags());
+  return result;
+}
+
+}  // namespace vt::audio

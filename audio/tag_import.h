@@ -1,0 +1,31 @@
+#pragma once
+// Tag import: turns the tag sources of one probed file into its TTags. Pure functions over
+// bytes and strings; any thread.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "audio/tag_sources.h"
+#include "core/tags.h"
+
+namespace vt::audio {
+
+// Vorbis comments for Ogg, the ID3v2 block and then the ID3v1 block for MP3, Windows Media
+// attributes for WMA, MP4 metadata for MP4; every other type gets empty tags. Never fails:
+// what cannot be read is left empty (-1 for the numbers).
+[[nodiscard]] core::TTags ImportTags(StreamType type, const TagSources& sources);
+
+// Optional blanks, an optional sign and decimal digits, nothing after; within 32 bits.
+[[nodiscard]] std::optional<int> ParseWholeNumber(QStringView text);
+
+// The length an ID3v2 header gives its block: 10 + the synchsafe size in bytes 6 to 9;
+// nullopt when the bytes do not begin with an ID3v2 header.
+[[nodiscard]] std::optional<qsizetype> Id3v2BlockLength(QByteArrayView bytes);
+
+// Windows-1252 bytes as text; the five unassigned bytes map to the control characters of
+// the same value, as the system conversion does.
+[[nodiscard]] QString DecodeWindows1252(QByteArrayView bytes);
+
+}  // namespace vt::audio

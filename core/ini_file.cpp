@@ -1,0 +1,168 @@
+#include "core/ini_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace vt::core {
+
+namespace {
+
+// Larger files are no preferences file of ours; reading them whole would only waste memory.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+QString SectionName(const QString& line) {
+  const QString t = line.trimmed();
+  if (t.size() < 2 || !t.startsWith(u'[')) return {};
+  const qsizetype close = t.indexOf(u']');
+  if (close < 0) return {};
+  return t.mid(1, close - 1).trimmed();
+}
+
+bool IsSectionLine(const QString& line) {
+  const QString t = line.trimmed();
+  return t.startsWith(u'[') && t.contains(u']');
+}
+
+// The key of a "key=value" line, or an empty text for comments and other lines.
+QString KeyOf(const QString& line) {
+  const QString t = line.trimmed();
+  if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'[')) return {};
+  const qsizetype eq = t.indexOf(u'=');
+  if (eq <= 0) return {};
+  return t.left(eq).trimmed();
+}
+
+}  // namespace
+
+IniFile IniFile::FromBytes(const QByteArray& bytes) {
+  IniFile file;
+  QString text;
+  if (bytes.startsWith("\xFF\xFE")) {
+    file.m_encoding = Encoding::Utf16LE;
+    QByteArray body = bytes.mid(2);
+    if (body.size() % 2 != 0) body.chop(1);  // a truncated last code unit cannot be read
+    QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    text = decoder(body);
+  } else {
+    QByteArray body = bytes;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+      file.m_encoding = Encoding::Utf8WithMark;
+      body = bytes.mid(3);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder(body);
+  }
+
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype i = start;
+    while (i < text.size() && text[i] != u'\r' && text[i] != u'\n') ++i;
+    Line line{text.mid(start, i - start), {}};
+    if (i < text.size()) {
+      const bool crlf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+      line.End = text.mid(i, crlf ? 2 : 1);
+      i += crlf ? 2 : 1;
+    }
+    file.m_lines.push_back(std::move(line));
+    start = i;
+  }
+  return file;
+}
+
+std::optional<IniFile> IniFile::Load(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > kMaxFileSize) return std::nullopt;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return FromBytes(f.read(kMaxFileSize));
+}
+
+int IniFile::FindSection(const QString& section) const {
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    if (IsSectionLine(m_lines[i].Text) &&
+        SectionName(m_lines[i].Text).compare(section, Qt::CaseInsensitive) == 0) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int IniFile::FindKey(int header, const QString& key) const {
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < m_lines.size(); ++i) {
+    if (IsSectionLine(m_lines[i].Text)) break;
+    if (KeyOf(m_lines[i].Text).compare(key, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::optional<QString> IniFile::Value(const QString& section, const QString& key) const {
+  const int header = FindSection(section);
+  if (header < 0) return std::nullopt;
+  const int at = FindKey(header, key);
+  if (at < 0) return std::nullopt;
+  const QString& t = m_lines[static_cast<std::size_t>(at)].Text;
+  return t.mid(t.indexOf(u'=') + 1).trimmed();
+}
+
+QString IniFile::NewLineEnd() const {
+  for (const Line& line : m_lines) {
+    if (!line.End.isEmpty()) return line.End;
+  }
+  return QStringLiteral("\r\n");
+}
+
+void IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
+  const QString text = key + u'=' + value;
+  const QString end = NewLineEnd();
+  int header = FindSection(section);
+  if (header < 0) {
+    if (!m_lines.empty() && m_lines.back().End.isEmpty()) m_lines.back().End = end;
+    m_lines.push_back({u'[' + section + u']', end});
+    m_lines.push_back({text, end});
+    return;
+  }
+  if (const int at = FindKey(header, key); at >= 0) {
+    m_lines[static_cast<std::size_t>(at)].Text = text;
+    return;
+  }
+  // After the last non-blank line of the section, so blank lines keep separating sections.
+  std::size_t insertAt = static_cast<std::size_t>(header) + 1;
+  for (std::size_t i = insertAt; i < m_lines.size() && !IsSectionLine(m_lines[i].Text); ++i) {
+    if (!m_lines[i].Text.trimmed().isEmpty()) insertAt = i + 1;
+  }
+  if (m_lines[insertAt - 1].End.isEmpty()) m_lines[insertAt - 1].End = end;
+  m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{text, end});
+}
+
+QByteArray IniFile::ToBytes() const {
+  QString text;
+  for (const Line& line : m_lines) text += line.Text + line.End;
+  switch (m_encoding) {
+    case Encoding::Utf16LE: {
+      QStringEncoder encoder(QStringEncoder::Utf16LE);
+      return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
+    }
+    case Encoding::Utf8WithMark: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Encoding::Utf8: break;
+  }
+  return text.toUtf8();
+}
+
+bool IniFile::Save(const QString& path) const {
+  // A read-only file stays as it is, although its folder would let a rename replace it.
+  if (!QFileInfo(path).isWritable()) return false;
+  QSaveFile out(path);
+  out.setDirectWriteFallback(true);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = ToBytes();
+  if (out.write(bytes) != bytes.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+}  // namespace vt::core

@@ -1,0 +1,214 @@
+#include "core/preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <limits>
+
+#include "core/ini_file.h"
+#include "core/number_text.h"
+
+namespace vt::core {
+
+namespace {
+
+const QString kSection = QStringLiteral("Preferences");
+constexpr qsizetype kMaxStringLength = 2047;
+constexpr int kMaxDestFolders = 5;
+
+class Reader {
+ public:
+  explicit Reader(const IniFile* file) : m_file(file) {}
+
+  QString String(const QString& key, const QString& fallback) const {
+    if (!m_file) return fallback;
+    const auto v = m_file->Value(kSection, key);
+    return v ? v->left(kMaxStringLength) : fallback;
+  }
+  int Integer(const QString& key, int fallback, int min, int max) const {
+    const auto v = ParseInteger(String(key, QString()));
+    if (!v || *v < min || *v > max) return fallback;
+    return *v;
+  }
+  int Integer(const QString& key, int fallback) const {
+    return Integer(key, fallback, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  }
+  bool Boolean(const QString& key, bool fallback) const { return Integer(key, fallback ? 1 : 0) != 0; }
+
+ private:
+  const IniFile* m_file;
+};
+
+QString Text(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Text(int i) { return QString::number(i); }
+
+// Writes one group of keys; a file that cannot be read or written is left alone.
+template <typename Fill>
+void Save(const QString& iniPath, Fill fill) {
+  EnsurePreferencesFile(iniPath);
+  auto file = IniFile::Load(iniPath);
+  if (!file) return;
+  fill(*file);
+  (void)file->Save(iniPath);
+}
+
+}  // namespace
+
+QString UserConfigHome() {
+  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
+  return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString LocatePreferencesFile(const QString& currentDir, const QString& programPath,
+                              const QString& configHome) {
+  const QString inCurrentDir = QDir(currentDir).filePath(QStringLiteral("Velotool.ini"));
+  if (QFileInfo(inCurrentDir).isFile()) return inCurrentDir;
+
+  if (!programPath.isEmpty()) {
+    const QFileInfo program(programPath);
+    const QString suffix = program.suffix();
+    QString besideProgram = programPath;
+    if (!suffix.isEmpty()) besideProgram.chop(suffix.size() + 1);
+    besideProgram += QStringLiteral(".ini");
+    if (QFileInfo(besideProgram).isFile()) return besideProgram;
+  }
+
+  const QString folder = configHome + QStringLiteral("/Brenvik/Velotune Pro");
+  QDir().mkpath(folder);
+  return folder + QStringLiteral("/Velotool.ini");
+}
+
+Preferences LoadPreferences(const QString& iniPath) {
+  Preferences p;
+  p.IniPath = iniPath;
+  const auto file = IniFile::Load(iniPath);
+  const Reader r(file ? &*file : nullptr);
+  const Preferences d;
+  ConversionOptions& c = p.Conversion;
+  const ConversionOptions& dc = d.Conversion;
+
+  p.LastAddedDirectory = r.String(QStringLiteral("LastAddedDirectory"), d.LastAddedDirectory);
+  p.SequenceLength = r.Integer(QStringLiteral("SequenceLength"), d.SequenceLength);
+  p.SeekWindow = r.Integer(QStringLiteral("SeekWindow"), d.SeekWindow);
+  p.OverlapLength = r.Integer(QStringLiteral("OverlapLength"), d.OverlapLength);
+  c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));
+  c.OverwritingOption = r.Integer(QStringLiteral("OverwritingOption"), dc.OverwritingOption, 0, 3);
+  c.PreserveDirStruct = r.Boolean(QStringLiteral("PreserveDirStruct"), dc.PreserveDirStruct);
+  c.CreatePlaylist = r.Boolean(QStringLiteral("CreatePlaylist"), dc.CreatePlaylist);
+  c.OpenDestFolder = r.Boolean(QStringLiteral("OpenDestFolder"), dc.OpenDestFolder);
+  c.OutputFormat = r.Integer(QStringLiteral("OutputFormat"), dc.OutputFormat, 0, 3);
+  c.MP3Bitrate = r.Integer(QStringLiteral("MP3Bitrate"), dc.MP3Bitrate, 0, 13);
+  c.MP3SampleRate = r.Integer(QStringLiteral("MP3SampleRate"), dc.MP3SampleRate, 0, 4);
+  c.MP3AlgoQuality = r.Integer(QStringLiteral("MP3AlgoQuality"), dc.MP3AlgoQuality, 0, 9);
+  c.OGGBitrate = r.Integer(QStringLiteral("OGGBitrate"), dc.OGGBitrate, 0, 12);
+  c.OGGSampleRate = r.Integer(QStringLiteral("OGGSampleRate"), dc.OGGSampleRate, 0, 4);
+  c.AACQuantizationQuality =
+      r.Integer(QStringLiteral("AACQuantizationQuality"), dc.AACQuantizationQuality, 0, 18);
+  c.DownmixToMono = r.Boolean(QStringLiteral("DownmixToMono"), dc.DownmixToMono);
+  c.NormalizeVolume = r.Boolean(QStringLiteral("NormalizeVolume"), dc.NormalizeVolume);
+  return p;
+}
+
+void EnsurePreferencesFile(const QString& iniPath) {
+  if (QFileInfo::exists(iniPath)) return;
+  QFile f(iniPath);
+  // NewOnly: a file that appeared meanwhile, or a dangling link, is never overwritten.
+  if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) f.write("\xFF\xFE", 2);
+}
+
+void SaveLastAddedDirectory(const Preferences& prefs) {
+  Save(prefs.IniPath, [&](IniFile& f) {
+    f.SetValue(kSection, QStringLiteral("LastAddedDirectory"), prefs.LastAddedDirectory);
+  });
+}
+
+void SaveTimeStretchPreferences(const Preferences& prefs) {
+  Save(prefs.IniPath, [&](IniFile& f) {
+    f.SetValue(kSection, QStringLiteral("SequenceLength"), Text(prefs.SequenceLength));
+    f.SetValue(kSection, QStringLiteral("SeekWindow"), Text(prefs.SeekWindow));
+    f.SetValue(kSection, QStringLiteral("OverlapLength"), Text(prefs.OverlapLength));
+  });
+}
+
+void SaveConversionPreferences(const Preferences& prefs) {
+  const ConversionOptions& c = prefs.Conversion;
+  Save(prefs.IniPath, [&](IniFile& f) {
+    f.SetValue(kSection, QStringLiteral("DestFolders"), EncodeDestFolders(c.DestFolders));
+    f.SetValue(kSection, QStringLiteral("OverwritingOption"), Text(c.OverwritingOption));
+    f.SetValue(kSection, QStringLiteral("PreserveDirStruct"), Text(c.PreserveDirStruct));
+    f.SetValue(kSection, QStringLiteral("CreatePlaylist"), Text(c.CreatePlaylist));
+    f.SetValue(kSection, QStringLiteral("OpenDestFolder"), Text(c.OpenDestFolder));
+    f.SetValue(kSection, QStringLiteral("OutputFormat"), Text(c.OutputFormat));
+    f.SetValue(kSection, QStringLiteral("MP3Bitrate"), Text(c.MP3Bitrate));
+    f.SetValue(kSection, QStringLiteral("MP3SampleRate"), Text(c.MP3SampleRate));
+    f.SetValue(kSection, QStringLiteral("MP3AlgoQuality"), Text(c.MP3AlgoQuality));
+    f.SetValue(kSection, QStringLiteral("OGGBitrate"), Text(c.OGGBitrate));
+    f.SetValue(kSection, QStringLiteral("OGGSampleRate"), Text(c.OGGSampleRate));
+    f.SetValue(kSection, QStringLiteral("AACQuantizationQuality"), Text(c.AACQuantizationQuality));
+    f.SetValue(kSection, QStringLiteral("DownmixToMono"), Text(c.DownmixToMono));
+    f.SetValue(kSection, QStringLiteral("NormalizeVolume"), Text(c.NormalizeVolume));
+  });
+}
+
+void PromoteDestFolder(QStringList& destFolders, const QString& folder) {
+  // Paths compare as the file system does: case-sensitively.
+  destFolders.removeOne(folder);
+  destFolders.insert(0, folder);
+  if (destFolders.size() > kMaxDestFolders) destFolders.removeAt(kMaxDestFolders);
+}
+
+QString EncodeDestFolders(const QStringList& folders) {
+  if (folders.size() == 1 && folders.front().isEmpty()) return QStringLiteral("\"\"");
+  QStringList pieces;
+  pieces.reserve(folders.size());
+  for (const QString& f : folders) {
+    if (f.contains(u';') || f.contains(u'"')) {
+      QString quoted = f;
+      quoted.replace(u'"', QStringLiteral("\"\""));
+      pieces.append(u'"' + quoted + u'"');
+    } else {
+      pieces.append(f);
+    }
+  }
+  return pieces.join(u';');
+}
+
+QStringList DecodeDestFolders(const QString& text) {
+  QStringList out;
+  if (text.isEmpty()) return out;
+  qsizetype i = 0;
+  while (true) {
+    QString piece;
+    if (i < text.size() && text[i] == u'"') {
+      ++i;
+      while (i < text.size()) {
+        if (text[i] == u'"') {
+          if (i + 1 < text.size() && text[i + 1] == u'"') {
+            piece += u'"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        piece += text[i++];
+      }
+      // Text between the closing quote and the next delimiter belongs to the same entry.
+      while (i < text.size() && text[i] != u';') piece += text[i++];
+    } else {
+      while (i < text.size() && text[i] != u';') piece += text[i++];
+    }
+    out.append(piece);
+    if (i >= text.size()) break;
+    ++i;  // the delimiter; one at the very end yields a last, empty entry
+    if (i >= text.size()) {
+      out.append(QString());
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace vt::core

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "app/command_line.h"
+#include "support/scripted_front_end.h"
+#include "support/test_label.h"
+
+namespace {
+
+using namespace vt::app;
+using namespace Qt::StringLiterals;
+
+struct Parsed {
+  CommandLineRequest Request;
+  vt::core::Preferences Prefs;
+  QStringList Warnings;
+};
+
+Parsed Parse(const QStringList& parameters, QChar separator = u'.', const QString& cwd = u"/work/here"_s) {
+  Parsed out;
+  vt::test::ScriptedFrontEnd frontEnd;
+  out.Request = ParseCommandLine(parameters, cwd, separator, out.Prefs, frontEnd);
+  for (const auto& m : frontEnd.Messages) {
+    EXPECT_EQ(m.Kind, vt::core::MessageKind::Warning);
+    out.Warnings.append(m.Text);
+  }
+  return out;
+}
+
+QString Warning(const QString& parameter) { return u"Invalid command line parameter: "_s + parameter; }
+
+TEST(ParseCommandLine, NoParametersGiveAnEmptyRequest) {
+  const Parsed p = Parse({});
+  EXPECT_FALSE(p.Request.CommandLineRun);
+  EXPECT_TRUE(p.Request.PathEntries.empty());
+  EXPECT_TRUE(p.Warnings.isEmpty());
+  EXPECT_EQ(p.Prefs, vt::core::Preferences());
+}
+
+struct RejectCase {
+  const char* label;
+  QString parameter;
+  QChar separator;
+};
+class RejectedParameterTest : public testing::TestWithParam<RejectCase> {};
+TEST_P(RejectedParameterTest, WarnsWithTheWholeParameterAndChangesNothing) {
+  const Parsed p = Parse({GetParam().parameter}, GetParam().separator);
+  EXPECT_EQ(p.Warnings, QStringList{Warning(GetParam().parameter)});
+  EXPECT_EQ(p.Prefs, vt::core::Preferences());
+  EXPECT_EQ(p.Request.Tempo, 0);
+  EXPECT_FALSE(p.Request.CommandLineRun);
+  EXPECT_TRUE(p.Request.PathEntries.empty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedParameterTest,
+    testing::Values(RejectCase{"empty", u""_s, u'.'}, RejectCase{"dash_only", u"-"_s, u'.'},
+                    RejectCase{"double_dash_only", u"--"_s, u'.'}, RejectCase{"run_and_more", u"-running"_s, u'.'},
+                    RejectCase{"tempo_without_equals", u"-tempo"_s, u'.'},
+                    RejectCase{"tempo_other_separator", u"-tempo=1,5"_s, u'.'},
+                    RejectCase{"tempo_point_under_comma", u"-tempo=12.5"_s, u','},
+                    RejectCase{"tempo_empty", u"-tempo="_s, u'.'},
+                    RejectCase{"format_unknown", u"-output_format=flac"_s, u'.'},
+                    RejectCase{"dir_empty", u"-output_dir="_s, u'.'},
+                    RejectCase{"sequence_negative", u"-sequence_length=-3"_s, u'.'},
+                    RejectCase{"sequence_word", u"-sequence_length=abc"_s, u'.'},
+                    RejectCase{"seek_fraction", u"--seek_window=1.5"_s, u'.'},
+                    RejectCase{"unknown", u"-volume=3"_s, u'.'}),
+    vt::test::LabelOf());
+
+TEST(ParseCommandLine, AcceptsEveryKeyword) {
+  const Parsed p = Parse({u"-RUN"_s, u"--Tempo=12,5"_s, u"-pitch=-2e0"_s, u"-FREQUENCY=10"_s,
+                          u"-output_format=m4a"_s, u"-output_dir=/out"_s, u"-sequence_length=40"_s,
+                          u"-seek_window=$10"_s, u"-overlap_length=0"_s},
+                         u',');
+  EXPECT_TRUE(p.Warnings.isEmpty()) << p.Warnings.join(u'\n').toStdString();
+  EXPECT_TRUE(p.Request.CommandLineRun);
+  EXPECT_EQ(p.Request.Tempo, 12.5);
+  EXPECT_EQ(p.Request.Pitch, -2);
+  EXPECT_EQ(p.Request.Rate, 10);
+  EXPECT_EQ(p.Prefs.Conversion.OutputFormat, 2);
+  EXPECT_EQ(p.Prefs.Conversion.DestFolders, QStringList{u"/out"_s});
+  EXPECT_EQ(p.Prefs.SequenceLength, 40);
+  EXPECT_EQ(p.Prefs.SeekWindow, 16);
+  EXPECT_EQ(p.Prefs.OverlapLength, 0);
+}
+
+TEST(ParseCommandLine, OutputFormatTable) {
+  const std::pair<const char16_t*, int> table[] = {{u"MP3", 0}, {u"ogg", 1}, {u"AAC", 2}, {u"Mp4", 2},
+                                                   {u"m4a", 2}, {u"WAV", 3}, {u"pcm", 3}};
+  for (const auto& [value, index] : table) {
+    const Parsed p = Parse({u"-output_format="_s + QString::fromUtf16(value)});
+    EXPECT_EQ(p.Prefs.Conversion.OutputFormat, index) << QString::fromUtf16(value).toStdString();
+  }
+}
+
+TEST(ParseCommandLine, LastAcceptedValueCounts) {
+  const Parsed p = Parse({u"-tempo=5"_s, u"-tempo=x"_s, u"-output_dir=/a"_s, u"-output_dir=/b"_s,
+                          u"-output_dir=/a"_s, u"-overlap_length=20"_s, u"-overlap_length=-1"_s});
+  EXPECT_EQ(p.Request.Tempo, 5);
+  EXPECT_EQ(p.Prefs.Conversion.DestFolders, (QStringList{u"/a"_s, u"/b"_s}));
+  EXPECT_EQ(p.Prefs.OverlapLength, 20);
+  EXPECT_EQ(p.Warnings, (QStringList{Warning(u"-tempo=x"_s), Warning(u"-overlap_length=-1"_s)}));
+}
+
+TEST(ParseCommandLine, PathsAreMadeAbsoluteAndSlashIsNoSwitch) {
+  const Parsed p = Parse({u"song.mp3"_s, u"/tmp/some.mp3"_s, u"../up/dir/"_s, u"/run"_s});
+  ASSERT_EQ(p.Request.PathEntries.size(), 4u);
+  EXPECT_EQ(p.Request.PathEntries[0], (PathEntry{u"/work/here/song.mp3"_s, PathOrigin::Parameter}));
+  EXPECT_EQ(p.Request.PathEntries[1].Text, u"/tmp/some.mp3"_s);
+  EXPECT_EQ(p.Request.PathEntries[2].Text, u"/work/up/dir"_s);
+  EXPECT_EQ(p.Request.PathEntries[3].Text, u"/run"_s);
+  EXPECT_FALSE(p.Request.CommandLineRun);
+  EXPECT_TRUE(p.Warnings.isEmpty());
+}
+
+class HandOverListTest : public testing::Test {
+ protected:
+  QString Write(const QByteArray& bytes) {
+    const QString path = m_dir.filePath(u"VTL1A.TMP"_s);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  QTemporaryDir m_dir;
+};
+
+QByteArray Encode(const QString& text, QStringEncoder::Encoding encoding) {
+  QStringEncoder enc(encoding);
+  return enc(text);
+}
+
+struct ListCase {
+  const char* label;
+  QByteArray bytes;
+};
+class HandOverEncodingTest : public HandOverListTest, public testing::WithParamInterface<ListCase> {};
+TEST_P(HandOverEncodingTest, ReadsLinesAsWrittenAndDeletesTheFile) {
+  const QString list = Write(GetParam().bytes);
+  const Parsed p = Parse({u"-run"_s, u"@"_s + list, u"after.wav"_s});
+  EXPECT_FALSE(QFile::exists(list));
+  EXPECT_TRUE(p.Warnings.isEmpty());
+  ASSERT_EQ(p.Request.PathEntries.size(), 5u);
+  EXPECT_EQ(p.Request.PathEntries[0], (PathEntry{u"/music/Björk – Jóga.mp3"_s, PathOrigin::ListLine}));
+  EXPECT_EQ(p.Request.PathEntries[1], (PathEntry{QString(), PathOrigin::ListLine}));
+  EXPECT_EQ(p.Request.PathEntries[2], (PathEntry{u"relative dir"_s, PathOrigin::ListLine}));
+  EXPECT_EQ(p.Request.PathEntries[3], (PathEntry{u" spaced "_s, PathOrigin::ListLine}));
+  EXPECT_EQ(p.Request.PathEntries[4], (PathEntry{u"/work/here/after.wav"_s, PathOrigin::Parameter}));
+}
+const QString kListText = u"/music/Björk – Jóga.mp3\r\n\rrelative dir\n spaced \r\n"_s;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandOverEncodingTest,
+    testing::Values(
+        ListCase{"utf16le", "\xFF\xFE" + Encode(kListText, QStringEncoder::Utf16LE)},
+        ListCase{"utf16be", "\xFE\xFF" + Encode(kListText, QStringEncoder::Utf16BE)},
+        ListCase{"utf8_mark", "\xEF\xBB\xBF" + Encode(kListText, QStringEncoder::Utf8)},
+        ListCase{"utf8_bare", Encode(kListText, QStringEncoder::Utf8)},
+        ListCase{"no_final_line_end", Encode(kListText.chopped(2), QStringEncoder::Utf8)}),
+    vt::test::LabelOf());
+
+TEST_F(HandOverListTest, MissingFileDoesNothingAndShowsNothing) {
+  const Parsed p = Parse({u"@"_s + m_dir.filePath(u"gone.TMP"_s), u"@"_s, u"x.mp3"_s});
+  EXPECT_TRUE(p.Warnings.isEmpty());
+  ASSERT_EQ(p.Request.PathEntries.size(), 1u);
+  EXPECT_EQ(p.Request.PathEntries[0].Text, u"/work/here/x.mp3"_s);
+}
+
+TEST_F(HandOverListTest, FolderOrUnreadableFileIsIgnoredAndKept) {
+  const Parsed p = Parse({u"@"_s + m_dir.path()});
+  EXPECT_TRUE(p.Request.PathEntries.empty());
+  EXPECT_TRUE(QFileInfo(m_dir.path()).isDir());
+
+  const QString list = Write("/a.mp3\n");
+  QFile::setPermissions(list, QFileDevice::WriteOwner);
+  if (QFile(list).open(QIODevice::ReadOnly)) GTEST_SKIP() << "root reads unreadable files";
+  EXPECT_TRUE(Parse({u"@"_s + list}).Request.PathEntries.empty());
+  EXPECT_TRUE(QFile::exists(list));
+}
+
+TEST_F(HandOverListTest, RelativeListPathIsFoundInTheCurrentDirectory) {
+  Write("/a.mp3\r\n");
+  const Parsed p = Parse({u"@VTL1A.TMP"_s}, u'.', m_dir.path());
+  ASSERT_EQ(p.Request.PathEntries.size(), 1u);
+  EXPECT_EQ(p.Request.PathEntries[0].Text, u"/a.mp3"_s);
+}
+
+struct BrokenCase {
+  const char* label;
+  QByteArray bytes;
+  QStringList lines;
+};
+class BrokenListTest : public testing::TestWithParam<BrokenCase> {};
+TEST_P(BrokenListTest, DecodesWithoutLosingTheGoodLines) {
+  const QStringList lines = DecodeHandOverList(GetParam().bytes);
+  ASSERT_GE(lines.size(), GetParam().lines.size());
+  for (qsizetype i = 0; i < GetParam().lines.size(); ++i) EXPECT_EQ(lines[i], GetParam().lines[i]);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenListTest,
+    testing::Values(
+        BrokenCase{"odd_byte_count", QByteArray("\xFF\xFE/\0a\0\r\0\n\0b", 11), {u"/a"_s}},
+        BrokenCase{"lone_surrogate", QByteArray("\xFF\xFE/\0a\0\r\0\n\0\x00\xD8x\0\r\0\n\0/\0c\0", 22),
+                   {u"/a"_s, u"\uFFFDx"_s, u"/c"_s}},
+        BrokenCase{"bad_utf8", QByteArray("/a\n\xC3(\n/c"), {u"/a"_s, u"\uFFFD("_s, u"/c"_s}},
+        BrokenCase{"only_mark", QByteArray("\xFF\xFE"), {}},
+        BrokenCase{"empty", QByteArray(), {}}),
+    vt::test::LabelOf());
+
+}  // namespace

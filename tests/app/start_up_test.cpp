@@ -1,0 +1,182 @@
+// The start-up sequence over a real folder tree, with a stand-in probe (a file "decodes"
+// when it begins with "AUDIO") and the scripted front end.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/start_up.h"
+#include "core/file_list.h"
+#include "support/qt_printers.h"
+#include "support/scripted_front_end.h"
+
+namespace {
+
+using namespace vt::app;
+using namespace Qt::StringLiterals;
+using vt::core::MessageKind;
+
+class StartUpTest : public testing::Test {
+ protected:
+  StartUpTest()
+      : m_list([](const QString& path) -> std::optional<vt::core::ProbeResult> {
+          QFile f(path);
+          if (!f.open(QIODevice::ReadOnly) || !f.read(5).startsWith("AUDIO")) return std::nullopt;
+          return vt::core::ProbeResult{};
+        }, m_front) {
+    m_steps.StartEngine = [this] {
+      m_calls.append(u"engine"_s);
+      return m_engine;
+    };
+    m_steps.PrepareWindow = [this](bool wma) { m_calls.append(wma ? u"prepare wma"_s : u"prepare"_s); };
+    m_steps.AcceptDrops = [this] { m_calls.append(u"drops"_s); };
+    m_steps.InitShellExtensionToggle = [this] { m_calls.append(u"toggle"_s); };
+    m_steps.StartConversion = [this] {
+      m_calls.append(u"convert %1"_s.arg(m_list.Count()));
+      return 1;
+    };
+    m_engine.Ok = true;
+  }
+
+  QString Path(const QString& relative) const { return m_dir.filePath(relative); }
+
+  void File(const QString& relative, const QByteArray& content = "AUDIO") {
+    const QString path = Path(relative);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+
+  StartUpOutcome Run(const QStringList& parameters) {
+    StartUpContext context;
+    context.Parameters = parameters;
+    context.CurrentDir = m_dir.path();
+    context.Prefs = &m_prefs;
+    context.Front = &m_front;
+    context.List = &m_list;
+    return RunStartUp(context, m_steps);
+  }
+
+  QStringList Listed() const {
+    QStringList out;
+    for (int i = 0; i < m_list.Count(); ++i) out.append(m_list.Item(i).FilePath);
+    return out;
+  }
+
+  QTemporaryDir m_dir;
+  vt::test::ScriptedFrontEnd m_front;
+  vt::core::Preferences m_prefs;
+  vt::core::FileList m_list;
+  StartUpSteps m_steps;
+  EngineStartResult m_engine;
+  QStringList m_calls;
+};
+
+TEST_F(StartUpTest, EngineFailureShowsItsErrorAndEndsWithCodeZero) {
+  m_engine = {false, u"Couldn't plug in the AAC/MP4 decoder."_s, true};
+  File(u"a.mp3"_s);
+  const StartUpOutcome outcome = Run({u"-bogus"_s, u"-run"_s, Path(u"a.mp3"_s)});
+  EXPECT_FALSE(outcome.ShowWindow);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_FALSE(outcome.EngineStarted);
+  EXPECT_EQ(m_calls, QStringList{u"engine"_s});  // nothing after it ran, not even the command line
+  ASSERT_EQ(m_front.Messages.size(), 1u);
+  EXPECT_EQ(m_front.Messages[0].Kind, MessageKind::Error);
+  EXPECT_EQ(m_front.Messages[0].Text, u"Couldn't plug in the AAC/MP4 decoder."_s);
+  EXPECT_EQ(m_list.Count(), 0);
+}
+
+TEST_F(StartUpTest, NoParametersOpenTheWindowWithAnEmptyList) {
+  const StartUpOutcome outcome = Run({});
+  EXPECT_TRUE(outcome.ShowWindow);
+  EXPECT_EQ(m_calls, (QStringList{u"engine"_s, u"prepare wma"_s, u"drops"_s, u"toggle"_s}));
+  EXPECT_TRUE(m_front.Messages.empty());
+  EXPECT_EQ(m_list.ItemCountText(), u"Total files: 0"_s);
+}
+
+TEST_F(StartUpTest, FoldersFilesAndDuplicatesAreReportedOnceInOrder) {
+  File(u"a.mp3"_s);
+  File(u"dir/b.ogg"_s);
+  File(u"dir/notes.txt"_s);
+  File(u"dir/sub/c.wav"_s);
+  File(u"dir/sub/broken.mp3"_s, "junk");
+  File(u"dir/sub/readme.md"_s);
+  File(u"notes.txt"_s, "text");
+  File(u"raw.bin"_s);
+  const StartUpOutcome outcome = Run({Path(u"a.mp3"_s), Path(u"dir"_s) + u'/', Path(u"notes.txt"_s),
+                                      Path(u"missing.mp3"_s), Path(u"raw.bin"_s), Path(u"a.mp3"_s)});
+  EXPECT_TRUE(outcome.ShowWindow);
+  EXPECT_EQ(Listed(), (QStringList{Path(u"a.mp3"_s), Path(u"dir/b.ogg"_s), Path(u"dir/sub/c.wav"_s),
+                                   Path(u"raw.bin"_s)}));
+  ASSERT_EQ(m_front.Messages.size(), 2u);
+  EXPECT_EQ(m_front.Messages[0].Kind, MessageKind::Warning);
+  EXPECT_EQ(m_front.Messages[0].Text, u"These files were not recognized as supported audio formats:\r\n"_s +
+                                          Path(u"dir/sub/broken.mp3"_s) + u"\r\n"_s + Path(u"notes.txt"_s) + u"\r\n"_s);
+  EXPECT_EQ(m_front.Messages[1].Kind, MessageKind::Information);
+  EXPECT_EQ(m_front.Messages[1].Text,
+            u"These files already exist, therefore were not included in the list:\r\n"_s + Path(u"a.mp3"_s) + u"\r\n"_s);
+}
+
+TEST_F(StartUpTest, SpeedsGoIntoEveryAddedItem) {
+  File(u"a.mp3"_s);
+  File(u"b.mp3"_s);
+  (void)Run({u"-tempo=12.5"_s, Path(u"a.mp3"_s), Path(u"b.mp3"_s)});
+  ASSERT_EQ(m_list.Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(m_list.Item(i).TempoScaling, 12.5);
+    EXPECT_EQ(m_list.Item(i).PitchShifting, 0.0);
+    EXPECT_EQ(m_list.Item(i).PlaybackRate, 0.0);
+  }
+}
+
+TEST_F(StartUpTest, SpeedsWithoutFilesChangeNothing) {
+  const StartUpOutcome outcome = Run({u"-tempo=12.5"_s, u"-pitch=2"_s, Path(u"none.mp3"_s)});
+  EXPECT_TRUE(outcome.ShowWindow);
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_TRUE(m_front.Messages.empty());
+}
+
+TEST_F(StartUpTest, RelativeListLinesAreLookedUpInTheCurrentFolder) {
+  File(u"rel/a.mp3"_s);
+  File(u"rel/folder/b.mp3"_s);
+  QFile list(Path(u"VTL1.TMP"_s));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("rel/a.mp3\r\n\r\nrel/folder\r\nrel/nothing.mp3\r\n");
+  list.close();
+  (void)Run({u"@"_s + list.fileName()});
+  EXPECT_EQ(Listed(), (QStringList{Path(u"rel/a.mp3"_s), Path(u"rel/folder/b.mp3"_s)}));
+  EXPECT_TRUE(m_front.Messages.empty());
+  EXPECT_FALSE(list.exists());
+}
+
+TEST_F(StartUpTest, RunWithFilesConvertsWithoutTheWindow) {
+  File(u"a.mp3"_s);
+  const StartUpOutcome outcome = Run({u"-run"_s, Path(u"a.mp3"_s)});
+  EXPECT_FALSE(outcome.ShowWindow);
+  EXPECT_TRUE(outcome.CommandLineRun);
+  EXPECT_EQ(outcome.ExitCode, 1);
+  EXPECT_EQ(m_calls, (QStringList{u"engine"_s, u"prepare wma"_s, u"drops"_s, u"toggle"_s, u"convert 1"_s}));
+}
+
+TEST_F(StartUpTest, RunWithoutFilesOpensTheWindow) {
+  File(u"notes.txt"_s, "text");
+  const StartUpOutcome outcome = Run({u"-run"_s, Path(u"notes.txt"_s)});
+  EXPECT_TRUE(outcome.ShowWindow);
+  EXPECT_TRUE(outcome.CommandLineRun);
+  EXPECT_FALSE(m_calls.contains(u"convert 0"_s));
+  EXPECT_EQ(m_front.Messages.size(), 1u);
+}
+
+TEST_F(StartUpTest, WithoutWindowsMediaScansSkipWmaButNamedFilesAreProbed) {
+  m_engine.WmaSupported = false;
+  File(u"d/x.wma"_s);
+  File(u"y.wma"_s);
+  const StartUpOutcome outcome = Run({Path(u"d"_s), Path(u"y.wma"_s)});
+  EXPECT_FALSE(outcome.WmaSupported);
+  EXPECT_EQ(m_calls.value(1), u"prepare"_s);
+  EXPECT_EQ(Listed(), QStringList{Path(u"y.wma"_s)});
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The real velotool, started as a script would start it, without a display.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/run_program.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using vt::test::RunProgram;
+
+class VelotoolCliTest : public testing::Test {
+ protected:
+  // A fresh HOME and current directory, so no preferences file of the machine is read or made.
+  vt::test::ProgramResult Run(const QStringList& args) {
+    return RunProgram(u"velotool"_s, args, m_dir.path(),
+                      {u"HOME="_s + m_dir.path(), u"XDG_CONFIG_HOME="_s + m_dir.filePath(u"config"_s),
+                       u"LC_ALL=C.UTF-8"_s});
+  }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(VelotoolCliTest, WithoutDisplayAndWithoutRunEndsWithCode3) {
+  const auto r = Run({});
+  EXPECT_EQ(r.ExitCode, 3);
+  EXPECT_TRUE(r.StdErr.contains(u"-run"_s)) << r.StdErr.toStdString();
+}
+
+TEST_F(VelotoolCliTest, WarnsAboutEachBadParameterInOrder) {
+  const auto r = Run({u"-run"_s, u"-tempo=1,5"_s, u"-output_format=flac"_s, u"-sequence_length=-3"_s});
+  EXPECT_FALSE(r.Crashed);
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.StdErr, u"Warning: Invalid command line parameter: -tempo=1,5\n"
+                      u"Warning: Invalid command line parameter: -output_format=flac\n"
+                      u"Warning: Invalid command line parameter: -sequence_length=-3\n"_s);
+}
+
+TEST_F(VelotoolCliTest, ReadsAndDeletesTheListFile) {
+  const QString list = m_dir.filePath(u"VTL7.TMP"_s);
+  QFile f(list);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\xFF\xFE/\0x\0\r\0\n\0", 10);
+  f.close();
+  const auto r = Run({u"-run"_s, u"@"_s + list});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_FALSE(QFile::exists(list));
+}
+
+TEST_F(VelotoolCliTest, HelpAndVersion) {
+  const auto help = Run({u"--help"_s});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_TRUE(help.StdOut.contains(u"-output_format="_s));
+  const auto version = Run({u"--version"_s});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.StdOut, u"Velotune Pro 1.5.0.0\n"_s);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/qt_printers.h"
+
+#include <QLocale>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "core/file_list.h"
+#include "core/message_table.h"
+#include "tests/support/scripted_front_end.h"
+
+using namespace vt::core;
+
+namespace {
+
+// Records every emission of one signal with its arguments.
+template <typename... Args>
+struct Spy {
+  template <typename Signal>
+  Spy(FileList* list, Signal signal) {
+    QObject::connect(list, signal, [this](Args... args) { Calls.push_back({args...}); });
+  }
+  std::size_t size() const { return Calls.size(); }
+  std::vector<std::tuple<Args...>> Calls;
+};
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// Files that "decode" are those the test declares; everything else fails to probe.
+class FileListTest : public testing::Test {
+ protected:
+  FileListTest()
+      : m_list([this](const QString& path) -> std::optional<ProbeResult> {
+          ++m_probeCount[path];
+          const auto it = m_decodable.find(path);
+          if (it == m_decodable.end()) return std::nullopt;
+          return it->second;
+        }, m_frontEnd) {}
+
+  void Decodable(const char* path, std::uint32_t duration = 60) {
+    ProbeResult r;
+    r.Duration = duration;
+    r.Bitrate = 128000;
+    r.SampleRate = 44100;
+    r.Channels = 2;
+    r.Tags.Title = S(path).toUpper();
+    m_decodable[S(path)] = r;
+  }
+
+  QStringList Paths() const {
+    QStringList out;
+    for (int i = 0; i < m_list.Count(); ++i) out.append(m_list.Item(i).FilePath);
+    return out;
+  }
+
+  std::map<QString, ProbeResult> m_decodable;
+  std::map<QString, int> m_probeCount;
+  vt::test::ScriptedFrontEnd m_frontEnd;
+  FileList m_list;
+};
+
+TEST_F(FileListTest, NewItemIsFilledFromPathAndProbe) {
+  Decodable("/m/sub/a.mp3", 225);
+  m_list.SetIconIndexFunction([](const QString&) { return 7; });
+  const auto result = m_list.AddItemsToFileList({S("/m/sub/a.mp3")});
+  EXPECT_EQ(result.AddedCount, 1);
+  EXPECT_EQ(result.FirstAddedRow, 0);
+  ASSERT_EQ(m_list.Count(), 1);
+  const AudioFileItem& item = m_list.Item(0);
+  EXPECT_EQ(item.FilePath, S("/m/sub/a.mp3"));
+  EXPECT_EQ(item.FileName, S("a.mp3"));
+  EXPECT_EQ(item.FileDir, S("/m/sub/"));
+  EXPECT_EQ(item.Duration, 225u);
+  EXPECT_EQ(item.Bitrate, 128000u);
+  EXPECT_EQ(item.SampleRate, 44100u);
+  EXPECT_EQ(item.Channels, 2u);
+  EXPECT_EQ(item.TempoScaling, 0.0);
+  EXPECT_EQ(item.PitchShifting, 0.0);
+  EXPECT_EQ(item.PlaybackRate, 0.0);
+  EXPECT_EQ(item.Tags.Title, S("/M/SUB/A.MP3"));
+  EXPECT_EQ(item.Tags.TrackNo, -1);
+  EXPECT_EQ(item.Tags.Year, -1);
+  EXPECT_EQ(item.IconIndex, 7);
+  EXPECT_TRUE(m_frontEnd.Messages.empty());
+}
+
+TEST_F(FileListTest, ReportsUnrecognisedThenAlreadyListedInOrder) {
+  Decodable("/m/a.mp3");
+  Decodable("/m/b.ogg");
+  m_list.AddItemsToFileList({S("/m/b.ogg")});
+  m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/notes.txt"), S("/m/b.ogg"), S("/m/a.mp3"), S("/m/x.bin")});
+  EXPECT_EQ(Paths(), (QStringList{S("/m/b.ogg"), S("/m/a.mp3")}));
+  ASSERT_EQ(m_frontEnd.Messages.size(), 2u);
+  EXPECT_EQ(m_frontEnd.Messages[0].Kind, MessageKind::Warning);
+  EXPECT_EQ(m_frontEnd.Messages[0].Text,
+            S("These files were not recognized as supported audio formats:\r\n/m/notes.txt\r\n/m/x.bin\r\n"));
+  EXPECT_EQ(m_frontEnd.Messages[1].Kind, MessageKind::Information);
+  EXPECT_EQ(m_frontEnd.Messages[1].Text,
+            S("These files already exist, therefore were not included in the list:\r\n/m/b.ogg\r\n/m/a.mp3\r\n"));
+  // A listed file is probed again before the duplicate is noticed.
+  EXPECT_EQ(m_probeCount[S("/m/a.mp3")], 2);
+}
+
+TEST_F(FileListTest, UndecodableDuplicateIsReportedAsNotRecognised) {
+  Decodable("/m/a.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  m_decodable.clear();  // the file broke after it was listed
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
+  EXPECT_EQ(m_frontEnd.Messages[0].Kind, MessageKind::Warning);
+}
+
+TEST_F(FileListTest, PathsDifferingInCaseAreTwoEntries) {
+  Decodable("/m/a.mp3");
+  Decodable("/m/A.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/A.mp3")});
+  EXPECT_EQ(m_list.Count(), 2);
+  EXPECT_TRUE(m_frontEnd.Messages.empty());
+}
+
+TEST_F(FileListTest, EmptyAddOnlyRefreshesTheCountText) {
+  Spy<QString> count(&m_list, &FileList::CountTextChanged);
+  Spy<int> first(&m_list, &FileList::FirstItemAdded);
+  const auto result = m_list.AddItemsToFileList({});
+  EXPECT_EQ(result.FirstAddedRow, -1);
+  ASSERT_EQ(count.size(), 1);
+  EXPECT_EQ(std::get<0>(count.Calls[0]), S("Total files: 0"));
+  EXPECT_EQ(first.size(), 0);
+  EXPECT_TRUE(m_frontEnd.Messages.empty());
+}
+
+TEST_F(FileListTest, FirstAddedItemIsAnnouncedBeforeTheReports) {
+  Decodable("/m/a.mp3");
+  Decodable("/m/b.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  std::size_t messagesWhenAnnounced = 99;
+  int announcedRow = -1;
+  QObject::connect(&m_list, &FileList::FirstItemAdded, [&](int row) {
+    announcedRow = row;
+    messagesWhenAnnounced = m_frontEnd.Messages.size();
+  });
+  m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/b.mp3")});
+  EXPECT_EQ(announcedRow, 1);
+  EXPECT_EQ(messagesWhenAnnounced, 0u);
+  EXPECT_EQ(m_frontEnd.Messages.size(), 1u);
+}
+
+TEST_F(FileListTest, RemovedFileCanBeAddedAgain) {
+  Decodable("/m/a.mp3");
+  Decodable("/m/b.mp3");
+  Decodable("/m/c.mp3");
+  Decodable("/m/d.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/b.mp3"), S("/m/c.mp3"), S("/m/d.mp3")});
+  Spy<int, int> removed(&m_list, &FileList::RowsRemoved);
+  Spy<QString> count(&m_list, &FileList::CountTextChanged);
+  m_list.RemoveItems({3, 0, 1, 3});
+  EXPECT_EQ(Paths(), QStringList{S("/m/c.mp3")});
+  // Last first: rows 3, then 0 to 1.
+  ASSERT_EQ(removed.size(), 2);
+  EXPECT_EQ(std::get<0>(removed.Calls[0]), 3);
+  EXPECT_EQ(std::get<0>(removed.Calls[1]), 0);
+  EXPECT_EQ(std::get<1>(removed.Calls[1]), 1);
+  ASSERT_EQ(count.size(), 1);
+  EXPECT_EQ(std::get<0>(count.Calls[0]), S("Total files: 1"));
+  EXPECT_FALSE(m_list.Contains(S("/m/a.mp3")));
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  EXPECT_TRUE(m_frontEnd.Messages.empty());
+  EXPECT_EQ(Paths(), (QStringList{S("/m/c.mp3"), S("/m/a.mp3")}));
+}
+
+TEST_F(FileListTest, RemovingNothingChangesNothing) {
+  Decodable("/m/a.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  Spy<QString> count(&m_list, &FileList::CountTextChanged);
+  m_list.RemoveItems({});
+  m_list.RemoveItems({5, -1});
+  EXPECT_EQ(count.size(), 0);
+  EXPECT_EQ(m_list.Count(), 1);
+}
+
+TEST_F(FileListTest, ClearEmptiesListAndIndex) {
+  Decodable("/m/a.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  Spy<QString> count(&m_list, &FileList::CountTextChanged);
+  m_list.Clear();
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_FALSE(m_list.Contains(S("/m/a.mp3")));
+  ASSERT_EQ(count.size(), 1);
+  EXPECT_EQ(std::get<0>(count.Calls[0]), S("Total files: 0"));
+  m_list.Clear();
+  EXPECT_EQ(count.size(), 2);
+}
+
+TEST_F(FileListTest, ChangesAreAnnouncedPerRow) {
+  Decodable("/m/a.mp3");
+  Decodable("/m/b.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/b.mp3")});
+  Spy<int> changed(&m_list, &FileList::ItemChanged);
+  m_list.SetSpeeds(1, 12.5, -1.5, 3);
+  TTags tags;
+  tags.Title = S("T");
+  m_list.SetTags(0, tags);
+  ASSERT_EQ(changed.size(), 2);
+  EXPECT_EQ(std::get<0>(changed.Calls[0]), 1);
+  EXPECT_EQ(std::get<0>(changed.Calls[1]), 0);
+  EXPECT_EQ(m_list.Item(1).TempoScaling, 12.5);
+  EXPECT_EQ(m_list.Item(1).PitchShifting, -1.5);
+  EXPECT_EQ(m_list.Item(1).PlaybackRate, 3.0);
+  EXPECT_EQ(m_list.Item(0).Tags.Title, S("T"));
+}
+
+TEST_F(FileListTest, SortsByColumnTextAndAddingClearsTheSortColumn) {
+  for (const char* p : {"/m/b.mp3", "/m/C.mp3", "/m/a.mp3", "/m/d.mp3", "/m/T10.mp3", "/m/T2.mp3"}) Decodable(p);
+  m_list.AddItemsToFileList({S("/m/b.mp3"), S("/m/T10.mp3"), S("/m/C.mp3"), S("/m/T2.mp3"), S("/m/a.mp3")});
+  const FileList::ColumnText name = [](const AudioFileItem& i) { return i.FileName; };
+  // Collation follows the user's locale; pin one for the test.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  Spy<QList<int>> layout(&m_list, &FileList::LayoutChanged);
+  m_list.Sort(0, Qt::AscendingOrder, name);
+  EXPECT_EQ(Paths(), (QStringList{S("/m/a.mp3"), S("/m/b.mp3"), S("/m/C.mp3"), S("/m/T10.mp3"), S("/m/T2.mp3")}));
+  EXPECT_EQ(m_list.SortColumn(), 0);
+  ASSERT_EQ(layout.size(), 1);
+  EXPECT_EQ(std::get<0>(layout.Calls[0]), (QList<int>{1, 3, 2, 4, 0}));
+  m_list.Sort(0, Qt::DescendingOrder, name);
+  EXPECT_EQ(Paths(), (QStringList{S("/m/T2.mp3"), S("/m/T10.mp3"), S("/m/C.mp3"), S("/m/b.mp3"), S("/m/a.mp3")}));
+  EXPECT_EQ(m_list.SortOrder(), Qt::DescendingOrder);
+  // The row accessors and the index follow the new order.
+  EXPECT_TRUE(m_list.Contains(S("/m/b.mp3")));
+  m_list.AddItemsToFileList({S("/m/d.mp3")});
+  EXPECT_EQ(m_list.SortColumn(), -1);
+  EXPECT_EQ(m_list.Item(5).FilePath, S("/m/d.mp3"));
+  QLocale::setDefault(before);
+}
+
+TEST_F(FileListTest, NothingAddedKeepsTheSortColumn) {
+  Decodable("/m/a.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  m_list.Sort(3, Qt::AscendingOrder, [](const AudioFileItem& i) { return i.FileDir; });
+  m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/none")});
+  EXPECT_EQ(m_list.SortColumn(), 3);
+}
+
+}  // namespace

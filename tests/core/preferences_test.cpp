@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "support/test_label.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <random>
+
+#include "core/ini_file.h"
+#include "core/preferences.h"
+
+namespace {
+
+using namespace vt::core;
+using namespace Qt::StringLiterals;
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray Utf16(const QString& text) {
+  QStringEncoder enc(QStringEncoder::Utf16LE);
+  return QByteArray("\xFF\xFE", 2) + QByteArray(enc(text));
+}
+
+class PreferencesTest : public testing::Test {
+ protected:
+  QString Path(const QString& name = QStringLiteral("Velotool.ini")) const { return m_dir.filePath(name); }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(PreferencesTest, MissingFileGivesDefaultsAndCreatesNothing) {
+  const Preferences p = LoadPreferences(Path());
+  Preferences expected;
+  expected.IniPath = Path();
+  EXPECT_EQ(p, expected);
+  EXPECT_EQ(p.OverlapLength, 8);
+  EXPECT_TRUE(p.Conversion.CreatePlaylist);
+  EXPECT_EQ(p.Conversion.MP3Bitrate, 8);
+  EXPECT_FALSE(QFile::exists(Path()));
+}
+
+struct LoadCase {
+  const char* label;
+  const char* line;
+  std::function<int(const Preferences&)> field;
+  int expected;
+};
+class LoadValueTest : public PreferencesTest, public testing::WithParamInterface<LoadCase> {};
+TEST_P(LoadValueTest, Reads) {
+  WriteAll(Path(), QByteArray("[Preferences]\r\n") + GetParam().line + "\r\n");
+  EXPECT_EQ(GetParam().field(LoadPreferences(Path())), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadValueTest,
+    testing::Values(
+        LoadCase{"bitrate_out_of_range", "MP3Bitrate=99", [](auto& p) { return p.Conversion.MP3Bitrate; }, 8},
+        LoadCase{"bitrate_in_range", "MP3Bitrate=13", [](auto& p) { return p.Conversion.MP3Bitrate; }, 13},
+        LoadCase{"format_negative", "OutputFormat=-1", [](auto& p) { return p.Conversion.OutputFormat; }, 0},
+        LoadCase{"format_hex", "OutputFormat=$3", [](auto& p) { return p.Conversion.OutputFormat; }, 3},
+        LoadCase{"overlap_hex", "OverlapLength=0x10", [](auto& p) { return p.OverlapLength; }, 16},
+        LoadCase{"overlap_word", "OverlapLength=ten", [](auto& p) { return p.OverlapLength; }, 8},
+        LoadCase{"sequence_negative_kept", "SequenceLength=-5", [](auto& p) { return p.SequenceLength; }, -5},
+        LoadCase{"key_case", "seekwindow=30", [](auto& p) { return p.SeekWindow; }, 30},
+        LoadCase{"blanks_around", "SeekWindow = 30 ", [](auto& p) { return p.SeekWindow; }, 30},
+        LoadCase{"playlist_word", "CreatePlaylist=word", [](auto& p) { return int(p.Conversion.CreatePlaylist); }, 1},
+        LoadCase{"playlist_two", "CreatePlaylist=2", [](auto& p) { return int(p.Conversion.CreatePlaylist); }, 1},
+        LoadCase{"playlist_zero", "CreatePlaylist=0", [](auto& p) { return int(p.Conversion.CreatePlaylist); }, 0},
+        LoadCase{"overwrite_max", "OverwritingOption=3", [](auto& p) { return p.Conversion.OverwritingOption; }, 3},
+        LoadCase{"overwrite_over", "OverwritingOption=4", [](auto& p) { return p.Conversion.OverwritingOption; }, 0},
+        LoadCase{"aac_over", "AACQuantizationQuality=19", [](auto& p) { return p.Conversion.AACQuantizationQuality; }, 9}),
+    vt::test::LabelOf());
+
+TEST_F(PreferencesTest, OtherSectionIsNotRead) {
+  WriteAll(Path(), "[Other]\nOverlapLength=20\n[Preferences]\nSeekWindow=3\n");
+  const Preferences p = LoadPreferences(Path());
+  EXPECT_EQ(p.OverlapLength, 8);
+  EXPECT_EQ(p.SeekWindow, 3);
+}
+
+TEST_F(PreferencesTest, LongStringIsCutTo2047Characters) {
+  WriteAll(Path(), "[Preferences]\nLastAddedDirectory=/" + QByteArray(3000, 'a') + "\n");
+  EXPECT_EQ(LoadPreferences(Path()).LastAddedDirectory.size(), 2047);
+}
+
+TEST_F(PreferencesTest, FirstSaveCreatesUtf16FileThatLoadsBack) {
+  Preferences p = LoadPreferences(Path());
+  p.Conversion.DestFolders = {QStringLiteral("/music/a;b"), QStringLiteral("/q\"uote\"/x"), QStringLiteral("/plain dir")};
+  p.Conversion.OutputFormat = 2;
+  p.Conversion.NormalizeVolume = true;
+  p.SequenceLength = 40;
+  SaveConversionPreferences(p);
+  SaveTimeStretchPreferences(p);
+  p.LastAddedDirectory = QStringLiteral("/home/ü/Musik");
+  SaveLastAddedDirectory(p);
+
+  const QByteArray bytes = ReadAll(Path());
+  ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+  EXPECT_TRUE(bytes.contains(Utf16(QStringLiteral("[Preferences]\r\n")).mid(2)));
+  EXPECT_EQ(LoadPreferences(Path()), p);
+}
+
+TEST_F(PreferencesTest, EachSaveGroupLeavesTheOtherAlone) {
+  const QByteArray original =
+      "; my notes\r\n[Preferences]\r\nOverlapLength=0x10\r\nMP3Bitrate=3\r\nCustom=keep me\r\n\r\n[Other]\r\nA=1\r\n";
+  WriteAll(Path(), original);
+  Preferences p = LoadPreferences(Path());
+  p.Conversion.MP3Bitrate = 5;
+  p.OverlapLength = 99;  // changed in memory only; the conversion save must not write it
+  SaveConversionPreferences(p);
+  const QString text = QString::fromUtf8(ReadAll(Path()));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("; my notes\r\n[Preferences]\r\nOverlapLength=0x10\r\nMP3Bitrate=5\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Custom=keep me\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("NormalizeVolume=0\r\n\r\n[Other]\r\nA=1\r\n")));
+  EXPECT_FALSE(text.contains(QStringLiteral("SequenceLength")));
+
+  SaveTimeStretchPreferences(p);
+  const Preferences back = LoadPreferences(Path());
+  EXPECT_EQ(back.OverlapLength, 99);
+  EXPECT_EQ(back.Conversion.MP3Bitrate, 5);
+  EXPECT_FALSE(QString::fromUtf8(ReadAll(Path())).contains(QStringLiteral("LastAddedDirectory")));
+}
+
+TEST_F(PreferencesTest, Utf16FileKeepsEncodingAndHandAddedKey) {
+  WriteAll(Path(), Utf16(QStringLiteral("[Preferences]\r\nHandAdded=Grüße\r\nSeekWindow=1\r\n")));
+  Preferences p = LoadPreferences(Path());
+  EXPECT_EQ(p.SeekWindow, 1);
+  p.SeekWindow = 2;
+  SaveTimeStretchPreferences(p);
+  const QByteArray bytes = ReadAll(Path());
+  ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+  QStringDecoder dec(QStringDecoder::Utf16LE);
+  const QString text = dec(bytes.mid(2));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("[Preferences]\r\nHandAdded=Grüße\r\nSeekWindow=2\r\n")));
+  EXPECT_EQ(LoadPreferences(Path()).SeekWindow, 2);
+}
+
+TEST_F(PreferencesTest, SectionAddedWhenMissing) {
+  WriteAll(Path(), "[Other]\nA=1");  // no final line end
+  Preferences p = LoadPreferences(Path());
+  p.LastAddedDirectory = QStringLiteral("/x");
+  SaveLastAddedDirectory(p);
+  EXPECT_EQ(ReadAll(Path()), QByteArray("[Other]\nA=1\n[Preferences]\nLastAddedDirectory=/x\n"));
+}
+
+TEST_F(PreferencesTest, FailedSaveChangesNothing) {
+  WriteAll(Path(), "[Preferences]\nSeekWindow=1\n");
+  QFile::setPermissions(Path(), QFileDevice::ReadOwner);
+  Preferences p = LoadPreferences(Path());
+  p.SeekWindow = 5;
+  SaveTimeStretchPreferences(p);
+  EXPECT_EQ(p.SeekWindow, 5);
+  if (QFileInfo(Path()).isWritable()) GTEST_SKIP() << "root can write read-only files";
+  EXPECT_EQ(ReadAll(Path()), QByteArray("[Preferences]\nSeekWindow=1\n"));
+}
+
+TEST_F(PreferencesTest, SaveIntoMissingFolderIsSilent) {
+  Preferences p;
+  p.IniPath = m_dir.filePath(QStringLiteral("no/such/dir/Velotool.ini"));
+  SaveConversionPreferences(p);
+  EXPECT_FALSE(QFile::exists(p.IniPath));
+}
+
+TEST_F(PreferencesTest, EnsureCreatesOnlyTheMark) {
+  EnsurePreferencesFile(Path());
+  EXPECT_EQ(ReadAll(Path()), QByteArray("\xFF\xFE", 2));
+  WriteAll(Path(), "x");
+  EnsurePreferencesFile(Path());
+  EXPECT_EQ(ReadAll(Path()), QByteArray("x"));
+}
+
+TEST_F(PreferencesTest, HostileBytesGiveDefaults) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 50; ++round) {
+    QByteArray junk(1 + static_cast<int>(rng() % 4000), '\0');
+    for (char& c : junk) c = static_cast<char>(rng());
+    if (round % 2 == 0) junk.prepend("\xFF\xFE");
+    if (round % 5 == 0) junk.chop(1);  // odd UTF-16 length
+    WriteAll(Path(), junk);
+    const Preferences p = LoadPreferences(Path());
+    EXPECT_GE(p.Conversion.OutputFormat, 0);
+    EXPECT_LE(p.Conversion.OutputFormat, 3);
+  }
+}
+
+TEST(LocatePreferencesFile, FollowsTheThreeRules) {
+  QTemporaryDir root;
+  const QString cwd = root.filePath(QStringLiteral("cwd"));
+  const QString bin = root.filePath(QStringLiteral("bin"));
+  const QString config = root.filePath(QStringLiteral("config"));
+  QDir().mkpath(cwd);
+  QDir().mkpath(bin);
+  const QString program = bin + QStringLiteral("/velotool");
+
+  // Rule 3: nothing exists yet; the per-user folder is created, the file is not.
+  const QString perUser = config + QStringLiteral("/Brenvik/Velotune Pro/Velotool.ini");
+  EXPECT_EQ(LocatePreferencesFile(cwd, program, config), perUser);
+  EXPECT_TRUE(QFileInfo(perUser).dir().exists());
+  EXPECT_FALSE(QFile::exists(perUser));
+
+  // Rule 2 wins over rule 3, rule 1 over both.
+  WriteAll(perUser, "");
+  WriteAll(bin + QStringLiteral("/velotool.ini"), "");
+  EXPECT_EQ(LocatePreferencesFile(cwd, program, config), bin + QStringLiteral("/velotool.ini"));
+  WriteAll(cwd + QStringLiteral("/Velotool.ini"), "");
+  EXPECT_EQ(LocatePreferencesFile(cwd, program, config), cwd + QStringLiteral("/Velotool.ini"));
+
+  // A program with an extension has it replaced.
+  WriteAll(bin + QStringLiteral("/tool.ini"), "");
+  EXPECT_EQ(LocatePreferencesFile(root.filePath(QStringLiteral("none")), bin + QStringLiteral("/tool.bin"), config),
+            bin + QStringLiteral("/tool.ini"));
+}
+
+struct FoldersCase {
+  const char* label;
+  QStringList folders;
+  const char16_t* text;
+};
+class DestFoldersTest : public testing::TestWithParam<FoldersCase> {};
+TEST_P(DestFoldersTest, EncodesAndDecodes) {
+  EXPECT_EQ(EncodeDestFolders(GetParam().folders), QString::fromUtf16(GetParam().text));
+  EXPECT_EQ(DecodeDestFolders(QString::fromUtf16(GetParam().text)), GetParam().folders);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DestFoldersTest,
+    testing::Values(FoldersCase{"empty", {}, u""},
+                    FoldersCase{"one_empty", {QString()}, u"\"\""},
+                    FoldersCase{"bare", {QStringLiteral("/a b"), QStringLiteral("/c")}, u"/a b;/c"},
+                    FoldersCase{"delimiter", {QStringLiteral("/a;b"), QStringLiteral("/c")}, u"\"/a;b\";/c"},
+                    FoldersCase{"quote", {QStringLiteral("/say \"hi\"")}, u"\"/say \"\"hi\"\"\""},
+                    FoldersCase{"empty_last", {QStringLiteral("/a"), QString()}, u"/a;"}),
+    vt::test::LabelOf());
+
+TEST(DecodeDestFolders, ToleratesBrokenQuotes) {
+  EXPECT_EQ(DecodeDestFolders(QStringLiteral("\"/open")), QStringList{QStringLiteral("/open")});
+  EXPECT_EQ(DecodeDestFolders(QStringLiteral("\"/a\"x;/b")), (QStringList{QStringLiteral("/ax"), QStringLiteral("/b")}));
+}
+
+TEST(PromoteDestFolder, MovesToHeadAndKeepsFive) {
+  QStringList list;
+  for (const char* f : {"/1", "/2", "/3", "/4", "/5"}) PromoteDestFolder(list, QString::fromUtf8(f));
+  EXPECT_EQ(list, (QStringList{u"/5"_s, u"/4"_s, u"/3"_s, u"/2"_s, u"/1"_s}));
+  PromoteDestFolder(list, QStringLiteral("/3"));
+  EXPECT_EQ(list, (QStringList{u"/3"_s, u"/5"_s, u"/4"_s, u"/2"_s, u"/1"_s}));
+  PromoteDestFolder(list, QStringLiteral("/6"));
+  EXPECT_EQ(list, (QStringList{u"/6"_s, u"/3"_s, u"/5"_s, u"/4"_s, u"/2"_s}));
+  // Paths are case-sensitive here: another spelling is another folder.
+  PromoteDestFolder(list, QStringLiteral("/A"));
+  PromoteDestFolder(list, QStringLiteral("/a"));
+  EXPECT_EQ(list.first(), QStringLiteral("/a"));
+  EXPECT_EQ(list.count(QStringLiteral("/A")), 1);
+  EXPECT_EQ(list.size(), 5);
+}
+
+}  // namespace
