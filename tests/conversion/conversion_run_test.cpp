@@ -165,6 +165,33 @@ TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
   }
 }
 
+TEST_F(ConversionRunTest, AStreamTheTimeStretcherRefusesIsWarnedAboutAndSkipped) {
+  AddWav("src/many.wav", 0.1, 18);  // more channels than the time-stretcher takes
+  AddWav("src/fine.wav", 0.1);
+  m_settings.Options.OutputFormat = 3;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotCreateTempoStream)});
+  EXPECT_EQ(Playlist(), "fine.wav\r\n");
+}
+
+TEST_F(ConversionRunTest, AnEncoderThatCannotBeStartedIsWarnedAboutAndSkipped) {
+  AddWav("src/a.wav", 0.1);
+  const QString folder = m_dir.filePath("broken");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile fake(folder + "/faac");
+  ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+  fake.write("\x7F" "ELF but not really");
+  fake.close();
+  fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  m_settings.Options.OutputFormat = 2;
+  m_settings.ProgramDir = folder;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  const auto warnings = Warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].startsWith(core::Message(core::MessageId::CannotStartEncoding))) << warnings[0].toStdString();
+  EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
+}
+
 TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
   AddWav("src/a.wav");
   m_settings.Options.OutputFormat = 2;
