@@ -139,6 +139,20 @@ TEST_F(ConversionRunTest, CancelInTheOverwriteQuestionEndsTheRunAsInterrupted) {
   EXPECT_EQ(Playlist(), "a.wav\r\n");
 }
 
+TEST_F(ConversionRunTest, AnAllAnswerHoldsForItsRunOnly) {
+  AddWav("src/a.wav", 0.1);
+  AddWav("src/b.wav", 0.1);
+  m_settings.Options.OutputFormat = 3;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  m_frontEnd.Answers = {core::TReplaceAction::raSkipAll};
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(m_frontEnd.Questions.size(), 1u);  // b was skipped without a question
+  m_frontEnd.Answers = {core::TReplaceAction::raSkip, core::TReplaceAction::raSkip};
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(m_frontEnd.Questions.size(), 3u);  // the next run asks again
+  EXPECT_EQ(m_settings.Options.OverwritingOption, 0);
+}
+
 TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
   for (const char* mode : {"early", "late"}) {
     SCOPED_TRACE(mode);
