@@ -70,10 +70,14 @@ TEST(TerminalFrontEnd, InterruptIsTheCancelOfTheProgress) {
   fe.ShowProgress(flag);
   fe.ProcessPendingEvents();
   EXPECT_TRUE(flag.load());
+  fe.SetStepText("Encoding: b.wav");
+  fe.SetProgressBars(40, 70);
   std::raise(SIGINT);
   fe.ProcessPendingEvents();
   EXPECT_FALSE(flag.load());
+  fe.SetProgressBars(100, 100);  // the end of the run
   fe.CloseProgress();
+  EXPECT_EQ(Contents(err), "Encoding: b.wav  file 40%  overall 70%\n");
   std::fclose(err);
 }
 
