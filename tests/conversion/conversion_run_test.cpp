@@ -438,7 +438,9 @@ TEST_P(SpeedTest, LengthAndPitchFollowTheValues) {
   const double expectedHz = 440 * std::pow(2.0, c.pitch / 12) * (1 + c.rate / 100);
   EXPECT_NEAR(out.Seconds(), expectedSeconds, expectedSeconds * 0.005);
   // WAV carries no encoder delay: its length is exact to a few samples, tail included.
-  if (c.format == 3) EXPECT_NEAR(out.Seconds(), expectedSeconds, 0.001);
+  if (c.format == 3) {
+    EXPECT_NEAR(out.Seconds(), expectedSeconds, 0.001);
+  }
   EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
   EXPECT_EQ(out.Channels, c.mono ? 1 : c.channels);
   std::printf("[ figures  ] %s: %.4f s (expected %.4f), %.2f Hz (expected %.2f)\n", c.label, out.Seconds(),
