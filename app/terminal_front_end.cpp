@@ -125,6 +125,8 @@ void TerminalFrontEnd::ProcessPendingEvents() {
   if (g_interrupted != 0 && m_flag != nullptr) {
     m_flag->store(false);
     g_interrupted = 0;
+    // The line tells where the run stopped, before the end of the run fills the bars.
+    if (!m_errIsTerminal) FlushStepLine();
   }
 }
 

@@ -24,29 +24,37 @@ write_ini() {
 # One command's wall seconds, CPU seconds (user + system, children included) and peak
 # resident kB: "WALL CPU KB".
 measure() {
-  /usr/bin/time -f '%e %U %S %M' -o time.txt "$@" >/dev/null 2>stderr.txt || { cat stderr.txt >&2; exit 1; }
+  # shellcheck disable=SC2086  # the command is a function call with its words
+  /usr/bin/time -f '%e %U %S %M' -o time.txt $1 >/dev/null 2>stderr.txt || { cat stderr.txt >&2; exit 1; }
   awk '{printf "%s %.2f %s", $1, $2 + $3, $4}' time.txt
 }
-best() {  # best of five by wall time: "WALL CPU KB"
-  local b="" r
+# Best of five by wall time of two commands, run in turns so that both see the same load;
+# sets BEST_A and BEST_B to "WALL CPU KB". The commands are given as the names of functions.
+best_pair() {
+  BEST_A="" BEST_B=""
+  local r
   for _ in 1 2 3 4 5; do
-    r=$(measure "$@")
-    if [ -z "$b" ] || awk -v a="${r%% *}" -v c="${b%% *}" 'BEGIN{exit !(a<c)}'; then b=$r; fi
+    r=$(measure "$1")
+    if [ -z "$BEST_A" ] || awk -v a="${r%% *}" -v c="${BEST_A%% *}" 'BEGIN{exit !(a<c)}'; then BEST_A=$r; fi
+    r=$(measure "$2")
+    if [ -z "$BEST_B" ] || awk -v a="${r%% *}" -v c="${BEST_B%% *}" 'BEGIN{exit !(a<c)}'; then BEST_B=$r; fi
   done
-  echo "$b"
 }
 field() { echo "$1" | awk -v n="$2" '{print $n}'; }
-pipeline_mp3() {
-  bash -c 'set -o pipefail; ffmpeg -v error -i in.wav -f wav - | soundstretch stdin stdout -tempo=20 2>/dev/null | lame --quiet -b 128 - ref.mp3'
+ours_wav() { write_ini "$work/outA"; "$velotool" -run -tempo=20 -output_format=WAV in.wav; }
+ref_wav() { soundstretch in.wav ref.wav -tempo=20; }
+ours_mp3() { write_ini "$work/outB"; "$velotool" -run -tempo=20 -output_format=MP3 in.wav; }
+ref_mp3() {
+  set -o pipefail
+  ffmpeg -v error -i in.wav -f wav - | soundstretch stdin stdout -tempo=20 2>/dev/null | lame --quiet -b 128 - ref.mp3
 }
+export -f write_ini ours_wav ref_wav ours_mp3 ref_mp3
+export velotool work
 
-write_ini "$work/outA"
-ours_wav=$(best "$velotool" -run -tempo=20 -output_format=WAV in.wav)
-ref_wav=$(best soundstretch in.wav ref.wav -tempo=20)
-write_ini "$work/outB"
-ours_mp3=$(best "$velotool" -run -tempo=20 -output_format=MP3 in.wav)
-export -f pipeline_mp3
-ref_mp3=$(best bash -c pipeline_mp3)
+best_pair "bash -c ours_wav" "bash -c ref_wav"
+ours_wav=$BEST_A ref_wav=$BEST_B
+best_pair "bash -c ours_mp3" "bash -c ref_mp3"
+ours_mp3=$BEST_A ref_mp3=$BEST_B
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a/b}'; }
 report() {  # label ours reference goal
@@ -54,7 +62,7 @@ report() {  # label ours reference goal
        "reference $(field "$3" 1) s wall, $(field "$3" 2) s CPU;" \
        "ratio $(ratio "$(field "$2" 1)" "$(field "$3" 1)") wall, $(ratio "$(field "$2" 2)" "$(field "$3" 2)") CPU (goal <= $4)"
 }
-echo "input: ${seconds} s stereo 44100 Hz, tempo +20 %; best of five runs; $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+echo "input: ${seconds} s stereo 44100 Hz, tempo +20 %; best of five runs taken in turns; $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
 report "(a) WAV, reference soundstretch" "$ours_wav" "$ref_wav" 1.1
 report "(b) MP3 128 kbps, reference ffmpeg|soundstretch|lame" "$ours_mp3" "$ref_mp3" 1.05
 echo "outputs: velotool $(soxi -D outA/in.wav) s WAV, soundstretch $(soxi -D ref.wav) s"

@@ -21,7 +21,7 @@ packages=(
   libsoundtouch-dev soundstretch libtag1-dev libsdl2-dev
   libgtest-dev libgmock-dev
   lame vorbis-tools ffmpeg sox espeak-ng
-  xvfb xauth desktop-file-utils
+  xvfb xauth desktop-file-utils time
   clang libclang-rt-14-dev
 )
 windows_packages=(

@@ -139,6 +139,20 @@ TEST_F(ConversionRunTest, CancelInTheOverwriteQuestionEndsTheRunAsInterrupted) {
   EXPECT_EQ(Playlist(), "a.wav\r\n");
 }
 
+TEST_F(ConversionRunTest, AnAllAnswerHoldsForItsRunOnly) {
+  AddWav("src/a.wav", 0.1);
+  AddWav("src/b.wav", 0.1);
+  m_settings.Options.OutputFormat = 3;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  m_frontEnd.Answers = {core::TReplaceAction::raSkipAll};
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(m_frontEnd.Questions.size(), 1u);  // b was skipped without a question
+  m_frontEnd.Answers = {core::TReplaceAction::raSkip, core::TReplaceAction::raSkip};
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(m_frontEnd.Questions.size(), 3u);  // the next run asks again
+  EXPECT_EQ(m_settings.Options.OverwritingOption, 0);
+}
+
 TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
   for (const char* mode : {"early", "late"}) {
     SCOPED_TRACE(mode);
@@ -163,6 +177,33 @@ TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
     EXPECT_TRUE(warnings[0].contains("faac stand-in: failing")) << warnings[0].toStdString();
     EXPECT_EQ(Playlist(), "a.m4a\r\nc.m4a\r\n");
   }
+}
+
+TEST_F(ConversionRunTest, AStreamTheTimeStretcherRefusesIsWarnedAboutAndSkipped) {
+  AddWav("src/many.wav", 0.1, 18);  // more channels than the time-stretcher takes
+  AddWav("src/fine.wav", 0.1);
+  m_settings.Options.OutputFormat = 3;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotCreateTempoStream)});
+  EXPECT_EQ(Playlist(), "fine.wav\r\n");
+}
+
+TEST_F(ConversionRunTest, AnEncoderThatCannotBeStartedIsWarnedAboutAndSkipped) {
+  AddWav("src/a.wav", 0.1);
+  const QString folder = m_dir.filePath("broken");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile fake(folder + "/faac");
+  ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+  fake.write("\x7F" "ELF but not really");
+  fake.close();
+  fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  m_settings.Options.OutputFormat = 2;
+  m_settings.ProgramDir = folder;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  const auto warnings = Warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].startsWith(core::Message(core::MessageId::CannotStartEncoding))) << warnings[0].toStdString();
+  EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
 }
 
 TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
@@ -397,7 +438,9 @@ TEST_P(SpeedTest, LengthAndPitchFollowTheValues) {
   const double expectedHz = 440 * std::pow(2.0, c.pitch / 12) * (1 + c.rate / 100);
   EXPECT_NEAR(out.Seconds(), expectedSeconds, expectedSeconds * 0.005);
   // WAV carries no encoder delay: its length is exact to a few samples, tail included.
-  if (c.format == 3) EXPECT_NEAR(out.Seconds(), expectedSeconds, 0.001);
+  if (c.format == 3) {
+    EXPECT_NEAR(out.Seconds(), expectedSeconds, 0.001);
+  }
   EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
   EXPECT_EQ(out.Channels, c.mono ? 1 : c.channels);
   std::printf("[ figures  ] %s: %.4f s (expected %.4f), %.2f Hz (expected %.2f)\n", c.label, out.Seconds(),

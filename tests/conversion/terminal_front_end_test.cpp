@@ -7,6 +7,10 @@
 #include <QString>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/message_table.h"
 
@@ -66,11 +70,66 @@ TEST(TerminalFrontEnd, InterruptIsTheCancelOfTheProgress) {
   fe.ShowProgress(flag);
   fe.ProcessPendingEvents();
   EXPECT_TRUE(flag.load());
+  fe.SetStepText("Encoding: b.wav");
+  fe.SetProgressBars(40, 70);
   std::raise(SIGINT);
   fe.ProcessPendingEvents();
   EXPECT_FALSE(flag.load());
+  fe.SetProgressBars(100, 100);  // the end of the run
   fe.CloseProgress();
+  EXPECT_EQ(Contents(err), "Encoding: b.wav  file 40%  overall 70%\n");
   std::fclose(err);
+}
+
+// A pseudo-terminal: the front end reads and writes its side, the test the other.
+class Pty {
+ public:
+  Pty() {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return;
+    const int slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
+    if (slave >= 0) Terminal = ::fdopen(slave, "r+");
+    const int flags = ::fcntl(m_master, F_GETFL);
+    ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+  }
+  ~Pty() {
+    if (Terminal != nullptr) std::fclose(Terminal);
+    if (m_master >= 0) ::close(m_master);
+  }
+  void Type(const char* text) { ASSERT_GT(::write(m_master, text, std::strlen(text)), 0); }
+  QString Screen() {
+    QByteArray bytes;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(m_master, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
+    return QString::fromUtf8(bytes);
+  }
+  std::FILE* Terminal = nullptr;
+
+ private:
+  int m_master = -1;
+};
+
+TEST(TerminalFrontEnd, OnATerminalRedrawsTheLineAndAsksTheQuestion) {
+  Pty pty;
+  ASSERT_NE(pty.Terminal, nullptr);
+  TerminalFrontEnd fe(pty.Terminal, pty.Terminal);
+  core::ContinueFlag flag{true};
+  fe.ShowProgress(flag);
+  fe.SetStepText("Encoding: a.wav");
+  fe.SetProgressBars(50, 25);
+  fe.SetProgressBars(50, 25);  // unchanged: not drawn again
+  pty.Type("x\nN\n");          // an unknown answer is asked again
+  EXPECT_EQ(fe.AskReplace("/out/a.mp3"), core::TReplaceAction::raRenameAll);
+  pty.Type("c\n");
+  EXPECT_EQ(fe.AskReplace("/out/b.mp3"), core::TReplaceAction::raCancel);
+  fe.CloseProgress();
+  const QString screen = pty.Screen();
+  EXPECT_TRUE(screen.startsWith("\rEncoding: a.wav  file 0%  overall 0%\x1b[K"
+                                "\rEncoding: a.wav  file 50%  overall 25%\x1b[K")) << screen.toStdString();
+  EXPECT_EQ(screen.count("file 50%  overall 25%"), 1) << screen.toStdString();
+  EXPECT_EQ(screen.count("Do you want to replace file '/out/a.mp3'?"), 2) << screen.toStdString();
+  EXPECT_EQ(screen.count("Do you want to replace file '/out/b.mp3'?"), 1) << screen.toStdString();
 }
 
 }  // namespace

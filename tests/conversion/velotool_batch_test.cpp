@@ -98,7 +98,9 @@ TEST_P(VelotoolFormatTest, ConvertsWithTheSpeedSwitches) {
   EXPECT_NEAR(out.Seconds(), expectedSeconds, expectedSeconds * 0.005);
   EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
   EXPECT_EQ(out.Channels, c.outputChannels);
-  if (c.normalised) EXPECT_GE(testing::SoxPeak(output), 0.99);
+  if (c.normalised) {
+    EXPECT_GE(testing::SoxPeak(output), 0.99);
+  }
   EXPECT_EQ(Playlist(), QByteArray(c.output) + "\r\n");
   std::printf("[ figures  ] %s: %.4f s of %.4f s expected, %.2f Hz of %.2f Hz expected, %d channel(s)%s\n",
               c.label, out.Seconds(), expectedSeconds, out.Frequency(), expectedHz, out.Channels,
