@@ -112,15 +112,12 @@ inline std::vector<std::int16_t> Channel16(const std::vector<std::int16_t>& samp
   return out;
 }
 
-// Frequency of a clean tone from its rising zero crossings (interpolated) over the middle
-// part of the signal, away from fades at the ends.
-inline double DominantFrequency(const std::vector<float>& x, int rate) {
-  const std::size_t from = x.size() / 5;
-  const std::size_t to = x.size() - x.size() / 5;
+// Frequency from the rising zero crossings of a whole short window; 0 with fewer than 3.
+inline double DominantFrequencyOfWindow(const std::vector<float>& x, int rate) {
   double first = -1;
   double last = -1;
   int crossings = 0;
-  for (std::size_t i = from + 1; i < to; ++i) {
+  for (std::size_t i = 1; i < x.size(); ++i) {
     if (x[i - 1] < 0 && x[i] >= 0) {
       const double t = double(i - 1) + double(-x[i - 1]) / double(x[i] - x[i - 1]);
       if (first < 0) first = t;
@@ -128,8 +125,14 @@ inline double DominantFrequency(const std::vector<float>& x, int rate) {
       ++crossings;
     }
   }
-  if (crossings < 2) return 0;
-  return double(crossings - 1) * rate / (last - first);
+  return crossings < 3 ? 0 : double(crossings - 1) * rate / (last - first);
+}
+
+// Frequency of a clean tone over the middle part of the signal, away from fades at the ends.
+inline double DominantFrequency(const std::vector<float>& x, int rate) {
+  const std::size_t from = x.size() / 5;
+  const std::size_t to = x.size() - x.size() / 5;
+  return DominantFrequencyOfWindow(std::vector<float>(x.begin() + std::ptrdiff_t(from), x.begin() + std::ptrdiff_t(to)), rate);
 }
 
 inline int PeakOf(const std::vector<std::int16_t>& samples) {

@@ -192,6 +192,32 @@ TEST_F(PlaybackTest, LiveTempoChangeActsWithinABlockOrTwo) {
   EXPECT_LE(total, heard + rest / 2 + 0.1);
 }
 
+TEST_F(PlaybackTest, LivePitchChangeIsHeardWithinTheLatencyBudget) {
+  // Counted in frames, not clock time: what is already queued when the change comes.
+  auto player = Start(Stream(), Fast());
+  ASSERT_TRUE(player);
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 2; }));
+  player->Pause();
+  const std::size_t atChange = m_output->Recorded().size() / 2;
+  player->SetPitch(12);
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return !player->IsActive(); }));
+  const std::vector<float> left = Channel(m_output->Recorded(), 2, 0);
+  std::size_t heard = 0;
+  for (std::size_t f = atChange; f + 512 < left.size(); f += 64) {
+    std::vector<float> window(left.begin() + std::ptrdiff_t(f), left.begin() + std::ptrdiff_t(f + 512));
+    const double hz = DominantFrequencyOfWindow(window, 44100);
+    if (hz > 660) {
+      heard = f;
+      break;
+    }
+  }
+  ASSERT_GT(heard, 0u) << "the octave never came";
+  const double delay = double(heard - atChange) / 44100 + 1024.0 / 44100;  // plus the device's buffer
+  EXPECT_LT(delay, 0.150);
+}
+
 TEST_F(PlaybackTest, StopEndsAtOnce) {
   auto player = Start(Stream(), {.PeriodFrames = 512, .Pace = 1.0, .SkipSilence = true});
   ASSERT_TRUE(player);
