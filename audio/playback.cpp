@@ -25,11 +25,7 @@ constexpr auto kWorkerNap = std::chrono::milliseconds(2);
 constexpr std::size_t kMaxMarkers = 512;
 constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
 constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
-
-struct VolumeCommand {
-  float Target;  // 0 to 1, or -1: fade out and stop
-  int Frames;    // 0 = at once
-};
+constexpr float kUnsetGain = std::numeric_limits<float>::quiet_NaN();
 
 struct Marker {
   std::uint64_t Index;  // sample index in the ring's count
@@ -69,15 +65,36 @@ struct Playback::Impl {
   std::atomic<std::uint64_t> DiscardBefore{0};
   std::atomic<std::uint64_t> EndIndex{kNoEnd};
 
-  // Volume: requests from the GUI thread, carried out by the callback in their order.
-  SpscRing<VolumeCommand> VolumeCommands{64};
+  // Volume: the latest request of the GUI thread, published under a sequence count that is
+  // odd while it is being written (the callback then keeps its state and looks again next
+  // time), so that any number of requests while paused cannot overflow anything.
+  std::atomic<std::uint32_t> VolumeSequence{0};
+  std::atomic<float> VolumeFrom{kUnsetGain};  // start of a slide; unset = the gain now
+  std::atomic<float> VolumeTo{1};
+  std::atomic<int> VolumeFrames{0};            // 0 = at once
+  std::atomic<std::uint32_t> VolumeSeen{0};    // the last sequence the callback took
+  float LastSetVolume = 1;                     // GUI thread only
+  bool LastWasSet = false;                     // GUI thread only
+  // A fade to -1: it cannot be undone by later volume requests.
+  std::atomic<int> StopFadeFrames{-1};
   std::atomic<float> Gain{1};
   // The callback's own state.
   float cbTarget = 1;
   float cbGain = 1;
   float cbStep = 0;
   int cbRemaining = 0;
-  bool cbStopAfter = false;
+  bool cbStopping = false;
+
+  void PublishVolume(float from, float to, int frames) {
+    const std::uint32_t sequence = VolumeSequence.load(std::memory_order_relaxed);
+    VolumeSequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    VolumeFrom.store(from, std::memory_order_relaxed);
+    VolumeTo.store(to, std::memory_order_relaxed);
+    VolumeFrames.store(frames, std::memory_order_relaxed);
+    VolumeSequence.store(sequence + 2, std::memory_order_release);
+  }
+  void TakeVolumeRequests();
 
   std::atomic<bool> Stopped{false};
   std::atomic<bool> Finished{false};
@@ -108,18 +125,7 @@ std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
     return 0;
   }
   Ring.SkipTo(DiscardBefore.load(std::memory_order_acquire));
-  VolumeCommand command{};
-  while (VolumeCommands.Read(&command, 1) == 1) {
-    cbStopAfter = command.Target < 0;
-    cbTarget = std::max(command.Target, 0.0f);
-    if (command.Frames <= 0) {
-      cbGain = cbTarget;
-      cbRemaining = 0;
-    } else {
-      cbStep = (cbTarget - cbGain) / float(command.Frames);
-      cbRemaining = command.Frames;
-    }
-  }
+  TakeVolumeRequests();
   const std::size_t got = Ring.Read(dst, wanted);
   const std::size_t gotFrames = got / ChannelCount;
   std::size_t audible = gotFrames;
@@ -127,7 +133,7 @@ std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
     if (cbRemaining > 0) {
       cbGain += cbStep;
       if (--cbRemaining == 0) cbGain = cbTarget;
-    } else if (cbStopAfter) {
+    } else if (cbStopping) {
       // The fade to -1 is done: silence from here on, and the playback ends.
       audible = f;
       Stopped.store(true, std::memory_order_release);
@@ -138,7 +144,7 @@ std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
       for (std::size_t c = 0; c < ChannelCount; ++c) frame[c] = std::int16_t(std::lrint(float(frame[c]) * cbGain));
     }
   }
-  if (cbStopAfter && cbRemaining == 0 && audible == gotFrames && gotFrames > 0) Stopped.store(true, std::memory_order_release);
+  if (cbStopping && cbRemaining == 0 && audible == gotFrames && gotFrames > 0) Stopped.store(true, std::memory_order_release);
   std::fill(dst + audible * ChannelCount, dst + wanted, std::int16_t(0));
   Gain.store(cbGain, std::memory_order_relaxed);
   FramesRendered.fetch_add(gotFrames, std::memory_order_relaxed);
@@ -146,6 +152,42 @@ std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
     Finished.store(true, std::memory_order_release);
   }
   return audible;
+}
+
+void Playback::Impl::TakeVolumeRequests() {
+  if (!cbStopping) {
+    const int stopFrames = StopFadeFrames.load(std::memory_order_acquire);
+    if (stopFrames >= 0) {
+      cbStopping = true;
+      cbTarget = 0;
+      cbRemaining = stopFrames;
+      if (stopFrames == 0) {
+        cbGain = 0;
+      } else {
+        cbStep = -cbGain / float(stopFrames);
+      }
+      return;
+    }
+  } else {
+    return;
+  }
+  const std::uint32_t before = VolumeSequence.load(std::memory_order_acquire);
+  if ((before & 1u) != 0 || before == VolumeSeen.load(std::memory_order_relaxed)) return;
+  const float from = VolumeFrom.load(std::memory_order_relaxed);
+  const float to = VolumeTo.load(std::memory_order_relaxed);
+  const int frames = VolumeFrames.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (VolumeSequence.load(std::memory_order_relaxed) != before) return;  // being rewritten: next time
+  VolumeSeen.store(before, std::memory_order_release);
+  if (!std::isnan(from)) cbGain = from;
+  cbTarget = to;
+  if (frames <= 0) {
+    cbGain = to;
+    cbRemaining = 0;
+  } else {
+    cbStep = (to - cbGain) / float(frames);
+    cbRemaining = frames;
+  }
 }
 
 void Playback::Impl::Work() {
@@ -273,11 +315,20 @@ void Playback::SetVolume(double volume) { SlideVolume(volume, 0); }
 
 void Playback::SlideVolume(double target, int ms) {
   Impl& d = *m_impl;
-  const float t = target < 0 ? -1.0f : float(std::min(target, 1.0));
-  const VolumeCommand command{t, std::max(0, int(std::lround(double(ms) * d.Rate / 1000.0)))};
-  d.VolumeCommands.Write(&command, 1);
-  // Paused, no callback runs: a fade to -1 then has nothing to fade and ends at once.
-  if (t < 0 && !d.Playing) d.Stopped.store(true, std::memory_order_release);
+  const int frames = std::max(0, int(std::lround(double(ms) * d.Rate / 1000.0)));
+  if (target < 0) {
+    d.StopFadeFrames.store(frames, std::memory_order_release);
+    // Paused, no callback runs: a fade to -1 then has nothing to fade and ends at once.
+    if (!d.Playing) d.Stopped.store(true, std::memory_order_release);
+    return;
+  }
+  const float to = float(std::clamp(target, 0.0, 1.0));
+  // A slide right after a volume the callback has not taken yet starts from that volume.
+  const bool setPending = d.LastWasSet && d.VolumeSeen.load(std::memory_order_acquire) !=
+                                              d.VolumeSequence.load(std::memory_order_relaxed);
+  d.PublishVolume(frames == 0 ? to : (setPending ? d.LastSetVolume : kUnsetGain), to, frames);
+  d.LastWasSet = frames == 0;
+  if (frames == 0) d.LastSetVolume = to;
 }
 
 double Playback::Volume() const { return m_impl->Gain.load(); }

@@ -160,6 +160,34 @@ TEST_F(PlaybackTest, SlideToMinusOneFadesOutThenStops) {
   EXPECT_LT(last, before / 10) << "the end of the fade is near silence";
 }
 
+TEST_F(PlaybackTest, ManyVolumeChangesWhilePausedEndAtTheLastOne) {
+  auto player = Start(Stream(), Fast());
+  ASSERT_TRUE(player);
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 4; }));
+  player->Pause();
+  const std::size_t before = m_output->Recorded().size();
+  for (int i = 0; i <= 500; ++i) player->SetVolume(i % 100 / 100.0);  // a dragged slider
+  player->SetVolume(0.25);
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return !player->IsActive(); }));
+  const auto got = m_output->Recorded();
+  const auto full = Expected();
+  ASSERT_EQ(got.size(), full.size());
+  for (std::size_t i = before; i < got.size(); i += 97) EXPECT_NEAR(got[i], full[i] * 0.25, 1.0) << i;
+}
+
+TEST_F(PlaybackTest, AVolumeChangeDuringTheFadeOutDoesNotUndoTheStop) {
+  auto player = Start(Stream(), {.PeriodFrames = 256, .Pace = 1.0, .SkipSilence = true});
+  ASSERT_TRUE(player);
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 10; }));
+  player->SlideVolume(-1, 100);
+  player->SetVolume(1.0);
+  ASSERT_TRUE(WaitUntil([&] { return !player->IsActive(); }, 2s));
+  EXPECT_LT(m_output->Recorded().size() / 2, std::size_t(44100));
+}
+
 TEST_F(PlaybackTest, SeekWhilePausedContinuesFromThere) {
   auto player = Start(Stream(), Fast());
   ASSERT_TRUE(player);
