@@ -152,8 +152,12 @@ QByteArray IniFile::ToBytes() const {
 }
 
 bool IniFile::Save(const QString& path) const {
-  // A read-only file stays as it is, although its folder would let a rename replace it.
-  if (!QFileInfo(path).isWritable()) return false;
+  // A read-only file stays as it is, although its folder would let a rename replace it; one
+  // without any write permission is read-only for root too, who could write it regardless.
+  const QFileInfo info(path);
+  constexpr QFileDevice::Permissions kAnyWrite =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if (!info.isWritable() || !(info.permissions() & kAnyWrite)) return false;
   QSaveFile out(path);
   out.setDirectWriteFallback(true);
   if (!out.open(QIODevice::WriteOnly)) return false;

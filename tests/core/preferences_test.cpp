@@ -160,7 +160,7 @@ TEST_F(PreferencesTest, FailedSaveChangesNothing) {
   p.SeekWindow = 5;
   SaveTimeStretchPreferences(p);
   EXPECT_EQ(p.SeekWindow, 5);
-  if (QFileInfo(Path()).isWritable()) GTEST_SKIP() << "root can write read-only files";
+  // Root too: a file without write permission is read-only, whoever runs the program.
   EXPECT_EQ(ReadAll(Path()), QByteArray("[Preferences]\nSeekWindow=1\n"));
 }
 
