@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/batch_conversion.h"
 #include "app/command_line.h"
 #include "app/start_up.h"
 #include "audio/audio_engine.h"
@@ -98,10 +99,15 @@ int main(int argc, char** argv) {
   context.Prefs = &prefs;
   context.Front = frontEnd.get();
   context.List = &fileList;
-  vt::app::StartUpSteps steps;  // the window and conversion steps join as they land
+  vt::app::StartUpSteps steps;  // the window steps join as they land
   steps.StartEngine = [&engine, batch] {
     const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = !batch});
     return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
+  };
+  steps.StartConversion = [&] {
+    std::vector<vt::core::AudioFileItem> items;
+    for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));
+    return vt::app::RunBatchConversion(items, prefs, *frontEnd);
   };
   const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
   return outcome.ExitCode;

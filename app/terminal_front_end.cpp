@@ -1,15 +1,131 @@
 #include "app/terminal_front_end.h"
 
+#include <csignal>
+#include <unistd.h>
+
+#include "core/message_table.h"
+
 namespace vt::app {
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+struct sigaction g_previousInt {};
+
+void OnInterrupt(int /*signal*/) { g_interrupted = 1; }
+
+bool IsTerminal(std::FILE* file) { return file != nullptr && ::isatty(::fileno(file)) == 1; }
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(std::FILE* err, std::FILE* in)
+    : m_err(err), m_in(in), m_errIsTerminal(IsTerminal(err)), m_inIsTerminal(IsTerminal(in)) {}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  if (m_handlerInstalled) ::sigaction(SIGINT, &g_previousInt, nullptr);
+}
+
+void TerminalFrontEnd::Write(const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_err);
+  std::fflush(m_err);
+}
 
 void TerminalFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
   // CR LF inside a message would leave a stray CR on a terminal; plain line breaks read better.
   QString line = core::MessageTitle(kind) + QStringLiteral(": ") + text;
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (!line.endsWith(u'\n')) line += u'\n';
-  const QByteArray bytes = line.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_err);
-  std::fflush(m_err);
+  if (m_lineOpen) {
+    line.prepend(u'\n');
+    m_lineOpen = false;
+  }
+  Write(line);
+}
+
+core::TReplaceAction TerminalFrontEnd::AskReplace(const QString& outputPath) {
+  using core::TReplaceAction;
+  if (!m_inIsTerminal) {
+    ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::ReplaceNotAsked).arg(outputPath));
+    return TReplaceAction::raSkip;
+  }
+  if (m_lineOpen) Write(QStringLiteral("\n"));
+  m_lineOpen = false;
+  for (;;) {
+    Write(core::Message(core::MessageId::ReplaceQuestion).arg(outputPath) + u'\n' +
+          core::Message(core::MessageId::ReplacePrompt));
+    char buffer[64] = {};
+    if (std::fgets(buffer, sizeof buffer, m_in) == nullptr) return TReplaceAction::raCancel;
+    switch (buffer[0]) {
+      case 'r': return TReplaceAction::raReplace;
+      case 'R': return TReplaceAction::raReplaceAll;
+      case 's': return TReplaceAction::raSkip;
+      case 'S': return TReplaceAction::raSkipAll;
+      case 'n': return TReplaceAction::raRename;
+      case 'N': return TReplaceAction::raRenameAll;
+      case 'c':
+      case 'C': return TReplaceAction::raCancel;
+      default: break;
+    }
+  }
+}
+
+void TerminalFrontEnd::ShowProgress(core::ContinueFlag& continueFlag) {
+  m_flag = &continueFlag;
+  m_step.clear();
+  m_file = m_overall = 0;
+  g_interrupted = 0;
+  if (!m_handlerInstalled) {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    m_handlerInstalled = ::sigaction(SIGINT, &action, &g_previousInt) == 0;
+  }
+}
+
+QString TerminalFrontEnd::ProgressLine() const {
+  return core::Message(core::MessageId::ProgressLine).arg(m_step).arg(m_file).arg(m_overall);
+}
+
+void TerminalFrontEnd::FlushStepLine() {
+  if (m_stepPending) Write(ProgressLine() + u'\n');
+  m_stepPending = false;
+}
+
+void TerminalFrontEnd::SetStepText(const QString& text) {
+  if (!m_errIsTerminal) FlushStepLine();
+  m_step = text;
+  m_stepPending = true;
+  if (m_errIsTerminal) SetProgressBars(m_file, m_overall);
+}
+
+void TerminalFrontEnd::SetProgressBars(int fileValue, int overallValue) {
+  const bool changed = fileValue != m_file || overallValue != m_overall || !m_lineOpen;
+  m_file = fileValue;
+  m_overall = overallValue;
+  if (m_errIsTerminal && changed) {
+    Write(u'\r' + ProgressLine() + QStringLiteral("\x1b[K"));
+    m_lineOpen = true;
+  }
+}
+
+void TerminalFrontEnd::CloseProgress() {
+  if (m_errIsTerminal) {
+    if (m_lineOpen) Write(QStringLiteral("\n"));
+    m_lineOpen = false;
+    m_stepPending = false;
+  } else {
+    FlushStepLine();
+  }
+  m_flag = nullptr;
+  if (m_handlerInstalled) ::sigaction(SIGINT, &g_previousInt, nullptr);
+  m_handlerInstalled = false;
+}
+
+void TerminalFrontEnd::ProcessPendingEvents() {
+  if (g_interrupted != 0 && m_flag != nullptr) {
+    m_flag->store(false);
+    g_interrupted = 0;
+  }
 }
 
 }  // namespace vt::app

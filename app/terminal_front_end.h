@@ -1,7 +1,11 @@
 #pragma once
 // The front end of a batch run without a display: every message is one line on standard
-// error, "Title: text". Main thread.
+// error, "Title: text"; the progress is one line on standard error, redrawn in place on a
+// terminal and written once per file otherwise; the overwrite question is asked when standard
+// input is a terminal and answered Skip (with a warning) when it is not. Ctrl+C is the Cancel
+// of the progress display. Main thread.
 
+#include <QString>
 #include <cstdio>
 
 #include "core/front_end.h"
@@ -10,11 +14,35 @@ namespace vt::app {
 
 class TerminalFrontEnd : public core::FrontEnd {
  public:
-  explicit TerminalFrontEnd(std::FILE* err = stderr) : m_err(err) {}
+  explicit TerminalFrontEnd(std::FILE* err = stderr, std::FILE* in = stdin);
+  ~TerminalFrontEnd() override;
   void ShowMessage(core::MessageKind kind, const QString& text) override;
+  [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
+
+  void ShowProgress(core::ContinueFlag& continueFlag) override;
+  void SetStepText(const QString& text) override;
+  void SetProgressBars(int fileValue, int overallValue) override;
+  // A line of text needs no time to be seen.
+  void HoldFinalProgress() override {}
+  void CloseProgress() override;
+  void ProcessPendingEvents() override;
 
  private:
+  void Write(const QString& text);
+  void FlushStepLine();
+  [[nodiscard]] QString ProgressLine() const;
+
   std::FILE* m_err;
+  std::FILE* m_in;
+  bool m_errIsTerminal;
+  bool m_inIsTerminal;
+  core::ContinueFlag* m_flag = nullptr;
+  QString m_step;
+  int m_file = 0;
+  int m_overall = 0;
+  bool m_lineOpen = false;     // a redrawn line is on the terminal without its line break
+  bool m_stepPending = false;  // a step whose line is not written yet (no terminal)
+  bool m_handlerInstalled = false;
 };
 
 }  // namespace vt::app

@@ -50,6 +50,53 @@ QString Message(MessageId id) {
                             "use -run for a batch conversion without one.");
     case MessageId::EncoderFailed:
       return QStringLiteral("The encoder failed on the file '%1': %2");
+    case MessageId::OutputIsSource:
+      return QStringLiteral("The file '%1' is the source file itself, so it cannot be replaced.");
+    case MessageId::ReplaceNotAsked:
+      return QStringLiteral("The file '%1' already exists and was skipped (no terminal to ask).");
+    case MessageId::ReplacePrompt:
+      return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
+    case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
+
+    case MessageId::ContextMenuCommand: return QStringLiteral("Process in Velotune");
+    case MessageId::ContextMenuHelp:
+      return QStringLiteral("Run Velotune to tune tempo of the selected audio files");
+    case MessageId::VltextUsage:
+      return QStringLiteral(
+          "Usage: vltext PATH...\n"
+          "       vltext --register | --unregister | --status\n"
+          "       vltext --help | --version\n"
+          "\n"
+          "Hands the named files and folders to Velotune Pro (the velotool program in the\n"
+          "folder of vltext), which adds them to its list.\n"
+          "\n"
+          "  --register    add \"Process in Velotune\" for MP3 files, WAV files and folders\n"
+          "                to the context menus of Dolphin, GNOME Files and Nemo, for this user\n"
+          "  --unregister  remove exactly those entries again\n"
+          "  --status      exit code 0 when the entries are installed, 1 when not\n"
+          "  --help, -h    show this text\n"
+          "  --version     show the version\n"
+          "  --            every argument after it is a path\n"
+          "\n"
+          "Exit codes: 0 done (also when velotool could not be started; the reason goes to\n"
+          "standard error), 1 no path given or entries not installed, 2 bad usage or a failure.\n");
+    case MessageId::HandOverListNotCreated:
+      return QStringLiteral("Couldn't create a hand-over list file in '%1': %2");
+    case MessageId::HandOverListNotWritten:
+      return QStringLiteral("Couldn't write the hand-over list file '%1': %2");
+    case MessageId::PathNotHandedOver:
+      return QStringLiteral("The path '%1' is not valid UTF-8 and cannot be handed over; it was left out.");
+    case MessageId::ProgramNotStarted: return QStringLiteral("Couldn't start '%1': %2");
+    case MessageId::NoDataFolder:
+      return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder for the "
+                            "context-menu entries.");
+    case MessageId::MenuEntryNotWritten: return QStringLiteral("Couldn't write '%1': %2");
+    case MessageId::MenuEntryNotRemoved: return QStringLiteral("Couldn't remove '%1': %2");
+    case MessageId::ProgramPathUnusable:
+      return QStringLiteral("The path '%1' holds a control character and cannot be named in a "
+                            "context-menu entry.");
+    case MessageId::OwnPathUnknown:
+      return QStringLiteral("Couldn't find the path of vltext itself (%1 cannot be read).");
   }
   return {};
 }

@@ -38,6 +38,24 @@ enum class MessageId {
   CannotPlugInAacDecoder,
   NeedsDisplayOrRun,
   EncoderFailed,
+  OutputIsSource,
+  ReplaceNotAsked,
+  ReplacePrompt,
+  ProgressLine,
+
+  // The file-manager hand-over program vltext and its context-menu entries.
+  ContextMenuCommand,
+  ContextMenuHelp,
+  VltextUsage,
+  HandOverListNotCreated,
+  HandOverListNotWritten,
+  PathNotHandedOver,
+  ProgramNotStarted,
+  NoDataFolder,
+  MenuEntryNotWritten,
+  MenuEntryNotRemoved,
+  ProgramPathUnusable,
+  OwnPathUnknown,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.

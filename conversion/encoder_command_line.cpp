@@ -1,0 +1,134 @@
+#include "conversion/encoder_command_line.h"
+
+#include <cstdint>
+
+#include "conversion/option_tables.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vt::conversion {
+namespace {
+
+// "%u" of a signed value, as the format text gives it.
+QString Unsigned(int value) { return QString::number(static_cast<std::uint32_t>(value)); }
+
+// The track number the line carries, or -1 for none.
+int TrackNumber(const EncoderCommandInput& input) {
+  return input.Autonumerate ? input.ListPosition : input.Tags.TrackNo;
+}
+
+struct TagOptions {
+  const char* Track;
+  const char* Title;
+  const char* Artist;
+  const char* Album;
+  const char* Year;
+};
+
+// The track, title, artist, album and year fragments, which the three encoders share in
+// shape and differ in spelling.
+void AppendTags(QString& line, const EncoderCommandInput& input, const TagOptions& names) {
+  const core::TTags& tags = input.Tags;
+  if (const int track = TrackNumber(input); input.Autonumerate || track != -1)
+    line += u' ' + QLatin1String(names.Track) + u' ' + Unsigned(track);
+  if (!tags.Title.isEmpty()) line += u' ' + QLatin1String(names.Title) + u' ' + QuoteCmdArg(tags.Title);
+  if (!tags.Artist.isEmpty())
+    line += u' ' + QLatin1String(names.Artist) + u' ' + QuoteCmdArg(tags.Artist);
+  if (!tags.Album.isEmpty()) line += u' ' + QLatin1String(names.Album) + u' ' + QuoteCmdArg(tags.Album);
+  if (tags.Year != -1) line += u' ' + QLatin1String(names.Year) + u' ' + Unsigned(tags.Year);
+}
+
+QString LameLine(const core::ConversionOptions& o, const EncoderCommandInput& input) {
+  QString line = QuoteCmdArg(input.EncoderPath);
+  line += u" -b "_s + MP3BitrateText(o.MP3Bitrate) + u" --cbr"_s;
+  if (o.MP3SampleRate != 0) line += u" --resample "_s + MP3SampleRateText(o.MP3SampleRate);
+  line += u" -q "_s + Unsigned(LameQuality(o.MP3AlgoQuality));
+  line += u" --add-id3v2"_s;
+  AppendTags(line, input, {"--tn", "--tt", "--ta", "--tl", "--ty"});
+  if (!input.Tags.Comment.isEmpty()) line += u" --tc "_s + QuoteCmdArg(input.Tags.Comment);
+  line += u" -"_s;
+  line += u' ' + QuoteCmdArg(input.OutputName);
+  return line;
+}
+
+QString OggEncLine(const core::ConversionOptions& o, const EncoderCommandInput& input) {
+  QString line = QuoteCmdArg(input.EncoderPath);
+  line += u" -b "_s + OGGBitrateText(o.OGGBitrate);
+  if (o.OGGSampleRate != 0) line += u" --resample "_s + OGGSampleRateText(o.OGGSampleRate);
+  AppendTags(line, input, {"--tracknum", "--title", "--artist", "--album", "--date"});
+  if (!input.Tags.Comment.isEmpty())
+    line += u" --comment="_s + QuoteCmdArg(u"comment="_s + StripDoubleQuotes(input.Tags.Comment));
+  line += u" -o "_s + QuoteCmdArg(input.OutputName);
+  line += u" -"_s;
+  return line;
+}
+
+QString FaacLine(const core::ConversionOptions& o, const EncoderCommandInput& input) {
+  QString line = QuoteCmdArg(input.EncoderPath);
+  line += u" -q "_s + AACQualityText(o.AACQuantizationQuality);
+  line += u" -w -s"_s;
+  AppendTags(line, input, {"--track", "--title", "--artist", "--album", "--year"});
+  if (!input.Tags.Comment.isEmpty()) line += u" --comment "_s + QuoteCmdArg(input.Tags.Comment);
+  line += u" -o "_s + QuoteCmdArg(input.OutputName);
+  line += u" -"_s;
+  return line;
+}
+
+}  // namespace
+
+QString QuoteCmdArg(const QString& text) {
+  QString quoted = text;
+  quoted.replace(u'"', u"\"\""_s);
+  return u'"' + quoted + u'"';
+}
+
+QString StripDoubleQuotes(const QString& text) {
+  QString stripped = text;
+  stripped.remove(u'"');
+  return stripped;
+}
+
+EncoderCommand BuildEncoderCommandLine(const core::ConversionOptions& options,
+                                       const EncoderCommandInput& input) {
+  switch (options.OutputFormat) {
+    case 0: return {LameLine(options, input), false};
+    case 1: return {OggEncLine(options, input), false};
+    case 2: return {FaacLine(options, input), false};
+    case 3: return {input.OutputName, true};
+    default: return {};
+  }
+}
+
+QStringList SplitCommandLine(const QString& line) {
+  QStringList args;
+  QString current;
+  bool inArgument = false;  // an argument has begun, even an empty quoted one
+  bool quoted = false;
+  for (qsizetype k = 0; k < line.size(); ++k) {
+    const QChar c = line.at(k);
+    if (quoted) {
+      if (c != u'"') {
+        current += c;
+      } else if (k + 1 < line.size() && line.at(k + 1) == u'"') {
+        current += u'"';
+        ++k;
+      } else {
+        quoted = false;
+      }
+    } else if (c == u' ' || c == u'\t') {
+      if (inArgument) args << current;
+      current.clear();
+      inArgument = false;
+    } else {
+      inArgument = true;
+      if (c == u'"')
+        quoted = true;
+      else
+        current += c;
+    }
+  }
+  if (inArgument) args << current;
+  return args;
+}
+
+}  // namespace vt::conversion

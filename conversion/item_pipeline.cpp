@@ -1,0 +1,182 @@
+#include "conversion/item_pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "audio/decoding_stream.h"
+#include "audio/encoder_process.h"
+#include "audio/mono_mixer.h"
+#include "audio/tempo_stream.h"
+#include "audio/wav_file_writer.h"
+#include "conversion/encoder_command_line.h"
+#include "conversion/normalize_dsp.h"
+#include "conversion/output_naming.h"
+#include "conversion/output_resolver.h"
+#include "conversion/progress_math.h"
+#include "core/message_table.h"
+
+namespace vt::conversion {
+namespace {
+
+// One block of 20000 bytes of 16-bit samples.
+constexpr std::size_t kBlockSamples = 10000;
+// The analysis refreshes the progress once per this many level readings.
+constexpr int kReadingsPerRefresh = 100;
+
+void Warn(core::FrontEnd& frontEnd, const QString& text) {
+  frontEnd.ShowMessage(core::MessageKind::Warning, text);
+}
+
+void ShowBars(core::FrontEnd& frontEnd, int fileValue, int overallValue) {
+  frontEnd.SetProgressBars(fileValue, overallValue);
+  frontEnd.SetTaskbarProgress(overallValue);
+  frontEnd.ProcessPendingEvents();
+}
+
+// The largest channel level of the whole stream, 0 to 32767; leaves the stream at its end.
+int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
+  const int n = static_cast<int>(context.Items.size());
+  (void)tempo.Seek(0);
+  int peak = 0;
+  int readings = 0;
+  while (tempo.Active()) {
+    const auto level = tempo.ReadLevel();
+    if (!level) break;
+    peak = std::max({peak, level->Left, level->Right});
+    if (++readings == kReadingsPerRefresh) {
+      readings = 0;
+      const double p = FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds());
+      ShowBars(context.FrontEnd, static_cast<int>(RoundHalfEven(p)),
+               OverallDuringAnalysis(context.Index, n, p));
+    }
+  }
+  return std::min(peak, 32767);
+}
+
+// Where the encoded samples go: the encoder's standard input, or the WAV file. Null, with the
+// reason in failure, when it cannot be started.
+std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
+                                          int sampleRate, int channels, QString& failure) {
+  EncoderCommandInput input;
+  input.EncoderPath = context.EncoderPath;
+  input.OutputName = output.Name;
+  input.Tags = context.Items[static_cast<std::size_t>(context.Index)].Tags;
+  input.Autonumerate = context.Autonumerate;
+  input.ListPosition = context.Index + 1;
+  const EncoderCommand command = BuildEncoderCommandLine(context.Options, input);
+  if (command.Pcm) {
+    auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels);
+    failure = opened.Failure.Detail;
+    return std::move(opened.Writer);
+  }
+  // The line is never handed to a shell: its arguments are recovered by the quoting rule.
+  QStringList arguments = SplitCommandLine(command.CommandLine);
+  if (arguments.isEmpty()) return nullptr;
+  audio::EncoderStart start;
+  start.Program = arguments.takeFirst();
+  start.Arguments = arguments;
+  start.WorkingDirectory = output.Folder;
+  start.SampleRate = sampleRate;
+  start.Channels = channels;
+  auto started = audio::EncoderProcess::Start(start);
+  failure = started.Failure.Detail;
+  return std::move(started.Process);
+}
+
+}  // namespace
+
+ItemOutcome ConvertItem(const ItemContext& context) {
+  const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+  const core::ConversionOptions& options = context.Options;
+  core::FrontEnd& frontEnd = context.FrontEnd;
+  const int i = context.Index;
+  const int n = static_cast<int>(context.Items.size());
+
+  frontEnd.SetStepText(core::Message(options.NormalizeVolume ? core::MessageId::Analysing
+                                                             : core::MessageId::Encoding)
+                           .arg(item.FileName));
+  ShowBars(frontEnd, 0, OverallAtItemStart(i, n));
+
+  const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, frontEnd);
+  if (output.Outcome == ResolvedOutput::Verdict::Stop) return ItemOutcome::Interrupted;
+  if (output.Outcome == ResolvedOutput::Verdict::Skip) return ItemOutcome::Skipped;
+
+  auto opened = audio::DecodingStream::Open(item.FilePath, {.Prescan = true});
+  if (!opened.Stream) {
+    Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
+    return ItemOutcome::Skipped;
+  }
+  auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
+  if (!tempo) {
+    Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
+    return ItemOutcome::Skipped;
+  }
+
+  // The library takes 32-bit floats; the values pass through that precision as they would there.
+  if (item.TempoScaling != 0) tempo->SetTempo(static_cast<float>(item.TempoScaling));
+  if (item.PitchShifting != 0) tempo->SetPitch(static_cast<float>(item.PitchShifting));
+  if (item.PlaybackRate != 0)
+    tempo->SetRate(static_cast<float>(PlaybackFrequency(item.SampleRate, item.PlaybackRate)));
+  tempo->SetSequenceMs(context.TimeStretch.SequenceLength);
+  tempo->SetSeekWindowMs(context.TimeStretch.SeekWindow);
+  tempo->SetOverlapMs(context.TimeStretch.OverlapLength);
+
+  if (options.NormalizeVolume) {
+    const int peak = AnalysePeak(*tempo, context);
+    (void)tempo->Seek(0);
+    tempo->SetProcessHook([peak](std::int16_t* samples, std::size_t count) { NormalizeDSP(samples, count, peak); });
+    frontEnd.SetStepText(core::Message(core::MessageId::Encoding).arg(item.FileName));
+    ShowBars(frontEnd, 0, OverallAfterAnalysis(i, n));
+  }
+
+  // The tempo stream delivers at the file's own rate (the rate change is done inside it), so
+  // the mixer keeps that rate.
+  std::unique_ptr<audio::MonoMixer> mixer;
+  if (options.DownmixToMono) mixer = audio::MonoMixer::Create(*tempo, tempo->SampleRate());
+  audio::PcmSource& source = mixer ? static_cast<audio::PcmSource&>(*mixer) : *tempo;
+
+  // A mixer that could not be made fails the encoder start, as the encoder has no source.
+  QString failure;
+  std::unique_ptr<audio::PcmSink> sink;
+  if (!options.DownmixToMono || mixer)
+    sink = StartSink(context, output, source.SampleRate(), source.Channels(), failure);
+  if (!sink) {
+    mixer.reset();
+    tempo.reset();
+    QString text = core::Message(core::MessageId::CannotStartEncoding);
+    if (!failure.isEmpty()) text += u'\n' + failure;
+    Warn(frontEnd, text);
+    return ItemOutcome::Skipped;
+  }
+
+  std::vector<std::int16_t> block(kBlockSamples);
+  bool sinkBroken = false;
+  // The mixer may still hold samples when the tempo stream has ended: the loop runs until the
+  // encode source itself is drained, so that mono output is not cut short.
+  while (context.State.ContinueFlag.load() && (tempo->Active() || source.Active()) && !sinkBroken) {
+    const std::size_t got = source.Read(block.data(), block.size());
+    if (got > 0) sinkBroken = !sink->Write(block.data(), got);
+    const double p = FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds());
+    ShowBars(frontEnd, static_cast<int>(RoundHalfEven(p)),
+             OverallDuringEncoding(i, n, p, options.NormalizeVolume));
+    if (got == 0 && !tempo->Active()) break;
+  }
+
+  mixer.reset();
+  tempo.reset();
+  const audio::EncodeResult result = sink->Finish();
+  sink.reset();
+
+  if (!context.State.ContinueFlag.load()) return ItemOutcome::Interrupted;
+  if (!result.Ok()) {
+    Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
+    return ItemOutcome::Skipped;
+  }
+  const QString base = WithTrailingSlash(options.DestFolders.value(0));
+  context.State.PlaylistEntries.append(PlaylistEntry(
+      base, output.Folder, output.Name, options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty()));
+  return ItemOutcome::Converted;
+}
+
+}  // namespace vt::conversion

@@ -1,0 +1,41 @@
+#pragma once
+// Converts one list item: names its output, opens it, applies its speed values, optionally
+// normalises and mixes down to mono, and pulls the audio block by block into the encoder or the
+// WAV writer, updating the progress and testing the continue flag between blocks. Run thread.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "conversion/run_state.h"
+#include "core/audio_file_item.h"
+#include "core/conversion_options.h"
+#include "core/front_end.h"
+
+namespace vt::conversion {
+
+// Time-stretch settings in milliseconds, handed to the tempo stream as they are (0 = automatic).
+struct TimeStretchSettings {
+  int SequenceLength = 0;
+  int SeekWindow = 0;
+  int OverlapLength = 8;
+};
+
+// Everything one item's conversion reads besides the item itself.
+struct ItemContext {
+  const std::vector<core::AudioFileItem>& Items;  // the whole list, in order
+  int Index = 0;                                  // of the item, from 0
+  const core::ConversionOptions& Options;
+  TimeStretchSettings TimeStretch;
+  bool Autonumerate = false;
+  QString EncoderPath;  // the found encoder; empty for WAV
+  RunState& State;
+  core::FrontEnd& FrontEnd;
+};
+
+enum class ItemOutcome { Converted, Skipped, Interrupted };
+
+// On Converted the playlist entry has been appended to State.PlaylistEntries.
+[[nodiscard]] ItemOutcome ConvertItem(const ItemContext& context);
+
+}  // namespace vt::conversion

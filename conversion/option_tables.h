@@ -1,0 +1,32 @@
+#pragma once
+// The option-index tables: a stored option index in, the exact text an encoder's command line
+// takes out. An index outside a table yields an empty text. Pure functions, any thread.
+
+#include <QString>
+#include <QStringList>
+
+namespace vt::conversion {
+
+// LAME constant bitrate in kbps, indexes 0 to 13 ("32" to "320").
+[[nodiscard]] QString MP3BitrateText(int index);
+// LAME resampling rate in kHz, indexes 1 to 4 ("22.05" to "48"); index 0 (automatic) is empty.
+[[nodiscard]] QString MP3SampleRateText(int index);
+// OggEnc average bitrate in kbps, indexes 0 to 12 ("32" to "320", no 40).
+[[nodiscard]] QString OGGBitrateText(int index);
+// OggEnc resampling rate in Hz, indexes 1 to 4 ("22050" to "48000"); index 0 is empty.
+[[nodiscard]] QString OGGSampleRateText(int index);
+// FAAC quantizer quality in percent, indexes 0 to 18 ("10" to "500").
+[[nodiscard]] QString AACQualityText(int index);
+
+// The item texts of the setup dialog's drop-down lists, in item order. They equal the tables'
+// texts except for the two sample-rate lists, which start with "<Auto>" and show Hz.
+[[nodiscard]] QStringList MP3BitrateItems();
+[[nodiscard]] QStringList MP3SampleRateItems();
+[[nodiscard]] QStringList OGGBitrateItems();
+[[nodiscard]] QStringList OGGSampleRateItems();
+[[nodiscard]] QStringList AACQualityItems();
+
+// LAME's -q value for the "Algorithm Quality" slider position 0 ("Max. Speed") to 9.
+[[nodiscard]] int LameQuality(int sliderPosition);
+
+}  // namespace vt::conversion

@@ -1,0 +1,100 @@
+#include "conversion/output_resolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+#include "conversion/output_naming.h"
+#include "core/message_table.h"
+
+namespace vt::conversion {
+namespace {
+
+using Verdict = ResolvedOutput::Verdict;
+
+// A dangling link counts as a file: it would be followed when the output is written.
+bool Exists(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+// True when path is (or is a link to, or a hard link of) a source file of the run.
+bool IsSourceOfRun(const QString& path, const std::vector<core::AudioFileItem>& items) {
+  for (const auto& item : items) {
+    std::error_code error;
+    if (std::filesystem::equivalent(FsPath(path), FsPath(item.FilePath), error)) return true;
+  }
+  return false;
+}
+
+void Warn(core::FrontEnd& frontEnd, core::MessageId id, const QString& argument) {
+  frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(id).arg(argument));
+}
+
+// Deletes the existing output for Replace; a source of the run is never deleted.
+Verdict Replace(const QString& path, const std::vector<core::AudioFileItem>& items,
+                core::FrontEnd& frontEnd) {
+  if (IsSourceOfRun(path, items)) {
+    Warn(frontEnd, core::MessageId::OutputIsSource, path);
+    return Verdict::Skip;
+  }
+  if (!QFile::remove(path)) {
+    Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
+    return Verdict::Skip;
+  }
+  return Verdict::Go;
+}
+
+}  // namespace
+
+ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
+                             const std::vector<core::AudioFileItem>& items,
+                             const core::ConversionOptions& options, RunState& state,
+                             core::FrontEnd& frontEnd) {
+  ResolvedOutput result;
+  const QString base = WithTrailingSlash(options.DestFolders.value(0));
+  result.Folder = OutputFolder(base, item.FileDir, options.PreserveDirStruct, state.CommonSourceDir);
+  if (result.Folder != base && !QDir().mkpath(result.Folder)) {
+    Warn(frontEnd, core::MessageId::CannotCreateDirectory, result.Folder);
+    return result;
+  }
+  result.Name = OutputFileName(item.FileName, options.OutputFormat);
+  const QString path = result.Folder + result.Name;
+  if (!Exists(path)) {
+    result.Outcome = Verdict::Go;
+    return result;
+  }
+
+  const auto rename = [&] {
+    result.Name = FreeName(result.Name, [&](const QString& n) { return Exists(result.Folder + n); });
+    return Verdict::Go;
+  };
+  switch (state.OverwriteMode) {
+    case 1: result.Outcome = Verdict::Skip; break;
+    case 2: result.Outcome = Replace(path, items, frontEnd); break;
+    case 3: result.Outcome = rename(); break;
+    default:
+      switch (frontEnd.AskReplace(path)) {
+        case core::TReplaceAction::raCancel: result.Outcome = Verdict::Stop; break;
+        case core::TReplaceAction::raReplaceAll:
+          state.OverwriteMode = 2;
+          [[fallthrough]];
+        case core::TReplaceAction::raReplace: result.Outcome = Replace(path, items, frontEnd); break;
+        case core::TReplaceAction::raSkipAll:
+          state.OverwriteMode = 1;
+          [[fallthrough]];
+        case core::TReplaceAction::raSkip: result.Outcome = Verdict::Skip; break;
+        case core::TReplaceAction::raRenameAll:
+          state.OverwriteMode = 3;
+          [[fallthrough]];
+        case core::TReplaceAction::raRename: result.Outcome = rename(); break;
+      }
+  }
+  return result;
+}
+
+}  // namespace vt::conversion

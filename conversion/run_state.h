@@ -1,0 +1,19 @@
+#pragma once
+// The state of one conversion run, valid from its start to its end and set afresh by the next.
+// Owned by whoever starts runs (the window, or the batch start); thread of the run.
+
+#include <QString>
+#include <QStringList>
+
+#include "core/front_end.h"
+
+namespace vt::conversion {
+
+struct RunState {
+  core::ContinueFlag ContinueFlag{true};
+  int OverwriteMode = 0;       // 0 ask, 1 skip all, 2 replace all, 3 rename all
+  QString CommonSourceDir;     // with a trailing "/", or empty; only with PreserveDirStruct
+  QStringList PlaylistEntries;  // one per converted item, in order
+};
+
+}  // namespace vt::conversion

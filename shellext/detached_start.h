@@ -1,0 +1,19 @@
+#pragma once
+// Starts a program that outlives its starter: no shell, a new session, standard input from
+// /dev/null, no other inherited descriptors beyond standard output and error, not a child of
+// the caller. Returns once the program image has been loaded.
+
+#include <QString>
+#include <QStringList>
+
+namespace vt::shellext {
+
+struct StartResult {
+  bool Started = false;
+  QString Detail;  // the system's reason when the program could not be started
+};
+
+// program is an absolute path; arguments go to it unchanged, one argv entry each.
+[[nodiscard]] StartResult StartDetached(const QString& program, const QStringList& arguments);
+
+}  // namespace vt::shellext

@@ -1,0 +1,127 @@
+// Program entry of vltext: hands the paths a file manager names to velotool through a
+// hand-over list file, and installs or removes the file managers' context-menu entries.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+#include "core/message_table.h"
+#include "shellext/detached_start.h"
+#include "shellext/hand_over_list.h"
+#include "shellext/shell_registrar.h"
+
+namespace {
+
+using vt::core::Message;
+using vt::core::MessageId;
+
+// Exit codes.
+constexpr int kDone = 0;
+constexpr int kNothingToDo = 1;  // no path given; --status: entries not installed
+constexpr int kFailed = 2;       // bad usage, or the work could not be done
+
+void PrintError(const QString& text) {
+  std::fprintf(stderr, "vltext: %s\n", text.toLocal8Bit().constData());
+}
+
+void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+
+// The program's own path, links resolved: velotool is looked for beside it and the menu
+// entries name it. Without it nothing may be guessed from the current folder.
+std::optional<QString> OwnPath() {
+  const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (path.isEmpty()) {
+    PrintError(Message(MessageId::OwnPathUnknown).arg(QStringLiteral("/proc/self/exe")));
+    return std::nullopt;
+  }
+  return path;
+}
+
+int RunRegistrar(const QString& option) {
+  const std::optional<QString> dataHome = vt::shellext::UserDataHome();
+  if (!dataHome) {
+    PrintError(Message(MessageId::NoDataFolder));
+    return kFailed;
+  }
+  const std::optional<QString> self = OwnPath();
+  if (!self) return kFailed;
+  const vt::shellext::ShellRegistrar registrar(*dataHome, *self);
+  if (option == u"--status") return registrar.IsRegistered() ? kDone : kNothingToDo;
+  const auto outcome = option == u"--register" ? registrar.Register() : registrar.Unregister();
+  if (!outcome.Ok) {
+    PrintError(outcome.Message);
+    return kFailed;
+  }
+  return kDone;
+}
+
+int HandOver(const QStringList& paths) {
+  using vt::shellext::HandOverStatus;
+  const std::optional<QString> self = OwnPath();
+  if (!self) return kDone;  // like a program that cannot be started
+  const QString program = QDir(QFileInfo(*self).absolutePath()).filePath(QStringLiteral("velotool"));
+  const QString folder = vt::shellext::TemporaryFolder();
+  const auto list = vt::shellext::WriteHandOverListFile(paths, folder);
+  if (list.Status == HandOverStatus::NotCreated) {
+    // Without a list there is nothing to hand over.
+    PrintError(Message(MessageId::HandOverListNotCreated).arg(folder, list.Detail));
+    return kFailed;
+  }
+  if (list.Status == HandOverStatus::NotWritten) {
+    // As with a list that cannot be opened: velotool still starts and finds no entries.
+    PrintError(Message(MessageId::HandOverListNotWritten).arg(list.Path, list.Detail));
+  }
+  const auto start = vt::shellext::StartDetached(program, {u'@' + list.Path});
+  if (!start.Started) PrintError(Message(MessageId::ProgramNotStarted).arg(program, start.Detail));
+  // The hand-over itself is done either way, as the file manager expects.
+  return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QStringList options = {QStringLiteral("--register"), QStringLiteral("--unregister"),
+                               QStringLiteral("--status"),   QStringLiteral("--help"),
+                               QStringLiteral("-h"),         QStringLiteral("--version")};
+  if (argc == 2 && options.contains(QFile::decodeName(argv[1]))) {
+    const QString option = QFile::decodeName(argv[1]);
+    if (option == u"--help" || option == u"-h") {
+      Print(stdout, Message(MessageId::VltextUsage));
+      return kDone;
+    }
+    if (option == u"--version") {
+      Print(stdout, QStringLiteral("Velotune Pro " VT_VERSION_TEXT "\n"));
+      return kDone;
+    }
+    return RunRegistrar(option);
+  }
+
+  QStringList paths;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray raw(argv[i]);
+    if (!optionsEnded && raw == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && raw.startsWith('-') && raw != "-") {
+      PrintError(Message(MessageId::InvalidCommandLineParameter).arg(QFile::decodeName(raw)));
+      Print(stderr, Message(MessageId::VltextUsage));
+      return kFailed;
+    }
+    if (raw.isEmpty()) continue;
+    const QString path = QFile::decodeName(raw);
+    // The list is UTF-16: a name that is not UTF-8 would arrive as a different name.
+    if (QFile::encodeName(path) != raw) {
+      PrintError(Message(MessageId::PathNotHandedOver).arg(path));
+      continue;
+    }
+    paths << path;
+  }
+  if (paths.isEmpty()) return kNothingToDo;
+  return HandOver(paths);
+}

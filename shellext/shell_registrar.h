@@ -1,0 +1,43 @@
+#pragma once
+// Installs and removes the per-user context-menu entries of vltext (Dolphin, GNOME Files,
+// Nemo) below one data folder. Used by vltext --register, --unregister and --status.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vt::shellext {
+
+struct RegistrarOutcome {
+  bool Ok = false;
+  QString Message;  // what went wrong, for standard error; empty when Ok
+};
+
+class ShellRegistrar {
+ public:
+  // dataHome: the user's data folder, absolute; vltextPath: the program the entries run.
+  ShellRegistrar(QString dataHome, QString vltextPath);
+
+  // Writes every entry anew. Each file is written beside its place and renamed over it, so a
+  // file is either the old one or the whole new one; when any cannot be written, none is
+  // replaced. Folders are created as needed and kept.
+  [[nodiscard]] RegistrarOutcome Register() const;
+
+  // Removes exactly the entry files (missing ones are fine) and leaves their folders.
+  [[nodiscard]] RegistrarOutcome Unregister() const;
+
+  // True when every entry file is present.
+  [[nodiscard]] bool IsRegistered() const;
+
+  // The absolute paths of the entry files.
+  [[nodiscard]] QStringList EntryPaths() const;
+
+ private:
+  QString m_dataHome;
+  QString m_vltextPath;
+};
+
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share when HOME is absolute.
+[[nodiscard]] std::optional<QString> UserDataHome();
+
+}  // namespace vt::shellext

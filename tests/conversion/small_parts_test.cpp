@@ -1,0 +1,70 @@
+// The scaling step, the playlist file and the encoder lookup.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
+
+#include "conversion/encoder_lookup.h"
+#include "conversion/normalize_dsp.h"
+#include "conversion/playlist.h"
+
+namespace vt::conversion {
+namespace {
+
+TEST(NormalizeDSP, ScalesToFullLevelWithoutWrappingAround) {
+  std::array<std::int16_t, 6> s{16384, -16384, 1, -1, 0, 16383};
+  NormalizeDSP(s.data(), s.size(), 16384);
+  EXPECT_EQ(s, (std::array<std::int16_t, 6>{32767, -32767, 1, -1, 0, 32765}));
+
+  // A sample above the measured peak is held at the 16-bit limits instead of wrapping.
+  std::array<std::int16_t, 2> loud{32000, -32768};
+  NormalizeDSP(loud.data(), loud.size(), 1000);
+  EXPECT_EQ(loud, (std::array<std::int16_t, 2>{32767, -32768}));
+}
+
+TEST(NormalizeDSP, FullLevelAndSilenceLeaveTheSamplesUnchanged) {
+  std::array<std::int16_t, 4> s{32767, -32768, 5, -7};
+  const auto before = s;
+  NormalizeDSP(s.data(), s.size(), 32767);
+  EXPECT_EQ(s, before);
+  NormalizeDSP(s.data(), s.size(), 0);
+  EXPECT_EQ(s, before);
+}
+
+TEST(Playlist, IsUtf8WithCrLfAfterEveryLineAndNoHeader) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WritePlaylist(dir.path(), {"Björk.mp3", "Rock/Live/Song.mp3"}));
+  QFile f(dir.filePath("Playlist.m3u"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("Bj\xC3\xB6rk.mp3\r\nRock/Live/Song.mp3\r\n"));
+  EXPECT_FALSE(WritePlaylist(dir.filePath("missing/folder"), {"a.mp3"}));
+}
+
+TEST(FindEncoder, ProgramFolderFirstThenTheSearchPath) {
+  QTemporaryDir dir;
+  const auto makeProgram = [&](const QString& folder, bool executable) {
+    QDir().mkpath(dir.filePath(folder));
+    QFile f(dir.filePath(folder + "/lame"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+    return QDir::cleanPath(f.fileName());
+  };
+  const QString inPath = makeProgram("bin", true);
+  const QString notExecutable = makeProgram("prog", false);
+  const QString path = dir.filePath("nothing") + ":" + dir.filePath("bin");
+  EXPECT_EQ(FindEncoder("lame", dir.filePath("prog"), path), inPath);
+  const QString beside = makeProgram("prog2", true);
+  EXPECT_EQ(FindEncoder("lame", dir.filePath("prog2"), path), beside);
+  EXPECT_EQ(FindEncoder("oggenc", dir.filePath("prog2"), path), QString());
+  EXPECT_EQ(FindEncoder("lame", dir.filePath("prog"), QString()), QString());
+  (void)notExecutable;
+  EXPECT_EQ(EncoderProgramName(3), QString());
+  EXPECT_FALSE(EncoderMissingMessage(3).has_value());
+}
+
+}  // namespace
+}  // namespace vt::conversion

@@ -1,0 +1,77 @@
+// The terminal front end without a terminal: a progress line per file on standard error and
+// Skip, with a warning, for the overwrite question.
+#include "app/terminal_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <csignal>
+#include <cstdio>
+
+#include "core/message_table.h"
+
+namespace vt::app {
+namespace {
+
+QString Contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  QByteArray bytes;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, static_cast<qsizetype>(n));
+  return QString::fromUtf8(bytes);
+}
+
+TEST(TerminalFrontEnd, WritesOneProgressLinePerFileWhenNotATerminal) {
+  std::FILE* err = std::tmpfile();
+  std::FILE* in = std::tmpfile();
+  {
+    TerminalFrontEnd fe(err, in);
+    core::ContinueFlag flag{true};
+    fe.ShowProgress(flag);
+    fe.SetStepText("Encoding: a.wav");
+    fe.SetProgressBars(0, 0);
+    fe.SetProgressBars(50, 25);
+    fe.SetProgressBars(100, 50);
+    fe.SetStepText("Encoding: b.wav");
+    fe.SetProgressBars(40, 70);
+    fe.ShowMessage(core::MessageKind::Warning, "Something\r\nhappened");
+    fe.SetProgressBars(100, 100);
+    fe.CloseProgress();
+  }
+  EXPECT_EQ(Contents(err),
+            "Encoding: a.wav  file 100%  overall 50%\n"
+            "Warning: Something\nhappened\n"
+            "Encoding: b.wav  file 100%  overall 100%\n");
+  std::fclose(err);
+  std::fclose(in);
+}
+
+TEST(TerminalFrontEnd, AnswersSkipWithAWarningWithoutATerminal) {
+  std::FILE* err = std::tmpfile();
+  std::FILE* in = std::tmpfile();
+  TerminalFrontEnd fe(err, in);
+  EXPECT_EQ(fe.AskReplace("/out/Song.mp3"), core::TReplaceAction::raSkip);
+  EXPECT_EQ(Contents(err),
+            "Warning: " + core::Message(core::MessageId::ReplaceNotAsked).arg("/out/Song.mp3") + "\n");
+  std::fclose(err);
+  std::fclose(in);
+}
+
+TEST(TerminalFrontEnd, InterruptIsTheCancelOfTheProgress) {
+  std::FILE* err = std::tmpfile();
+  TerminalFrontEnd fe(err, nullptr);
+  core::ContinueFlag flag{true};
+  fe.ShowProgress(flag);
+  fe.ProcessPendingEvents();
+  EXPECT_TRUE(flag.load());
+  std::raise(SIGINT);
+  fe.ProcessPendingEvents();
+  EXPECT_FALSE(flag.load());
+  fe.CloseProgress();
+  std::fclose(err);
+}
+
+}  // namespace
+}  // namespace vt::app

@@ -1,0 +1,255 @@
+// The real velotool in batch mode ("-run"), headless, on files the tests make: every output
+// format with the speed switches, tags, the folder tree, the overwrite modes, the early checks.
+#include <gtest/gtest.h>
+
+#include "support/test_label.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <csignal>
+
+#include "conversion_fixtures.h"
+#include "core/message_table.h"
+#include "support/run_program.h"
+
+namespace vt::conversion {
+namespace {
+
+using testing::Decode;
+using testing::ReadAll;
+
+class VelotoolBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_out = m_dir.filePath("out");
+  }
+
+  // Velotool.ini in the current folder of the run: the destination and the given keys.
+  void WritePreferences(const QStringList& keys, bool withDestination = true) {
+    QFile f(m_dir.filePath("Velotool.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringList lines{"[Preferences]", "OpenDestFolder=0"};
+    if (withDestination) lines << "DestFolders=" + m_out;
+    lines += keys;
+    f.write((lines.join("\r\n") + "\r\n").toUtf8());
+  }
+
+  test::ProgramResult Run(const QStringList& args, const QString& path = QString()) {
+    const QString searchPath = path.isEmpty() ? QString(VT_FAAC_STANDIN_DIR) + ":" + qEnvironmentVariable("PATH") : path;
+    return test::RunProgram("velotool", QStringList{"-run"} + args, m_dir.path(),
+                            {"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"),
+                             "LC_ALL=C.UTF-8", "PATH=" + searchPath});
+  }
+
+  QString Source(const QString& name, int channels, double seconds = 3.0, double amplitude = 0.5,
+                 const QStringList& encoderTags = {}) {
+    const QString wav = m_dir.filePath("gen/" + QFileInfo(name).completeBaseName() + ".wav");
+    EXPECT_TRUE(testing::MakeSineWav(wav, seconds, channels, 440, amplitude));
+    const QString path = m_dir.filePath("src/" + name);
+    QDir().mkpath(QFileInfo(path).path());
+    if (name.endsWith(".wav"))
+      EXPECT_TRUE(QFile::copy(wav, path));
+    else
+      EXPECT_TRUE(testing::EncodeFixture(wav, path, encoderTags));
+    return path;
+  }
+
+  QByteArray Playlist() const { return ReadAll(m_out + "/Playlist.m3u"); }
+
+  QTemporaryDir m_dir;
+  QString m_out;
+};
+
+struct FormatCase {
+  const char* label;
+  const char* source;  // file name; its extension selects the fixture's encoder
+  int channels;
+  QStringList switches;
+  QStringList keys;  // further preference keys
+  const char* output;
+  double tempo, pitch, rate;
+  int outputChannels;
+  bool normalised;
+};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.label; }
+
+class VelotoolFormatTest : public VelotoolBatchTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(VelotoolFormatTest, ConvertsWithTheSpeedSwitches) {
+  const FormatCase& c = GetParam();
+  const QString source = Source(c.source, c.channels, 3.0, c.normalised ? 0.25 : 0.5);
+  WritePreferences(c.keys);
+  const auto r = Run(c.switches + QStringList{source});
+  EXPECT_FALSE(r.Crashed);
+  EXPECT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  EXPECT_FALSE(r.StdErr.contains("Warning")) << r.StdErr.toStdString();
+  EXPECT_TRUE(r.StdErr.contains("file 100%  overall 100%")) << r.StdErr.toStdString();
+
+  const QString output = m_out + "/" + c.output;
+  ASSERT_TRUE(QFile::exists(output));
+  const auto in = Decode(source);
+  const auto out = Decode(output);
+  const double expectedSeconds = in.Seconds() / (1 + c.tempo / 100) / (1 + c.rate / 100);
+  const double expectedHz = 440 * std::pow(2.0, c.pitch / 12) * (1 + c.rate / 100);
+  EXPECT_NEAR(out.Seconds(), expectedSeconds, expectedSeconds * 0.005);
+  EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
+  EXPECT_EQ(out.Channels, c.outputChannels);
+  if (c.normalised) EXPECT_GE(testing::SoxPeak(output), 0.99);
+  EXPECT_EQ(Playlist(), QByteArray(c.output) + "\r\n");
+  std::printf("[ figures  ] %s: %.4f s of %.4f s expected, %.2f Hz of %.2f Hz expected, %d channel(s)%s\n",
+              c.label, out.Seconds(), expectedSeconds, out.Frequency(), expectedHz, out.Channels,
+              c.normalised ? qPrintable(QString(", peak %1").arg(testing::SoxPeak(output))) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, VelotoolFormatTest,
+    ::testing::Values(
+        FormatCase{"WavStereoToMp3", "tone.wav", 2, {"-output_format=MP3", "-tempo=20"}, {}, "tone.mp3",
+                   20, 0, 0, 2, false},
+        FormatCase{"Mp3MonoToOgg", "tone.mp3", 1, {"-output_format=OGG", "-pitch=3"}, {}, "tone.ogg",
+                   0, 3, 0, 1, false},
+        FormatCase{"OggStereoToM4a", "tone.ogg", 2, {"-output_format=M4A", "-frequency=10"}, {}, "tone.m4a",
+                   0, 0, 10, 2, false},
+        FormatCase{"M4aStereoToWav", "tone.m4a", 2,
+                   {"-output_format=WAV", "-tempo=-20", "-pitch=-2", "-frequency=5"}, {}, "tone.wav",
+                   -20, -2, 5, 2, false},
+        FormatCase{"WavToMonoMp3", "tone.wav", 2, {"-output_format=MP3", "-tempo=10"}, {"DownmixToMono=1"},
+                   "tone.mp3", 10, 0, 0, 1, false},
+        FormatCase{"OggToNormalisedWav", "tone.ogg", 2, {"-output_format=WAV"}, {"NormalizeVolume=1"},
+                   "tone.wav", 0, 0, 0, 2, true}),
+    test::LabelOf());
+
+// Tags of an Ogg source reach each output format as exactly those texts.
+struct TagCase {
+  const char* label;
+  const char* format;
+  const char* output;
+};
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.label; }
+
+class VelotoolTagTest : public VelotoolBatchTest, public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P(VelotoolTagTest, ArriveAsGiven) {
+  const QString title = "-\"Quoted\" title\\";
+  const QString artist = "Björk";
+  const QString comment = "line one\nline two";
+  const QString source = Source("tagged.ogg", 2, 1.0, 0.5,
+                                {"-t", title, "-a", artist, "-c", "comment=" + comment, "-N", "7"});
+  WritePreferences({});
+  const auto r = Run({QString("-output_format=") + GetParam().format, source});
+  EXPECT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  const QString output = m_out + "/" + GetParam().output;
+  if (QString(GetParam().format) == "M4A") {
+    EXPECT_EQ(testing::StandInArguments(output),
+              (QStringList{QDir(VT_FAAC_STANDIN_DIR).filePath("faac"), "-q", "100", "-w", "-s", "--track", "7",
+                           "--title", title, "--artist", artist, "--comment", comment, "-o", "tagged.m4a", "-"}));
+  } else {
+    const auto tags = testing::ProbeTags(output);
+    EXPECT_EQ(tags.value("title"), title);
+    EXPECT_EQ(tags.value("artist"), artist);
+    EXPECT_EQ(tags.value("track"), "7");
+    EXPECT_EQ(QString(GetParam().format) == "MP3" ? testing::Id3v2Comment(output) : tags.value("comment"), comment);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VelotoolTagTest,
+                         ::testing::Values(TagCase{"Mp3", "MP3", "tagged.mp3"}, TagCase{"Ogg", "OGG", "tagged.ogg"},
+                                           TagCase{"M4a", "M4A", "tagged.m4a"}),
+                         test::LabelOf());
+
+TEST_F(VelotoolBatchTest, PreservedFolderTreeAndItsPlaylist) {
+  QStringList sources;
+  for (const char* name : {"M/A/1.wav", "M/A/2.wav", "M/B/3.wav", "M/B/C/4.wav"}) sources << Source(name, 1, 0.3);
+  WritePreferences({"PreserveDirStruct=1", "OutputFormat=3"});
+  const auto r = Run(sources);
+  EXPECT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  for (const char* name : {"A/1.wav", "A/2.wav", "B/3.wav", "B/C/4.wav"})
+    EXPECT_NEAR(Decode(m_out + "/" + name).Seconds(), 0.3, 0.002) << name;
+  EXPECT_EQ(Playlist(), "A/1.wav\r\nA/2.wav\r\nB/3.wav\r\nB/C/4.wav\r\n");
+}
+
+TEST_F(VelotoolBatchTest, RenameTakesTheNextFreeNumber) {
+  const QString source = Source("Song.wav", 1, 0.3);
+  QDir().mkpath(m_out);
+  for (const char* name : {"/Song.wav", "/Song(1).wav"}) ASSERT_TRUE(QFile::copy(source, m_out + name));
+  WritePreferences({"OverwritingOption=3", "OutputFormat=3"});
+  EXPECT_EQ(Run({source}).ExitCode, 0);
+  EXPECT_NEAR(Decode(m_out + "/Song(2).wav").Seconds(), 0.3, 0.002);
+  EXPECT_EQ(Playlist(), "Song(2).wav\r\n");
+}
+
+TEST_F(VelotoolBatchTest, SkipAndUnaskedAskLeaveTheExistingFileByteForByte) {
+  const QString source = Source("Song.wav", 1, 0.3);
+  QDir().mkpath(m_out);
+  QFile existing(m_out + "/Song.wav");
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("existing bytes");
+  existing.close();
+  for (const char* mode : {"1", "0"}) {
+    WritePreferences({QString("OverwritingOption=") + mode, "OutputFormat=3"});
+    const auto r = Run({source});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(ReadAll(m_out + "/Song.wav"), "existing bytes");
+    EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
+    // Without a terminal to ask, Ask answers Skip and says so.
+    EXPECT_EQ(r.StdErr.contains("Warning: " + core::Message(core::MessageId::ReplaceNotAsked).arg(m_out + "/Song.wav")),
+              QString(mode) == "0")
+        << r.StdErr.toStdString();
+  }
+}
+
+// Ctrl+C is the terminal's Cancel: the first file stays and is listed, the run ends with 1.
+TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
+  const QString first = Source("first.wav", 1, 0.3);
+  const QString second = Source("second.wav", 2, 120.0);
+  const QString third = Source("third.wav", 1, 0.3);
+  WritePreferences({"OutputFormat=3"});
+  QProcess velotool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("HOME", m_dir.path());
+  env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+  env.insert("LC_ALL", "C.UTF-8");
+  velotool.setProcessEnvironment(env);
+  velotool.setWorkingDirectory(m_dir.path());
+  velotool.setStandardInputFile(QProcess::nullDevice());
+  velotool.setReadChannel(QProcess::StandardError);
+  velotool.start(VT_BUILD_DIR "/velotool", {"-run", "-tempo=30", first, second, third});
+  // Without a terminal the line of a file is written when the next file begins.
+  QByteArray err;
+  while (!err.contains("Encoding: first.wav") && velotool.waitForReadyRead(30000)) err += velotool.readAllStandardError();
+  ASSERT_TRUE(err.contains("Encoding: first.wav")) << err.toStdString();
+  ::kill(pid_t(velotool.processId()), SIGINT);
+  ASSERT_TRUE(velotool.waitForFinished(60000));
+  EXPECT_EQ(velotool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(velotool.exitCode(), 1) << (err + velotool.readAllStandardError()).toStdString();
+  EXPECT_EQ(Playlist(), "first.wav\r\n");
+  EXPECT_TRUE(QFile::exists(m_out + "/second.wav"));
+  EXPECT_LT(Decode(m_out + "/second.wav").Seconds(), 120.0 / 1.3 - 1);
+  EXPECT_FALSE(QFile::exists(m_out + "/third.wav"));
+}
+
+TEST_F(VelotoolBatchTest, AnEmptyDestinationEndsWithCode2) {
+  const QString source = Source("Song.wav", 1, 0.3);
+  WritePreferences({"OutputFormat=3"}, false);
+  const auto r = Run({source});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.StdErr, "Error: " + core::Message(core::MessageId::CannotCreateDestination).arg(QString()) + "\n");
+}
+
+TEST_F(VelotoolBatchTest, AMissingEncoderConvertsNothingAndEndsWithCode0) {
+  const QString source = Source("Song.wav", 1, 0.3);
+  WritePreferences({});
+  const auto r = Run({"-output_format=M4A", source}, m_dir.filePath("empty-path"));
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.StdErr, "Error: " + core::Message(core::MessageId::EncoderMissingFaac) + "\n");
+  EXPECT_FALSE(QFileInfo::exists(m_out));
+}
+
+}  // namespace
+}  // namespace vt::conversion

@@ -1,0 +1,103 @@
+// The Replace question and the progress window, driven as a user would drive them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/progress_window.h"
+#include "ui/qt_front_end.h"
+#include "ui/replace_dialog.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using vt::core::TReplaceAction;
+
+struct AnswerCase {
+  const char* label;
+  const char* button;  // objectName, or nullptr for Esc
+  bool applyToAll;
+  TReplaceAction expected;
+};
+class ReplaceAnswerTest : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ReplaceAnswerTest, ButtonAndCheckBoxGiveTheAnswer) {
+  vt::ui::QtFrontEnd frontEnd;
+  QString question;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<vt::ui::ReplaceDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"Replace"_s);
+    question = dialog->findChild<QLabel*>(u"laStr"_s)->text();
+    dialog->findChild<QCheckBox*>(u"cbApplyToAll"_s)->setChecked(GetParam().applyToAll);
+    if (GetParam().button) {
+      dialog->findChild<QPushButton*>(QString::fromUtf8(GetParam().button))->click();
+    } else {
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    }
+  });
+  EXPECT_EQ(frontEnd.AskReplace(u"/out/Song.mp3"_s), GetParam().expected);
+  EXPECT_EQ(question, u"Do you want to replace file '/out/Song.mp3'?"_s);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReplaceAnswerTest,
+    testing::Values(AnswerCase{"replace", "btReplace", false, TReplaceAction::raReplace},
+                    AnswerCase{"replace_all", "btReplace", true, TReplaceAction::raReplaceAll},
+                    AnswerCase{"skip", "btSkip", false, TReplaceAction::raSkip},
+                    AnswerCase{"skip_all", "btSkip", true, TReplaceAction::raSkipAll},
+                    AnswerCase{"rename", "btRename", false, TReplaceAction::raRename},
+                    AnswerCase{"rename_all", "btRename", true, TReplaceAction::raRenameAll},
+                    AnswerCase{"cancel", "btCancel", true, TReplaceAction::raCancel},
+                    AnswerCase{"escape", nullptr, false, TReplaceAction::raCancel}),
+    [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.label); });
+
+TEST(ProgressWindow, OnlyCancelClearsTheFlagAndClosingIsRefused) {
+  vt::core::ContinueFlag flag{true};
+  vt::ui::ProgressWindow window(flag, nullptr);
+  window.show();
+  window.SetStepText(u"Encoding: a.mp3"_s);
+  window.SetBars(40, 20);
+  EXPECT_EQ(window.findChild<QLabel*>(u"laFileProgress"_s)->text(), u"Encoding: a.mp3"_s);
+  EXPECT_EQ(window.findChild<QProgressBar*>(u"prbFileProgress"_s)->value(), 40);
+  EXPECT_EQ(window.findChild<QProgressBar*>(u"prbOverallProgress"_s)->value(), 20);
+
+  EXPECT_FALSE(window.close());
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(flag.load());
+
+  window.findChild<QPushButton*>(u"btCancel"_s)->click();
+  EXPECT_FALSE(flag.load());
+  EXPECT_TRUE(window.isVisible());  // the run closes it when it has finished
+}
+
+TEST(QtFrontEnd, ProgressCallsReachTheWindow) {
+  vt::core::ContinueFlag flag{true};
+  vt::ui::QtFrontEnd frontEnd;
+  frontEnd.ShowProgress(flag);
+  frontEnd.SetStepText(u"Analysing: b.ogg"_s);
+  frontEnd.SetProgressBars(10, 5);
+  frontEnd.StartTaskbarProgress();
+  frontEnd.SetTaskbarProgress(5);
+  frontEnd.ProcessPendingEvents();
+  auto* window = qobject_cast<vt::ui::ProgressWindow*>(QApplication::topLevelWidgets().value(0));
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* p = qobject_cast<vt::ui::ProgressWindow*>(w)) window = p;
+  }
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->findChild<QLabel*>(u"laFileProgress"_s)->text(), u"Analysing: b.ogg"_s);
+  window->findChild<QPushButton*>(u"btCancel"_s)->click();
+  EXPECT_FALSE(flag.load());
+  frontEnd.EndTaskbarProgress();
+  frontEnd.CloseProgress();
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<vt::ui::ProgressWindow*>(w), nullptr);
+}
+
+}  // namespace

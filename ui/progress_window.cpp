@@ -1,0 +1,50 @@
+#include "ui/progress_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vt::ui {
+
+ProgressWindow::ProgressWindow(core::ContinueFlag& continueFlag, QWidget* owner)
+    : QDialog(owner), m_continueFlag(continueFlag) {
+  setObjectName(QStringLiteral("fmProgress"));
+  setWindowTitle(QStringLiteral("Progress"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+
+  laFileProgress = new QLabel(QStringLiteral("File: %filename"), this);
+  laFileProgress->setObjectName(QStringLiteral("laFileProgress"));
+  prbFileProgress = new QProgressBar(this);
+  prbFileProgress->setObjectName(QStringLiteral("prbFileProgress"));
+  laOverallProgress = new QLabel(QStringLiteral("Overall Progress:"), this);
+  laOverallProgress->setObjectName(QStringLiteral("laOverallProgress"));
+  prbOverallProgress = new QProgressBar(this);
+  prbOverallProgress->setObjectName(QStringLiteral("prbOverallProgress"));
+  for (QProgressBar* bar : {prbFileProgress, prbOverallProgress}) bar->setRange(0, 100);
+  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btCancel->setObjectName(QStringLiteral("btCancel"));
+  connect(btCancel, &QPushButton::clicked, this, &ProgressWindow::btCancelClick);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(laFileProgress);
+  layout->addWidget(prbFileProgress);
+  layout->addWidget(laOverallProgress);
+  layout->addWidget(prbOverallProgress);
+  layout->addWidget(btCancel, 0, Qt::AlignHCenter);
+  setMinimumWidth(285);
+}
+
+void ProgressWindow::SetStepText(const QString& text) { laFileProgress->setText(text); }
+
+void ProgressWindow::SetBars(int fileValue, int overallValue) {
+  prbFileProgress->setValue(fileValue);
+  prbOverallProgress->setValue(overallValue);
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+void ProgressWindow::reject() {}
+void ProgressWindow::btCancelClick() { m_continueFlag.store(false); }
+
+}  // namespace vt::ui

@@ -1,0 +1,60 @@
+#include "ui/replace_dialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/message_table.h"
+
+namespace vt::ui {
+
+ReplaceDialog::ReplaceDialog(const QString& outputPath, QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("fmReplace"));
+  setWindowTitle(QStringLiteral("Replace"));
+  setModal(true);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  laStr = new QLabel(core::Message(core::MessageId::ReplaceQuestion).arg(outputPath), this);
+  laStr->setObjectName(QStringLiteral("laStr"));
+  laStr->setWordWrap(true);
+  laStr->setMinimumSize(297, 68);
+  laStr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  cbApplyToAll = new QCheckBox(QStringLiteral("Apply this action to all files"), this);
+  cbApplyToAll->setObjectName(QStringLiteral("cbApplyToAll"));
+
+  btReplace = new QPushButton(QStringLiteral("&Replace"), this);
+  btReplace->setObjectName(QStringLiteral("btReplace"));
+  btSkip = new QPushButton(QStringLiteral("&Skip"), this);
+  btSkip->setObjectName(QStringLiteral("btSkip"));
+  btRename = new QPushButton(QStringLiteral("Re&name"), this);
+  btRename->setObjectName(QStringLiteral("btRename"));
+  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btCancel->setObjectName(QStringLiteral("btCancel"));
+  btReplace->setDefault(true);
+
+  connect(btReplace, &QPushButton::clicked, this, &ReplaceDialog::btReplaceClick);
+  connect(btSkip, &QPushButton::clicked, this, &ReplaceDialog::btSkipClick);
+  connect(btRename, &QPushButton::clicked, this, &ReplaceDialog::btRenameClick);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects as well
+
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {btReplace, btSkip, btRename, btCancel}) buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(laStr);
+  layout->addWidget(cbApplyToAll);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ReplaceDialog::Answer(core::TReplaceAction one, core::TReplaceAction all) {
+  m_replaceAction = cbApplyToAll->isChecked() ? all : one;
+  accept();
+}
+
+void ReplaceDialog::btReplaceClick() { Answer(core::TReplaceAction::raReplace, core::TReplaceAction::raReplaceAll); }
+void ReplaceDialog::btSkipClick() { Answer(core::TReplaceAction::raSkip, core::TReplaceAction::raSkipAll); }
+void ReplaceDialog::btRenameClick() { Answer(core::TReplaceAction::raRename, core::TReplaceAction::raRenameAll); }
+
+}  // namespace vt::ui
