@@ -1,6 +1,7 @@
 #include "app/terminal_front_end.h"
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include "core/message_table.h"
@@ -55,6 +56,11 @@ core::TReplaceAction TerminalFrontEnd::AskReplace(const QString& outputPath) {
           core::Message(core::MessageId::ReplacePrompt));
     char buffer[64] = {};
     if (std::fgets(buffer, sizeof buffer, m_in) == nullptr) return TReplaceAction::raCancel;
+    // One answer per line: the rest of a long line must not be taken as the next answer.
+    if (std::strchr(buffer, '\n') == nullptr) {
+      for (int c = std::fgetc(m_in); c != EOF && c != '\n'; c = std::fgetc(m_in)) {
+      }
+    }
     switch (buffer[0]) {
       case 'r': return TReplaceAction::raReplace;
       case 'R': return TReplaceAction::raReplaceAll;
