@@ -89,7 +89,9 @@ void TerminalFrontEnd::ShowProgress(core::ContinueFlag& continueFlag) {
 }
 
 QString TerminalFrontEnd::ProgressLine() const {
-  return core::Message(core::MessageId::ProgressLine).arg(m_step).arg(m_file).arg(m_overall);
+  // One pass: a "%1" in a file name must stay text.
+  return core::Message(core::MessageId::ProgressLine)
+      .arg(m_step, QString::number(m_file), QString::number(m_overall));
 }
 
 void TerminalFrontEnd::FlushStepLine() {

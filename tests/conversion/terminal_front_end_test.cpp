@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/message_table.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
 
 namespace vt::app {
@@ -49,6 +50,20 @@ TEST(TerminalFrontEnd, WritesOneProgressLinePerFileWhenNotATerminal) {
             "Encoding: b.wav  file 100%  overall 100%\n");
   std::fclose(err);
   std::fclose(in);
+}
+
+TEST(TerminalFrontEnd, FileNameIsNoPatternOfTheProgressLine) {
+  std::FILE* err = std::tmpfile();
+  {
+    TerminalFrontEnd fe(err, nullptr);
+    core::ContinueFlag flag{true};
+    fe.ShowProgress(flag);
+    fe.SetStepText("Encoding: 100%1 %2 mix.wav");
+    fe.SetProgressBars(50, 25);
+    fe.CloseProgress();
+  }
+  EXPECT_EQ(Contents(err), "Encoding: 100%1 %2 mix.wav  file 50%  overall 25%\n");
+  std::fclose(err);
 }
 
 TEST(TerminalFrontEnd, AnswersSkipWithAWarningWithoutATerminal) {
