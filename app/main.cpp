@@ -71,13 +71,17 @@ int main(int argc, char** argv) {
     return vt::app::kExitNoDisplay;
   }
 
+  // Qt is given the program name only: every parameter is the program's own, and Qt would
+  // otherwise act on its options (-platform, -style, -reverse...) as well, and abort on a
+  // platform name it does not know instead of the parameter being warned about.
+  int qtArgc = 1;
   std::unique_ptr<QCoreApplication> application;
   std::unique_ptr<vt::core::FrontEnd> frontEnd;
   if (headless) {
-    application = std::make_unique<QCoreApplication>(argc, argv);
+    application = std::make_unique<QCoreApplication>(qtArgc, argv);
     frontEnd = std::make_unique<vt::app::TerminalFrontEnd>();
   } else {
-    application = std::make_unique<QApplication>(argc, argv);
+    application = std::make_unique<QApplication>(qtArgc, argv);
     frontEnd = std::make_unique<vt::ui::QtFrontEnd>();
   }
 

@@ -1,6 +1,7 @@
 #include "app/terminal_front_end.h"
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include "core/message_table.h"
@@ -55,6 +56,11 @@ core::TReplaceAction TerminalFrontEnd::AskReplace(const QString& outputPath) {
           core::Message(core::MessageId::ReplacePrompt));
     char buffer[64] = {};
     if (std::fgets(buffer, sizeof buffer, m_in) == nullptr) return TReplaceAction::raCancel;
+    // One answer per line: the rest of a long line must not be taken as the next answer.
+    if (std::strchr(buffer, '\n') == nullptr) {
+      for (int c = std::fgetc(m_in); c != EOF && c != '\n'; c = std::fgetc(m_in)) {
+      }
+    }
     switch (buffer[0]) {
       case 'r': return TReplaceAction::raReplace;
       case 'R': return TReplaceAction::raReplaceAll;
@@ -83,7 +89,9 @@ void TerminalFrontEnd::ShowProgress(core::ContinueFlag& continueFlag) {
 }
 
 QString TerminalFrontEnd::ProgressLine() const {
-  return core::Message(core::MessageId::ProgressLine).arg(m_step).arg(m_file).arg(m_overall);
+  // One pass: a "%1" in a file name must stay text.
+  return core::Message(core::MessageId::ProgressLine)
+      .arg(m_step, QString::number(m_file), QString::number(m_overall));
 }
 
 void TerminalFrontEnd::FlushStepLine() {

@@ -35,40 +35,48 @@ QString KeyOf(const QString& line) {
   return t.left(eq).trimmed();
 }
 
+// Calls add(start, length, endLength) for each line of a text or of bytes; a line ends at
+// "\r\n", "\n" or "\r", the last one perhaps at the end alone.
+template <typename Sequence, typename Add>
+void ForEachLine(const Sequence& s, Add add) {
+  const qsizetype n = s.size();
+  qsizetype start = 0;
+  while (start < n) {
+    qsizetype i = start;
+    while (i < n && s[i] != u'\r' && s[i] != u'\n') ++i;
+    qsizetype endLength = 0;
+    if (i < n) endLength = s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n' ? 2 : 1;
+    add(start, i - start, endLength);
+    start = i + endLength;
+  }
+}
+
 }  // namespace
 
 IniFile IniFile::FromBytes(const QByteArray& bytes) {
   IniFile file;
-  QString text;
   if (bytes.startsWith("\xFF\xFE")) {
     file.m_encoding = Encoding::Utf16LE;
     QByteArray body = bytes.mid(2);
     if (body.size() % 2 != 0) body.chop(1);  // a truncated last code unit cannot be read
     QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-    text = decoder(body);
-  } else {
-    QByteArray body = bytes;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-      file.m_encoding = Encoding::Utf8WithMark;
-      body = bytes.mid(3);
-    }
+    const QString text = decoder(body);
+    ForEachLine(text, [&](qsizetype start, qsizetype length, qsizetype endLength) {
+      file.m_lines.push_back({text.mid(start, length), text.mid(start + length, endLength), std::nullopt});
+    });
+    return file;
+  }
+  QByteArray body = bytes;
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    file.m_encoding = Encoding::Utf8WithMark;
+    body = bytes.mid(3);
+  }
+  // Split the bytes rather than the decoded text, so that each line keeps its own bytes.
+  ForEachLine(body, [&](qsizetype start, qsizetype length, qsizetype endLength) {
+    const QByteArray raw = body.mid(start, length);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = decoder(body);
-  }
-
-  qsizetype start = 0;
-  while (start < text.size()) {
-    qsizetype i = start;
-    while (i < text.size() && text[i] != u'\r' && text[i] != u'\n') ++i;
-    Line line{text.mid(start, i - start), {}};
-    if (i < text.size()) {
-      const bool crlf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
-      line.End = text.mid(i, crlf ? 2 : 1);
-      i += crlf ? 2 : 1;
-    }
-    file.m_lines.push_back(std::move(line));
-    start = i;
-  }
+    file.m_lines.push_back({decoder(raw), QString::fromLatin1(body.mid(start + length, endLength)), raw});
+  });
   return file;
 }
 
@@ -120,12 +128,14 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
   int header = FindSection(section);
   if (header < 0) {
     if (!m_lines.empty() && m_lines.back().End.isEmpty()) m_lines.back().End = end;
-    m_lines.push_back({u'[' + section + u']', end});
-    m_lines.push_back({text, end});
+    m_lines.push_back({u'[' + section + u']', end, std::nullopt});
+    m_lines.push_back({text, end, std::nullopt});
     return;
   }
   if (const int at = FindKey(header, key); at >= 0) {
-    m_lines[static_cast<std::size_t>(at)].Text = text;
+    Line& line = m_lines[static_cast<std::size_t>(at)];
+    line.Text = text;
+    line.Raw.reset();
     return;
   }
   // After the last non-blank line of the section, so blank lines keep separating sections.
@@ -134,26 +144,28 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     if (!m_lines[i].Text.trimmed().isEmpty()) insertAt = i + 1;
   }
   if (m_lines[insertAt - 1].End.isEmpty()) m_lines[insertAt - 1].End = end;
-  m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{text, end});
+  m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{text, end, std::nullopt});
 }
 
 QByteArray IniFile::ToBytes() const {
-  QString text;
-  for (const Line& line : m_lines) text += line.Text + line.End;
-  switch (m_encoding) {
-    case Encoding::Utf16LE: {
-      QStringEncoder encoder(QStringEncoder::Utf16LE);
-      return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
-    }
-    case Encoding::Utf8WithMark: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case Encoding::Utf8: break;
+  if (m_encoding == Encoding::Utf16LE) {
+    QString text;
+    for (const Line& line : m_lines) text += line.Text + line.End;
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
   }
-  return text.toUtf8();
+  QByteArray bytes = m_encoding == Encoding::Utf8WithMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+  for (const Line& line : m_lines) bytes += (line.Raw ? *line.Raw : line.Text.toUtf8()) + line.End.toLatin1();
+  return bytes;
 }
 
 bool IniFile::Save(const QString& path) const {
-  // A read-only file stays as it is, although its folder would let a rename replace it.
-  if (!QFileInfo(path).isWritable()) return false;
+  // A read-only file stays as it is, although its folder would let a rename replace it; one
+  // without any write permission is read-only for root too, who could write it regardless.
+  const QFileInfo info(path);
+  constexpr QFileDevice::Permissions kAnyWrite =
+      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if (!info.isWritable() || !(info.permissions() & kAnyWrite)) return false;
   QSaveFile out(path);
   out.setDirectWriteFallback(true);
   if (!out.open(QIODevice::WriteOnly)) return false;

@@ -36,6 +36,9 @@ class IniFile {
   struct Line {
     QString Text;
     QString End;  // "\r\n", "\n", "\r" or empty for a last line without one
+    // An 8-bit file's bytes of the line as read, kept while Text is unchanged: a line that is
+    // not valid UTF-8 goes back exactly as it came.
+    std::optional<QByteArray> Raw;
   };
   // Index of the section header line, or -1.
   [[nodiscard]] int FindSection(const QString& section) const;

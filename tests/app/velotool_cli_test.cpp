@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "support/run_program.h"
@@ -55,6 +57,32 @@ TEST_F(VelotoolCliTest, HelpAndVersion) {
   const auto version = Run({u"--version"_s});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.StdOut, u"Velotune Pro 1.5.0.0\n"_s);
+}
+
+// With a display the parameters are still the program's alone: Qt must not take "-platform"
+// as its own option (it aborts on a platform it does not know); the program warns about it in
+// a message box instead, which waits for a click that never comes here.
+TEST_F(VelotoolCliTest, QtOptionsAreOrdinaryParameters) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"DISPLAY"_s, u":99"_s);  // never connected to: the platform is offscreen
+  environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  environment.insert(u"SDL_AUDIODRIVER"_s, u"dummy"_s);
+  environment.insert(u"HOME"_s, m_dir.path());
+  environment.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(m_dir.path());
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(QStringLiteral(VT_BUILD_DIR "/velotool"), {u"-platform"_s, u"nosuch"_s});
+  ASSERT_TRUE(process.waitForStarted());
+  const bool ended = process.waitForFinished(2000);
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  if (!ended) {
+    process.kill();
+    process.waitForFinished();
+  }
+  EXPECT_FALSE(ended && process.exitStatus() != QProcess::NormalExit) << err.toStdString();
+  EXPECT_FALSE(err.contains(u"nosuch"_s)) << err.toStdString();
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include "core/message_table.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_label.h"
 
 namespace vt::app {
 namespace {
@@ -52,6 +55,20 @@ TEST(TerminalFrontEnd, WritesOneProgressLinePerFileWhenNotATerminal) {
   std::fclose(in);
 }
 
+TEST(TerminalFrontEnd, FileNameIsNoPatternOfTheProgressLine) {
+  std::FILE* err = std::tmpfile();
+  {
+    TerminalFrontEnd fe(err, nullptr);
+    core::ContinueFlag flag{true};
+    fe.ShowProgress(flag);
+    fe.SetStepText("Encoding: 100%1 %2 mix.wav");
+    fe.SetProgressBars(50, 25);
+    fe.CloseProgress();
+  }
+  EXPECT_EQ(Contents(err), "Encoding: 100%1 %2 mix.wav  file 50%  overall 25%\n");
+  std::fclose(err);
+}
+
 TEST(TerminalFrontEnd, AnswersSkipWithAWarningWithoutATerminal) {
   std::FILE* err = std::tmpfile();
   std::FILE* in = std::tmpfile();
@@ -62,6 +79,40 @@ TEST(TerminalFrontEnd, AnswersSkipWithAWarningWithoutATerminal) {
   std::fclose(err);
   std::fclose(in);
 }
+
+// The overwrite question on a terminal: each answer is the first character of a whole line.
+struct AnswerCase {
+  const char* label;
+  std::string typed;
+  core::TReplaceAction expected;
+};
+
+class TerminalAnswerTest : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TerminalAnswerTest, ReadsOneLinePerAnswer) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string& typed = GetParam().typed;
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::FILE* in = ::fdopen(slave, "r");
+  std::FILE* err = std::tmpfile();
+  {
+    TerminalFrontEnd fe(err, in);
+    EXPECT_EQ(fe.AskReplace("/out/Song.mp3"), GetParam().expected);
+  }
+  std::fclose(err);
+  std::fclose(in);
+  ::close(master);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalAnswerTest, testing::Values(
+    AnswerCase{"replace", "r\n", core::TReplaceAction::raReplace},
+    AnswerCase{"skip_all", "S\n", core::TReplaceAction::raSkipAll},
+    AnswerCase{"unknown_then_rename", "x\nn\n", core::TReplaceAction::raRename},
+    // The tail of an over-long line is no answer of its own.
+    AnswerCase{"long_line_then_skip", std::string(63, 'q') + "R\ns\n", core::TReplaceAction::raSkip}),
+    vt::test::LabelOf());
 
 TEST(TerminalFrontEnd, InterruptIsTheCancelOfTheProgress) {
   std::FILE* err = std::tmpfile();

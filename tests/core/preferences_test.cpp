@@ -145,6 +145,17 @@ TEST_F(PreferencesTest, Utf16FileKeepsEncodingAndHandAddedKey) {
   EXPECT_EQ(LoadPreferences(Path()).SeekWindow, 2);
 }
 
+TEST_F(PreferencesTest, LinesThatAreNoUtf8AreKeptByteForByte) {
+  // Written by an editor in another 8-bit code page: only the saved keys may change.
+  const QByteArray before = "[Other]\r\nName=Caf\xE9 \xFF\r\n[Preferences]\r\nNote=\xC3(\r\n";
+  WriteAll(Path(), before + "SeekWindow=1\r\n");
+  Preferences p = LoadPreferences(Path());
+  EXPECT_EQ(p.SeekWindow, 1);
+  p.SeekWindow = 2;
+  SaveTimeStretchPreferences(p);
+  EXPECT_EQ(ReadAll(Path()), before + "SeekWindow=2\r\nSequenceLength=0\r\nOverlapLength=8\r\n");
+}
+
 TEST_F(PreferencesTest, SectionAddedWhenMissing) {
   WriteAll(Path(), "[Other]\nA=1");  // no final line end
   Preferences p = LoadPreferences(Path());
@@ -160,7 +171,7 @@ TEST_F(PreferencesTest, FailedSaveChangesNothing) {
   p.SeekWindow = 5;
   SaveTimeStretchPreferences(p);
   EXPECT_EQ(p.SeekWindow, 5);
-  if (QFileInfo(Path()).isWritable()) GTEST_SKIP() << "root can write read-only files";
+  // Root too: a file without write permission is read-only, whoever runs the program.
   EXPECT_EQ(ReadAll(Path()), QByteArray("[Preferences]\nSeekWindow=1\n"));
 }
 
