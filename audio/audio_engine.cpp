@@ -39,6 +39,8 @@ StartUpResult AudioEngine::StartUp(const EngineOptions& options) {
   m_outputAvailable = false;
   QString outputError;
   ShutDown();  // a second start-up begins afresh
+  // SDL's own SIGINT/SIGTERM handlers would turn Ctrl+C and kill into events nobody reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!options.OutputRequired) {
     // A batch run never plays, so it leaves the sound system alone: probing a missing device
     // makes the sound libraries write their complaints onto the terminal of the run.

@@ -158,11 +158,11 @@ EncodeResult EncoderProcess::Impl::Wait(bool quietly) {
   if (!ended) return {EncodeStatus::ExitStatus, QStringLiteral("%1 could not be waited for.").arg(name)};
   if (WIFSIGNALED(status)) {
     return {EncodeStatus::ExitStatus,
-            withOutput(QStringLiteral("%1 was ended by signal %2.").arg(name).arg(WTERMSIG(status)))};
+            withOutput(QStringLiteral("%1 was ended by signal %2.").arg(name, QString::number(WTERMSIG(status))))};
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     return {EncodeStatus::ExitStatus,
-            withOutput(QStringLiteral("%1 ended with exit status %2.").arg(name).arg(WEXITSTATUS(status)))};
+            withOutput(QStringLiteral("%1 ended with exit status %2.").arg(name, QString::number(WEXITSTATUS(status))))};
   }
   if (BrokenPipe) {
     return {EncodeStatus::BrokenPipe, withOutput(QStringLiteral("%1 stopped reading its input early.").arg(name))};

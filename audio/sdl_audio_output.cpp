@@ -16,6 +16,7 @@ class SdlAudioOutput final : public AudioOutput {
 
   OutputOpenResult Open(const OutputFormat& format, RenderCallback render) override {
     Close();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and kill keep their default effect
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {false, QString::fromUtf8(SDL_GetError())};
     m_subsystem = true;
     m_render = std::move(render);
