@@ -103,7 +103,10 @@ void TerminalFrontEnd::SetStepText(const QString& text) {
   if (!m_errIsTerminal) FlushStepLine();
   m_step = text;
   m_stepPending = true;
-  if (m_errIsTerminal) SetProgressBars(m_file, m_overall);
+  if (m_errIsTerminal) {
+    m_lineOpen = false;  // redrawn even when the bars keep their values
+    SetProgressBars(m_file, m_overall);
+  }
 }
 
 void TerminalFrontEnd::SetProgressBars(int fileValue, int overallValue) {

@@ -124,7 +124,12 @@ ItemOutcome ConvertItem(const ItemContext& context) {
 
   if (options.NormalizeVolume) {
     const int peak = AnalysePeak(*tempo, context);
-    (void)tempo->Seek(0);
+    // The second pass reopens the file: one that has gone meanwhile would give an empty output
+    // that counted as converted.
+    if (!tempo->Seek(0)) {
+      Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
+      return ItemOutcome::Skipped;
+    }
     tempo->SetProcessHook([peak](std::int16_t* samples, std::size_t count) { NormalizeDSP(samples, count, peak); });
     frontEnd.SetStepText(core::Message(core::MessageId::Encoding).arg(item.FileName));
     ShowBars(frontEnd, 0, OverallAfterAnalysis(i, n));

@@ -263,6 +263,22 @@ TEST_F(ConversionRunTest, CancelDuringTheAnalysisInterruptsTheItem) {
   EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
 }
 
+// A source that disappears while its volume is measured cannot be read a second time: the
+// item is warned about and skipped, not listed with an empty output.
+TEST_F(ConversionRunTest, ASourceDeletedDuringTheAnalysisIsWarnedAboutAndSkipped) {
+  const auto a = AddWav("src/a.wav", 3.0);
+  AddWav("src/b.wav", 0.3);
+  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.NormalizeVolume = true;
+  m_frontEnd.CancelWhen = [path = a.FilePath](const test::ScriptedFrontEnd& fe) {
+    if (fe.StepTexts.back() == "Analysing: a.wav" && fe.BarUpdates.back().File > 0) QFile::remove(path);
+    return false;
+  };
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotOpenFile).arg(a.FilePath)});
+  EXPECT_EQ(Playlist(), "b.wav\r\n");
+}
+
 TEST_F(ConversionRunTest, AnEmptyOrUnusableDestinationStartsNothing) {
   AddWav("src/a.wav");
   m_settings.Options.OutputFormat = 3;

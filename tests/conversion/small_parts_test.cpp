@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "conversion/encoder_lookup.h"
 #include "conversion/normalize_dsp.h"
@@ -32,6 +34,24 @@ TEST(NormalizeDSP, FullLevelAndSilenceLeaveTheSamplesUnchanged) {
   NormalizeDSP(s.data(), s.size(), 0);
   EXPECT_EQ(s, before);
 }
+
+// Every sample of -peak..peak against exact integer arithmetic; for these peaks a factor
+// 32767 / peak computed first leaves the peak itself one short of full level.
+class NormalizeDSPExact : public testing::TestWithParam<int> {};
+
+TEST_P(NormalizeDSPExact, MatchesIntegerArithmeticAndReachesFullLevel) {
+  const int peak = GetParam();
+  std::vector<std::int16_t> s;
+  for (int v = -peak; v <= peak; ++v) s.push_back(static_cast<std::int16_t>(v));
+  NormalizeDSP(s.data(), s.size(), peak);
+  for (int v = -peak; v <= peak; ++v)
+    ASSERT_EQ(s[static_cast<std::size_t>(v + peak)], static_cast<std::int64_t>(v) * 32767 / peak)
+        << "sample " << v;
+  EXPECT_EQ(s.back(), 32767);
+  EXPECT_EQ(s.front(), -32767);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peaks, NormalizeDSPExact, testing::Values(1, 3, 49, 95, 98, 109, 1000, 20000));
 
 TEST(Playlist, IsUtf8WithCrLfAfterEveryLineAndNoHeader) {
   QTemporaryDir dir;

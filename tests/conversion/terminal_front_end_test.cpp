@@ -185,3 +185,24 @@ TEST(TerminalFrontEnd, OnATerminalRedrawsTheLineAndAsksTheQuestion) {
 
 }  // namespace
 }  // namespace vt::app
+
+namespace vt::app {
+namespace {
+
+// A new step is drawn at once, even when the bars keep their values.
+TEST(TerminalFrontEnd, OnATerminalANewStepIsDrawnWithUnchangedBars) {
+  Pty pty;
+  ASSERT_NE(pty.Terminal, nullptr);
+  TerminalFrontEnd fe(pty.Terminal, pty.Terminal);
+  core::ContinueFlag flag{true};
+  fe.ShowProgress(flag);
+  fe.SetStepText("Analysing: a.wav");
+  fe.SetProgressBars(0, 0);
+  fe.SetStepText("Encoding: a.wav");
+  const QString screen = pty.Screen();
+  EXPECT_TRUE(screen.endsWith("\rEncoding: a.wav  file 0%  overall 0%\x1b[K")) << screen.toStdString();
+  fe.CloseProgress();
+}
+
+}  // namespace
+}  // namespace vt::app
