@@ -47,7 +47,10 @@ QString LameLine(const core::ConversionOptions& o, const EncoderCommandInput& in
   AppendTags(line, input, {"--tn", "--tt", "--ta", "--tl", "--ty"});
   if (!input.Tags.Comment.isEmpty()) line += u" --tc "_s + QuoteCmdArg(input.Tags.Comment);
   line += u" -"_s;
-  line += u' ' + QuoteCmdArg(input.OutputName);
+  // lame takes its output name as a bare argument, so a name beginning with "-" would be read
+  // as an option; "./" keeps it a name in the output folder.
+  const QString& name = input.OutputName;
+  line += u' ' + QuoteCmdArg(name.startsWith(u'-') ? u"./"_s + name : name);
   return line;
 }
 

@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "--tl \"A\" --ty 2001 --tc \"c\" - \"Song.mp3\""},
         LineCase{"lameWorked", WorkedMp3(), Input("/p/lame", "a.mp3", {}),
                  "\"/p/lame\" -b 192 --cbr --resample 44.1 -q 2 --add-id3v2 - \"a.mp3\""},
+        LineCase{"lameDashName", Format(0), Input("/l", "-x.mp3", {}),
+                 "\"/l\" -b 128 --cbr -q 9 --add-id3v2 - \"./-x.mp3\""},
+        LineCase{"oggDashName", Format(1), Input("/o", "-x.ogg", {}), "\"/o\" -b 128 -o \"-x.ogg\" -"},
         LineCase{"oggFull", Format(1), Input("/usr/bin/oggenc", "Song.ogg", FullTags()),
                  "\"/usr/bin/oggenc\" -b 128 --tracknum 5 --title \"Hi\" --artist \"Björk\" "
                  "--album \"A\" --date 2001 --comment=\"comment=c\" -o \"Song.ogg\" -"},
