@@ -238,7 +238,8 @@ TEST_P(MonoMixTest, OneChannelWithoutClipping) {
   EXPECT_EQ(mixer->SampleRate(), c.frequency);
   const auto mono = PullAll(*mixer, 10000);
   EXPECT_FALSE(mixer->Active());
-  EXPECT_NEAR(double(mono.size()) / c.frequency, 2.0, 0.005);
+  // Every frame, including what the resampler still held when the stream ended.
+  EXPECT_NEAR(double(mono.size()), 2.0 * c.frequency, 1.0);
   const int peak = PeakOf(mono);
   EXPECT_NEAR(peak, c.expectPeakRatio * 32767, 32767 * 0.02);
   int atLimit = 0;
