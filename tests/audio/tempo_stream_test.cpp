@@ -202,6 +202,24 @@ TEST_F(TempoFixtures, PreventClickKeepsTheLength) {
   EXPECT_NEAR(double(total) / 2 / 44100, 2.5, 0.03);
 }
 
+TEST_F(TempoFixtures, RefusesRatesTheStretcherCannotTakeAndTakesTheHighestItCan) {
+  struct Case {
+    int rate;
+    bool works;
+  };
+  for (const Case c : {Case{192000, true}, Case{352800, false}, Case{384000, false}}) {
+    SCOPED_TRACE(c.rate);
+    const QString name = QStringLiteral("hires_%1.wav").arg(c.rate);
+    ASSERT_TRUE(WriteTestWav(Path(name), c.rate, 2, Sine(440, 0.2, c.rate, 2)));
+    auto stream = OpenTempo(name);
+    ASSERT_EQ(bool(stream), c.works);
+    if (stream) {
+      stream->SetTempo(20);
+      EXPECT_NEAR(double(PullAll(*stream).size()) / 2 / c.rate, 0.2 / 1.2, 0.001);
+    }
+  }
+}
+
 TEST_F(TempoFixtures, IgnoresSettingsOutOfRange) {
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
