@@ -304,6 +304,11 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
     av_channel_layout_uninit(&Decoder->ch_layout);
     av_channel_layout_default(&Decoder->ch_layout, n);
   }
+  // A second pass reopens the file: if it was replaced by one of another format meanwhile,
+  // everything downstream (time-stretcher, mixer, encoder header) is still set for the first.
+  if (ChannelCount > 0 && (Decoder->sample_rate != Rate || Decoder->ch_layout.nb_channels != ChannelCount)) {
+    return QStringLiteral("the file has changed");
+  }
   Rate = Decoder->sample_rate;
   ChannelCount = Decoder->ch_layout.nb_channels;
   av_channel_layout_uninit(&OutLayout);

@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -80,6 +82,9 @@ struct EncoderProcess::Impl {
   pid_t Pid = -1;
   int Input = -1;  // our end of the program's standard input
   std::thread Reader;
+  // Set once the program has been waited for: the reader then takes what is left in the pipe
+  // and stops, even if a process the program started in the background still holds it open.
+  std::atomic<bool> ProgramEnded{false};
   mutable std::mutex CaptureLock;
   QByteArray Capture;
   bool BrokenPipe = false;
@@ -146,6 +151,7 @@ EncodeResult EncoderProcess::Impl::Wait(bool quietly) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  ProgramEnded.store(true);
   if (Reader.joinable()) Reader.join();
 
   const QString output = FirstLines(QString::fromUtf8(Capture));
@@ -257,8 +263,23 @@ EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
   Impl* d = impl.get();
   const int outFd = outPipe[0];
   impl->Reader = std::thread([d, outFd] {
+    constexpr auto kLeftoverTime = std::chrono::seconds(2);
     char buf[4096];
+    std::optional<std::chrono::steady_clock::time_point> stopAt;
     while (true) {
+      // Once the program has ended, everything it wrote is already in the pipe: read until it
+      // is empty, not until every other holder of its write end has closed it too.
+      const bool ended = d->ProgramEnded.load();
+      if (ended && !stopAt) stopAt = std::chrono::steady_clock::now() + kLeftoverTime;
+      if (stopAt && std::chrono::steady_clock::now() >= *stopAt) break;
+      pollfd fd{outFd, POLLIN, 0};
+      const int ready = ::poll(&fd, 1, ended ? 0 : 50);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) break;
+      if (ready == 0) {
+        if (ended) break;
+        continue;
+      }
       const ssize_t n = ::read(outFd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;

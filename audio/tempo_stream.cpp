@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "audio/sample_buffer.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr std::size_t kInputChunkFrames = 1024;
 constexpr double kDeclickSeconds = 0.005;
 constexpr double kLevelSeconds = 0.020;
+// The time-stretcher throws for anything faster (hi-res recordings at 352.8 or 384 kHz).
+constexpr int kMaxStretchRate = 192000;
 
 struct Settings {
   double TempoPercent = 0;
@@ -148,16 +151,23 @@ TempoStream::TempoStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
 TempoStream::~TempoStream() = default;
 
 std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream> source) {
-  if (!source || source->Channels() < 1 || source->Channels() > 16 || source->SampleRate() <= 0) return nullptr;
+  if (!source || source->Channels() < 1 || source->Channels() > 16 || source->SampleRate() <= 0 ||
+      source->SampleRate() > kMaxStretchRate) {
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->Rate = source->SampleRate();
   impl->ChannelCount = std::size_t(source->Channels());
   impl->Source = std::move(source);
   impl->DeclickFrames = std::size_t(std::lround(kDeclickSeconds * impl->Rate));
-  impl->Stretcher.setSampleRate(static_cast<unsigned>(impl->Rate));
-  impl->Stretcher.setChannels(static_cast<unsigned>(impl->ChannelCount));
-  impl->ApplyStretchSettings();
-  impl->ApplySpeed(impl->Wanted);
+  try {
+    impl->Stretcher.setSampleRate(static_cast<unsigned>(impl->Rate));
+    impl->Stretcher.setChannels(static_cast<unsigned>(impl->ChannelCount));
+    impl->ApplyStretchSettings();
+    impl->ApplySpeed(impl->Wanted);
+  } catch (const std::exception&) {
+    return nullptr;  // a format the time-stretcher refuses
+  }
   return std::unique_ptr<TempoStream>(new TempoStream(std::move(impl)));
 }
 

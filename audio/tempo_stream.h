@@ -22,7 +22,7 @@ struct LevelReading {
 class TempoStream final : public PcmSource {
  public:
   // Takes the decoding stream over; null when the time-stretcher cannot handle its format
-  // (more than 16 channels).
+  // (more than 16 channels, or more than 192 kHz).
   [[nodiscard]] static std::unique_ptr<TempoStream> Create(std::unique_ptr<DecodingStream> source);
   ~TempoStream() override;
   TempoStream(const TempoStream&) = delete;

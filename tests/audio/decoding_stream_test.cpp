@@ -123,6 +123,24 @@ TEST_F(DecodingFixtures, SecondPassAfterTheFileVanishedEndsCleanly) {
   EXPECT_FALSE(opened.Stream->Seek(1.0));
 }
 
+TEST_F(DecodingFixtures, SecondPassOfAFileReplacedByAnotherFormatEndsCleanly) {
+  const QString path = Path(u"replaced.wav");
+  ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));
+  OpenResult opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Stream);
+  DecodingStream& s = *opened.Stream;
+  std::vector<std::int16_t> block(4096);
+  EXPECT_EQ(s.Read(block.data(), block.size()), block.size());
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(WriteTestWav(path, 22050, 1, Sine(440, 1.0, 22050, 1)));
+  // Whoever reads on (time-stretcher, mixer, encoder) was set up for the first format.
+  EXPECT_FALSE(s.Seek(0));
+  EXPECT_EQ(s.SampleRate(), 44100);
+  EXPECT_EQ(s.Channels(), 2);
+  EXPECT_EQ(s.Read(block.data(), block.size()), 0u);
+  EXPECT_FALSE(s.Active());
+}
+
 TEST_F(DecodingFixtures, TagSourcesKeepTheirFormatsKeySpellings) {
   const QStringList meta = {QStringLiteral("-metadata"), QStringLiteral("title=Song"),
                             QStringLiteral("-metadata"), QStringLiteral("artist=Band"),

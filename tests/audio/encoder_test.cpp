@@ -211,6 +211,35 @@ TEST_F(EncoderFixtures, ExitStatusCarriesTheEncodersFirstLines) {
   EXPECT_TRUE(result.Detail.contains(u"2"));
 }
 
+// True while the process runs (a zombie left to a container's init counts as ended).
+bool ProcessRuns(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close > 0 && line.size() > close + 2 && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+TEST_F(EncoderFixtures, ABackgroundProcessHoldingTheOutputDoesNotHoldUpTheEnd) {
+  // A wrapper that leaves a helper running with the encoder's output still open.
+  const QString program = Script(QStringLiteral("wrapper"), "sleep 5 & echo $! > helper.pid\n"
+                                                            "cat >/dev/null; echo 'all done' >&2");
+  EncoderStartResult started = EncoderProcess::Start({program, {}, m_dir.path(), 44100, 2});
+  ASSERT_TRUE(started.Process);
+  const auto pcm = Sine(440, 0.2, 44100, 2);
+  EXPECT_TRUE(started.Process->Write(pcm.data(), pcm.size()));
+  const EncodeResult result = started.Process->Finish();
+  QFile pidFile(Path(QStringLiteral("helper.pid")));
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const pid_t helper = pid_t(pidFile.readAll().trimmed().toInt());
+  ASSERT_GT(helper, 0);
+  const bool helperStillRuns = ProcessRuns(helper);
+  if (helperStillRuns) ::kill(helper, SIGKILL);
+  EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
+  EXPECT_TRUE(helperStillRuns) << "Finish() waited for the helper, not only for the encoder";
+  EXPECT_TRUE(started.Process->CapturedOutput().contains(u"all done"));
+}
+
 TEST_F(EncoderFixtures, WavWriterFillsInTheSizes) {
   auto stream = ToneStream(1.5, 2, 0);
   ASSERT_TRUE(stream);

@@ -202,6 +202,24 @@ TEST_F(TempoFixtures, PreventClickKeepsTheLength) {
   EXPECT_NEAR(double(total) / 2 / 44100, 2.5, 0.03);
 }
 
+TEST_F(TempoFixtures, RefusesRatesTheStretcherCannotTakeAndTakesTheHighestItCan) {
+  struct Case {
+    int rate;
+    bool works;
+  };
+  for (const Case c : {Case{192000, true}, Case{352800, false}, Case{384000, false}}) {
+    SCOPED_TRACE(c.rate);
+    const QString name = QStringLiteral("hires_%1.wav").arg(c.rate);
+    ASSERT_TRUE(WriteTestWav(Path(name), c.rate, 2, Sine(440, 0.2, c.rate, 2)));
+    auto stream = OpenTempo(name);
+    ASSERT_EQ(bool(stream), c.works);
+    if (stream) {
+      stream->SetTempo(20);
+      EXPECT_NEAR(double(PullAll(*stream).size()) / 2 / c.rate, 0.2 / 1.2, 0.001);
+    }
+  }
+}
+
 TEST_F(TempoFixtures, IgnoresSettingsOutOfRange) {
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
@@ -238,7 +256,8 @@ TEST_P(MonoMixTest, OneChannelWithoutClipping) {
   EXPECT_EQ(mixer->SampleRate(), c.frequency);
   const auto mono = PullAll(*mixer, 10000);
   EXPECT_FALSE(mixer->Active());
-  EXPECT_NEAR(double(mono.size()) / c.frequency, 2.0, 0.005);
+  // Every frame, including what the resampler still held when the stream ended.
+  EXPECT_NEAR(double(mono.size()), 2.0 * c.frequency, 1.0);
   const int peak = PeakOf(mono);
   EXPECT_NEAR(peak, c.expectPeakRatio * 32767, 32767 * 0.02);
   int atLimit = 0;
