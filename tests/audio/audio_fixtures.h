@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/pcm_source.h"
+#include "tests/support/process_run.h"
 
 namespace vt::audio::testing {
 
@@ -52,17 +53,10 @@ struct ToolResult {
 };
 
 inline ToolResult RunTool(const QString& program, const QStringList& args, const QString& workDir = {}) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-  p.setStandardInputFile(QProcess::nullDevice());
-  p.start(program, args);
-  if (!p.waitForFinished(120000)) {
-    p.kill();
-    p.waitForFinished();
-    return {-1, QStringLiteral("timeout")};
-  }
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+  const test::ProcessRun run = test::RunProcess(program, args, QProcessEnvironment::systemEnvironment(), workDir,
+                                                120000, /*mergeChannels=*/true);
+  if (!run.Finished) return {-1, QStringLiteral("timeout")};
+  return {run.NormalExit ? run.ExitCode : -1, QString::fromUtf8(run.Out)};
 }
 
 // ffmpeg -i in [args] out; true on success.

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <sys/stat.h>
 
+#include "tests/support/process_run.h"
+
 // Readable failure output for QString and, through it, QStringList.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -61,21 +63,8 @@ struct ProcessOutcome {
 inline ProcessOutcome RunProgram(const QString& program, const QStringList& args,
                           const QProcessEnvironment& env, const QString& workingDir = {},
                           int deadlineMs = 60000) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
-  p.setStandardInputFile(QProcess::nullDevice());
-  p.start(program, args);
-  ProcessOutcome outcome;
-  outcome.Finished = p.waitForFinished(deadlineMs);
-  if (!outcome.Finished) {
-    p.kill();
-    p.waitForFinished();
-  }
-  outcome.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  outcome.Out = p.readAllStandardOutput();
-  outcome.Err = p.readAllStandardError();
-  return outcome;
+  const test::ProcessRun run = test::RunProcess(program, args, env, workingDir, deadlineMs);
+  return {run.Finished, run.NormalExit ? run.ExitCode : -1, run.Out, run.Err};
 }
 
 // A key file read the plain way: "[group]" lines and "key=value" lines; comments and blank

@@ -1,10 +1,11 @@
 #pragma once
-// Runs one of our programs headless, the way a script would, and collects what it said.
+// Runs one of our programs from the build tree headless, the way a script would.
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include "tests/support/process_run.h"
 
 namespace vt::test {
 
@@ -20,7 +21,6 @@ struct ProgramResult {
 inline ProgramResult RunProgram(const QString& program, const QStringList& arguments,
                                 const QString& workingDir = QString(),
                                 const QStringList& env = {}, int timeoutMs = 60000) {
-  QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("DISPLAY"));
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -28,21 +28,9 @@ inline ProgramResult RunProgram(const QString& program, const QStringList& argum
     const qsizetype eq = entry.indexOf(u'=');
     environment.insert(entry.left(eq), entry.mid(eq + 1));
   }
-  process.setProcessEnvironment(environment);
-  if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start(QStringLiteral(VT_BUILD_DIR "/") + program, arguments);
-  ProgramResult result;
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    result.Crashed = true;
-  }
-  result.Crashed = result.Crashed || process.exitStatus() != QProcess::NormalExit;
-  result.ExitCode = process.exitCode();
-  result.StdOut = QString::fromUtf8(process.readAllStandardOutput());
-  result.StdErr = QString::fromUtf8(process.readAllStandardError());
-  return result;
+  const ProcessRun run = RunProcess(QStringLiteral(VT_BUILD_DIR "/") + program, arguments, environment,
+                                    workingDir, timeoutMs);
+  return {run.ExitCode, !run.NormalExit, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
 }
 
 }  // namespace vt::test
