@@ -50,6 +50,7 @@ enum class MessageId {
   HandOverListNotCreated,
   HandOverListNotWritten,
   PathNotHandedOver,
+  PathWithLineBreakNotHandedOver,
   ProgramNotStarted,
   NoDataFolder,
   MenuEntryNotWritten,
