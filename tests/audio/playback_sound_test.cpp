@@ -55,7 +55,6 @@ TEST_F(PlaybackSoundTest, AnOctaveUpRecordsAtTwiceTheFrequency) {
   player->Stop();
   m_route->StopCapture();
   const auto pcm = m_route->Captured();
-  WriteTestWav(QStringLiteral("/tmp/dump.wav"), 44100, 2, pcm);
   // The middle of what was heard: away from the start and the cut.
   std::uint64_t first = 0;
   while (first * 2 < pcm.size() && std::abs(pcm[first * 2]) < 1000) ++first;

@@ -272,16 +272,16 @@ std::uint64_t SoundRoute::FrameAt(SoundClock::time_point t) const {
   return previousEnd;
 }
 
-double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rate, std::uint64_t from,
-                     std::uint64_t count) {
+namespace {
+
+double WindowFrequency(const std::vector<std::int16_t>& pcm, std::uint64_t channels, int rate, std::uint64_t from,
+                       std::uint64_t end) {
   double first = -1;
   double last = -1;
   int crossings = 0;
-  const std::uint64_t frames = pcm.size() / std::size_t(channels);
-  const std::uint64_t end = std::min(frames, from + count);
   for (std::uint64_t f = from + 1; f < end; ++f) {
-    const double a = pcm[(f - 1) * std::uint64_t(channels)];
-    const double b = pcm[f * std::uint64_t(channels)];
+    const double a = pcm[(f - 1) * channels];
+    const double b = pcm[f * channels];
     if (a < 0 && b >= 0) {
       const double t = double(f - 1) + (-a) / (b - a);
       if (first < 0) first = t;
@@ -290,6 +290,23 @@ double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rat
     }
   }
   return crossings >= 3 ? (crossings - 1) * double(rate) / (last - first) : 0;
+}
+
+}  // namespace
+
+double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rate, std::uint64_t from,
+                     std::uint64_t count) {
+  const std::uint64_t frames = pcm.size() / std::size_t(channels);
+  const std::uint64_t end = std::min(frames, from + count);
+  // The median of short windows, so that one dropout of the machine does not bend the figure.
+  constexpr std::uint64_t kWindow = 2048;
+  std::vector<double> found;
+  for (std::uint64_t w = from; w + kWindow <= end; w += kWindow) {
+    found.push_back(WindowFrequency(pcm, std::uint64_t(channels), rate, w, w + kWindow));
+  }
+  if (found.empty()) return WindowFrequency(pcm, std::uint64_t(channels), rate, from, end);
+  std::nth_element(found.begin(), found.begin() + std::ptrdiff_t(found.size() / 2), found.end());
+  return found[found.size() / 2];
 }
 
 double Rms(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from, std::uint64_t count) {

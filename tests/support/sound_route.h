@@ -85,8 +85,8 @@ class SoundRoute {
   std::vector<Stamp> m_stamps;
 };
 
-// Frequency of the dominant tone of channel 0 in frames [from, from + count): rising zero
-// crossings, interpolated; 0 when there are too few.
+// Frequency of the dominant tone of channel 0 in frames [from, from + count): the median over
+// windows of 2048 frames of the rising zero crossings, interpolated; 0 when there are too few.
 [[nodiscard]] double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rate,
                                    std::uint64_t from, std::uint64_t count);
 // Root mean square of channel 0 over the frames, 0..32767.
