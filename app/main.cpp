@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
       window = std::make_unique<vt::ui::TfmMain>(fileList, prefs, *qtFrontEnd, wmaSupported);
     };
     steps.AcceptDrops = [&window] { window->AcceptDroppedFiles(); };
+    steps.InitShellExtensionToggle = [&window] { window->InitShellExtensionToggle(); };
   }
   const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
   if (!outcome.ShowWindow || !window) return outcome.ExitCode;

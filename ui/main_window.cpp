@@ -25,12 +25,16 @@
 #include "core/file_list.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
+#include "ui/about_box.h"
 #include "ui/conversion_setup_dialog.h"
 #include "ui/file_list_view.h"
+#include "ui/home_pages.h"
 #include "ui/open_dialog_filter.h"
 #include "ui/panel_state.h"
 #include "ui/qt_front_end.h"
 #include "ui/select_prompt.h"
+#include "ui/settings_dialog.h"
+#include "ui/shell_extension_toggle.h"
 #include "ui/widget_texts.h"
 #include "ui/window_run_front_end.h"
 
@@ -113,6 +117,10 @@ void TfmMain::BuildToolBar() {
   connect(m_actions.actInvertSelection, &QAction::triggered, this, &TfmMain::actInvertSelectionExecute);
   connect(m_actions.actConvert, &QAction::triggered, this, &TfmMain::actConvertExecute);
   connect(m_actions.miExit, &QAction::triggered, this, &TfmMain::miExitClick);
+  connect(m_actions.miSettings, &QAction::triggered, this, &TfmMain::miSettingsClick);
+  connect(m_actions.miCompanyHomePage, &QAction::triggered, this, [] { OpenHomePage(CompanyHomePage()); });
+  connect(m_actions.miProgramHomePage, &QAction::triggered, this, [] { OpenHomePage(ProgramHomePage()); });
+  connect(m_actions.miAbout, &QAction::triggered, this, [this] { ShowAboutBox(this); });
   // Enabled once the file-manager toggle knows that vltext lies beside the program.
   m_actions.actRegUnregShlExt->setEnabled(false);
 }
@@ -333,6 +341,17 @@ void TfmMain::actInvertSelectionExecute() {
 }
 
 void TfmMain::miExitClick() { close(); }
+
+void TfmMain::miSettingsClick() {
+  if (ShowSettingsDialog(m_prefs, this) == QDialog::Accepted) m_state->NotifyTimeStretchSettingsChanged();
+}
+
+void TfmMain::InitShellExtensionToggle() {
+  auto* toggle = new ShellExtensionToggle(
+      *m_actions.actRegUnregShlExt,
+      core::ShellExtensionRegistrar::VltextBeside(QCoreApplication::applicationDirPath()), this);
+  toggle->Initialize();
+}
 
 void TfmMain::vstFileListContextMenu(const QPoint& position) {
   pmMain->popup(vstFileList->viewport()->mapToGlobal(position));

@@ -58,6 +58,8 @@ class TfmMain : public QMainWindow {
   void EnableDisableListControls(bool enable);
   // The window takes files and folders dropped from a file manager from now on.
   void AcceptDroppedFiles();
+  // The file-manager toggle learns whether vltext lies beside the program and is registered.
+  void InitShellExtensionToggle();
   // Converts the whole list (at least one item) with the current options; returns when done.
   void StartConversion();
   [[nodiscard]] bool Converting() const { return m_converting; }
@@ -85,6 +87,7 @@ class TfmMain : public QMainWindow {
   void actInvertSelectionExecute();
   void actConvertExecute();
   void miExitClick();
+  void miSettingsClick();
   void vstFileListContextMenu(const QPoint& position);
   void FirstItemAdded(int row);
 

@@ -60,6 +60,8 @@ class PanelState : public QObject {
   void SetListControlsEnabled(bool enable);
   // Called by the main window before a conversion starts; the preview stops on it.
   void RequestStopPreview() { Q_EMIT StopPreviewRequested(); }
+  // Called by the main window after the Settings dialog stored new time-stretch values.
+  void NotifyTimeStretchSettingsChanged() { Q_EMIT TimeStretchSettingsChanged(); }
 
  Q_SIGNALS:
   // The selection of the list changed (one signal per change, also when it became empty).
@@ -68,6 +70,9 @@ class PanelState : public QObject {
   void ListControlsEnabledChanged(bool enable);
   // A conversion is about to start: a running preview stops (as by its Stop button) now.
   void StopPreviewRequested();
+  // The preferences' SequenceLength, SeekWindow and OverlapLength changed; a running preview
+  // takes them at once.
+  void TimeStretchSettingsChanged();
 
  private:
   [[nodiscard]] QItemSelectionModel* Selection() const;
