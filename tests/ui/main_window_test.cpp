@@ -306,5 +306,3 @@ TEST_F(MainWindowTest, CancelInTheSetupDialogLeavesThePreferencesFileByteForByte
 }
 
 }  // namespace
-
-}  // namespace
