@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +50,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever reads our standard error may go away (velotool -run ... 2>&1 | head -1): a write
+  // into the broken pipe is then a lost message, not the end of the run. Encoders get the
+  // default back when they start.
+  std::signal(SIGPIPE, SIG_IGN);
+
   QStringList parameters;
   for (int i = 1; i < argc; ++i) parameters.append(QString::fromLocal8Bit(argv[i]));
 
