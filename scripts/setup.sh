@@ -19,6 +19,7 @@ packages=(
   qt6-base-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsoundtouch-dev soundstretch libtag1-dev libsdl2-dev
+  pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev
   lame vorbis-tools ffmpeg sox espeak-ng
   xvfb xauth desktop-file-utils time
