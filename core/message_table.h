@@ -42,6 +42,7 @@ enum class MessageId {
   ReplaceNotAsked,
   ReplacePrompt,
   ProgressLine,
+  TimeStretchLimited,
 
   // The file-manager hand-over program vltext and its context-menu entries.
   ContextMenuCommand,
