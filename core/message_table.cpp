@@ -100,6 +100,14 @@ QString Message(MessageId id) {
                             "context-menu entry.");
     case MessageId::OwnPathUnknown:
       return QStringLiteral("Couldn't find the path of vltext itself (%1 cannot be read).");
+
+    case MessageId::RegistrarNoAnswer: return QStringLiteral("'%1' did not end within %2 seconds.");
+    case MessageId::RegistrarCrashed: return QStringLiteral("'%1' ended abnormally.");
+    case MessageId::RegistrarFailed: return QStringLiteral("'%1' ended with exit code %2.");
+    case MessageId::ShellExtensionNotRegistered:
+      return QStringLiteral("The shell extension could not be registered:\n%1");
+    case MessageId::ShellExtensionNotUnregistered:
+      return QStringLiteral("The shell extension could not be unregistered:\n%1");
   }
   return {};
 }

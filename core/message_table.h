@@ -57,6 +57,13 @@ enum class MessageId {
   MenuEntryNotRemoved,
   ProgramPathUnusable,
   OwnPathUnknown,
+
+  // The window's shell-extension toggle, which runs vltext.
+  RegistrarNoAnswer,
+  RegistrarCrashed,
+  RegistrarFailed,
+  ShellExtensionNotRegistered,
+  ShellExtensionNotUnregistered,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.

@@ -1,0 +1,115 @@
+#include "ui/settings_dialog.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/spin_edit.h"
+
+namespace vt::ui {
+
+namespace {
+
+constexpr int kMinimumMs = 0;
+constexpr int kMaximumMs = 10000;
+
+QLabel* NewLabel(const QString& text, const QString& name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+SpinEdit* NewSpinEdit(const QString& name, int designValue, QLabel* label, QWidget* parent) {
+  auto* edit = new SpinEdit(parent);
+  edit->setObjectName(name);
+  edit->setRange(kMinimumMs, kMaximumMs);
+  edit->setValue(designValue);
+  label->setBuddy(edit);
+  // The accessible name is the label's text without its accelerator mark.
+  edit->setAccessibleName(QString(label->text()).remove(u'&'));
+  return edit;
+}
+
+int Bounded(int ms) { return std::clamp(ms, kMinimumMs, kMaximumMs); }
+
+}  // namespace
+
+TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("fmSettings"));
+  setWindowTitle(QStringLiteral("Settings"));
+  setModal(true);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  grbTimeStretchingAlgo = new QGroupBox(QStringLiteral("Time-stretching Algorithm:"), this);
+  grbTimeStretchingAlgo->setObjectName(QStringLiteral("grbTimeStretchingAlgo"));
+  QWidget* g = grbTimeStretchingAlgo;
+  laSequenceLength = NewLabel(QStringLiteral("&Sequence Length (ms):"), QStringLiteral("laSequenceLength"), g);
+  sedSequenceLength = NewSpinEdit(QStringLiteral("sedSequenceLength"), 0, laSequenceLength, g);
+  laHint1 = NewLabel(QStringLiteral("(0 for auto)"), QStringLiteral("laHint1"), g);
+  laSeekWindow = NewLabel(QStringLiteral("Seek &Window (ms):"), QStringLiteral("laSeekWindow"), g);
+  sedSeekWindow = NewSpinEdit(QStringLiteral("sedSeekWindow"), 0, laSeekWindow, g);
+  laHint2 = NewLabel(QStringLiteral("(0 for auto)"), QStringLiteral("laHint2"), g);
+  laOverlapLength = NewLabel(QStringLiteral("&Overlap Length (ms):"), QStringLiteral("laOverlapLength"), g);
+  sedOverlapLength = NewSpinEdit(QStringLiteral("sedOverlapLength"), 8, laOverlapLength, g);
+
+  auto* rows = new QGridLayout(grbTimeStretchingAlgo);
+  rows->addWidget(laSequenceLength, 0, 0);
+  rows->addWidget(sedSequenceLength, 0, 1);
+  rows->addWidget(laHint1, 0, 2);
+  rows->addWidget(laSeekWindow, 1, 0);
+  rows->addWidget(sedSeekWindow, 1, 1);
+  rows->addWidget(laHint2, 1, 2);
+  rows->addWidget(laOverlapLength, 2, 0);
+  rows->addWidget(sedOverlapLength, 2, 1);
+  // Wide enough for "10000" whatever the desktop's font.
+  const int fieldWidth = sedSequenceLength->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 40;
+  for (SpinEdit* e : {sedSequenceLength, sedSeekWindow, sedOverlapLength}) e->setMinimumWidth(fieldWidth);
+
+  btOk = new QPushButton(QStringLiteral("OK"), this);
+  btOk->setObjectName(QStringLiteral("btOk"));
+  btOk->setDefault(true);
+  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btCancel->setObjectName(QStringLiteral("btCancel"));
+  connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects as well
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btOk);
+  buttons->addWidget(btCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grbTimeStretchingAlgo);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfmSettings::ApplyPreferences(const core::Preferences& prefs) {
+  sedSequenceLength->setValue(Bounded(prefs.SequenceLength));
+  sedSeekWindow->setValue(Bounded(prefs.SeekWindow));
+  sedOverlapLength->setValue(Bounded(prefs.OverlapLength));
+}
+
+void TfmSettings::ChangePreferences(core::Preferences& prefs) {
+  // OK by Enter leaves the focus in a field whose text was not taken yet.
+  for (SpinEdit* e : {sedSequenceLength, sedSeekWindow, sedOverlapLength}) e->Commit();
+  prefs.SequenceLength = sedSequenceLength->value();
+  prefs.SeekWindow = sedSeekWindow->value();
+  prefs.OverlapLength = sedOverlapLength->value();
+}
+
+int ShowSettingsDialog(core::Preferences& prefs, QWidget* owner) {
+  TfmSettings dialog(owner);
+  dialog.ApplyPreferences(prefs);
+  const int result = dialog.exec();
+  if (result == QDialog::Accepted) {
+    dialog.ChangePreferences(prefs);
+    core::SaveTimeStretchPreferences(prefs);
+  }
+  return result;
+}
+
+}  // namespace vt::ui
