@@ -67,6 +67,7 @@ enum class MessageId {
   HandOverListNotCreated,
   HandOverListNotWritten,
   PathNotHandedOver,
+  PathWithLineBreakNotHandedOver,
   ProgramNotStarted,
   NoDataFolder,
   MenuEntryNotWritten,
