@@ -73,6 +73,8 @@ void FileList::SetDecimalSeparator(QChar separator) {
   if (Count() > 0) Q_EMIT dataChanged(index(0, 0), index(Count() - 1, kListColumnCount - 1));
 }
 
+void FileList::SetProbeThreadCount(int count) { m_pool.setMaxThreadCount(std::max(count, 1)); }
+
 // ---- adding ----
 
 std::shared_ptr<FileList::AddJob> FileList::QueueAdd(const QStringList& paths, bool notify) {

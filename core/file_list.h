@@ -52,6 +52,8 @@ class FileList : public QAbstractTableModel {
   void SetDecorationFunction(DecorationFunction decoration);
   // For the pitch texts; the user's numeric locale by default.
   void SetDecimalSeparator(QChar separator);
+  // How many probes run at once; one per core by default.
+  void SetProbeThreadCount(int count);
 
   // Adding: each path is probed (on the pool, several at once) and the files that decode and
   // are not listed yet are appended in the order of the paths, whatever order the probes end

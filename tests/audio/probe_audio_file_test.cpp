@@ -195,6 +195,22 @@ TEST_F(ProbeFixtureTest, FilesThatDoNotDecodeFail) {
   EXPECT_FALSE(ProbeAudioFile(fifo));
 }
 
+// A header that promises no samples is still a WAV file: it is listed, with no length.
+TEST_F(ProbeFixtureTest, WavWithAValidHeaderAndNoSamplesIsAccepted) {
+  ASSERT_TRUE(fx::WriteTestWav(Path(u"silent.wav"_s), 44100, 2, {}));
+  const auto probed = ProbeAudioFile(Path(u"silent.wav"_s));
+  ASSERT_TRUE(probed);
+  EXPECT_EQ(probed->Duration, 0u);
+  EXPECT_EQ(probed->Bitrate, 0u);
+  EXPECT_EQ(probed->SampleRate, 44100u);
+  EXPECT_EQ(probed->Channels, 2u);
+  EXPECT_EQ(probed->Tags, vt::core::TTags{});
+  // Cut inside its header it is not one.
+  QByteArray header = ReadAll(Path(u"silent.wav"_s));
+  ASSERT_TRUE(WriteAll(Path(u"cut.wav"_s), header.left(30)));
+  EXPECT_FALSE(ProbeAudioFile(Path(u"cut.wav"_s)));
+}
+
 // Hostile files must come back, with or without facts, and never bring down the probe.
 TEST_F(ProbeFixtureTest, HostileFilesAreSurvived) {
   const QByteArray mp3 = ReadAll(Lame(u"clean.mp3"_s, {u"--id3v1-only"_s, u"--tt"_s, u"v1"_s}));
