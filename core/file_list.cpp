@@ -307,6 +307,10 @@ void FileList::SetSpeeds(int row, double tempoPercent, double pitchSemitones, do
   });
 }
 
+void FileList::SetSpeeds(int row, const SpeedValues& speeds) {
+  SetSpeeds(row, speeds.TempoScaling, speeds.PitchShifting, speeds.PlaybackRate);
+}
+
 void FileList::SetTags(int row, const TTags& tags) {
   ChangeItem(row, [&tags](AudioFileItem& item) { item.Tags = tags; });
 }

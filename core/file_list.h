@@ -87,6 +87,7 @@ class FileList : public QAbstractTableModel {
   void SetPitchShifting(int row, double semitones);
   void SetPlaybackRate(int row, double percent);
   void SetSpeeds(int row, double tempoPercent, double pitchSemitones, double ratePercent);
+  void SetSpeeds(int row, const SpeedValues& speeds);
   void SetTags(int row, const TTags& tags);
 
   // A click on a column header: the sort column's direction flips, another column becomes the
