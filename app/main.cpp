@@ -17,6 +17,7 @@
 #include "core/message_table.h"
 #include "core/number_text.h"
 #include "core/preferences.h"
+#include "ui/main_window.h"
 #include "ui/qt_front_end.h"
 
 namespace {
@@ -99,7 +100,9 @@ int main(int argc, char** argv) {
   context.Prefs = &prefs;
   context.Front = frontEnd.get();
   context.List = &fileList;
-  vt::app::StartUpSteps steps;  // the window steps join as they land
+  // The window exists from the moment the engine has started; a batch run never shows it.
+  std::unique_ptr<vt::ui::TfmMain> window;
+  vt::app::StartUpSteps steps;
   steps.StartEngine = [&engine, batch] {
     const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = !batch});
     return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
@@ -109,6 +112,19 @@ int main(int argc, char** argv) {
     for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));
     return vt::app::RunBatchConversion(items, prefs, *frontEnd);
   };
+  if (!headless) {
+    auto* qtFrontEnd = static_cast<vt::ui::QtFrontEnd*>(frontEnd.get());
+    steps.PrepareWindow = [&, qtFrontEnd](bool wmaSupported) {
+      window = std::make_unique<vt::ui::TfmMain>(fileList, prefs, *qtFrontEnd, wmaSupported);
+    };
+    steps.AcceptDrops = [&window] { window->AcceptDroppedFiles(); };
+    steps.InitShellExtensionToggle = [&window] { window->InitShellExtensionToggle(); };
+  }
   const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
-  return outcome.ExitCode;
+  if (!outcome.ShowWindow || !window) return outcome.ExitCode;
+  window->show();
+  const int exitCode = application->exec();
+  // The window (and with it every view of the list) goes before the list and the engine.
+  window.reset();
+  return exitCode;
 }
