@@ -1,9 +1,11 @@
 #include "ui/preview_panel.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "audio/decoding_stream.h"
@@ -106,7 +108,7 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   connect(btStop, &QPushButton::clicked, this, &PreviewPanel::btStopClick);
   connect(trbTrackPos, &QSlider::valueChanged, this, &PreviewPanel::trbTrackPosChange);
   connect(trbVolume, &QSlider::valueChanged, this, &PreviewPanel::trbVolumeChange);
-  connect(&state, &PanelState::StopPreviewRequested, this, &PreviewPanel::StopIfActive);
+  connect(&state, &PanelState::StopPreviewRequested, this, &PreviewPanel::StopBeforeConversion);
 
   SetButtonState(ButtonState::Stopped);
   trbVolumeChange();
@@ -239,6 +241,16 @@ void PreviewPanel::btStopClick() {
 
 void PreviewPanel::StopIfActive() {
   if (IsActive()) btStopClick();
+}
+
+void PreviewPanel::StopBeforeConversion() {
+  if (!IsActive()) return;
+  btStopClick();
+  // The fade is the player's; a conversion that starts right after should not be heard
+  // over it, so wait for the fade, but never long.
+  QElapsedTimer waited;
+  waited.start();
+  while (IsActive() && waited.elapsed() < kFadeMs * 3) QThread::msleep(5);
 }
 
 void PreviewPanel::tmrProgressTimer() {

@@ -62,6 +62,8 @@ class PreviewPanel : public QWidget {
   [[nodiscard]] bool IsActive() const;
   // Seconds of the file being heard; 0 without a player.
   [[nodiscard]] double PositionSeconds() const;
+  // The player of the latest start until the stop-detection tick frees it (for measurements).
+  [[nodiscard]] const audio::Playback* Player() const { return m_player.get(); }
 
   // Makes the item the current file, puts its values on the sliders and resets the controls.
   void LoadPreviewItem(const core::AudioFileItem& item);
@@ -73,6 +75,8 @@ class PreviewPanel : public QWidget {
   void btStopClick();
   // Stop as the program does it: only while the player is active.
   void StopIfActive();
+  // Before a conversion: stops and returns once the fade-out has been played.
+  void StopBeforeConversion();
 
   // The speed sliders moved (values in their units); nothing without an active player.
   void LiveTempo(double percent);

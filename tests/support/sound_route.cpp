@@ -309,6 +309,42 @@ double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rat
   return found[found.size() / 2];
 }
 
+std::optional<std::uint64_t> FindToneChange(const std::vector<std::int16_t>& pcm, int channels, int rate,
+                                           std::uint64_t from, double thresholdHz, bool rising) {
+  const std::uint64_t frames = pcm.size() / std::size_t(channels);
+  const std::uint64_t window = std::uint64_t(rate) / 100;
+  const std::uint64_t hop = std::max<std::uint64_t>(1, std::uint64_t(rate) / 1000);
+  const int needed = 30;  // hops of 1 ms in a row
+  int run = 0;
+  std::uint64_t runStart = 0;
+  for (std::uint64_t w = from; w + window <= frames; w += hop) {
+    const double hz = WindowFrequency(pcm, std::uint64_t(channels), rate, w, w + window);
+    const bool beyond = rising ? hz > thresholdHz : (hz > 0 && hz < thresholdHz);
+    if (!beyond) {
+      run = 0;
+      continue;
+    }
+    if (run++ == 0) runStart = w;
+    if (run >= needed) return runStart + window / 2;  // the change sits about mid-window
+  }
+  return std::nullopt;
+}
+
+int CountDropouts(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from, std::uint64_t to,
+                  std::uint64_t minFrames) {
+  const std::uint64_t frames = std::min<std::uint64_t>(pcm.size() / std::size_t(channels), to);
+  int count = 0;
+  std::uint64_t quiet = 0;
+  for (std::uint64_t f = from; f < frames; ++f) {
+    if (std::abs(int(pcm[f * std::uint64_t(channels)])) <= 64) {
+      if (++quiet == minFrames) ++count;
+    } else {
+      quiet = 0;
+    }
+  }
+  return count;
+}
+
 double Rms(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from, std::uint64_t count) {
   const std::uint64_t frames = pcm.size() / std::size_t(channels);
   const std::uint64_t end = std::min(frames, from + count);
