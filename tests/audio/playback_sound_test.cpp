@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/playback.h"
+#include "audio/stretch_parameters.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/sound_route.h"
 
@@ -48,7 +49,7 @@ TEST_F(PlaybackSoundTest, AnOctaveUpRecordsAtTwiceTheFrequency) {
   ASSERT_TRUE(WriteTestWav(path, 44100, 2, Sine(440, 3.0, 44100, 2)));
   auto player = Open(path);
   ASSERT_TRUE(player);
-  player->SetPitch(12);
+  Adjust(*player, [](StretchParameters& p) { p.PitchSemitones = 12; });
   ASSERT_TRUE(m_route->StartCapture());
   player->Play();
   std::this_thread::sleep_for(1500ms);
