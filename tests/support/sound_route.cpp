@@ -67,7 +67,12 @@ std::unique_ptr<SoundRoute> SoundRoute::Open(QString* why, int rate, int channel
     return nullptr;
   }
   QString pulseWhy;
-  if (route->StartPulse(&pulseWhy)) return route;
+  // VT_TEST_SOUND_ROUTE=disk tries the fallback on a machine where the server would start.
+  if (qEnvironmentVariable("VT_TEST_SOUND_ROUTE") == QStringLiteral("disk")) {
+    pulseWhy = QStringLiteral("VT_TEST_SOUND_ROUTE=disk");
+  } else if (route->StartPulse(&pulseWhy)) {
+    return route;
+  }
   route->m_capturing = false;
   if (route->m_thread.joinable()) route->m_thread.join();
   route->m_server.reset();
