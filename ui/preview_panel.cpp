@@ -74,8 +74,8 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   btStop->setObjectName(QStringLiteral("btStop"));
   SetHint(btStop, QStringLiteral("Stop the playback"));
   btStop->setAccessibleName(QStringLiteral("Stop"));
-  btPlayPause->setIcon(ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral(":/icons/play.svg")));
-  btStop->setIcon(ThemeIcon(QStringLiteral("media-playback-stop"), QStringLiteral(":/icons/stop.svg")));
+  btPlayPause->setIcon(ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral("play.svg")));
+  btStop->setIcon(ThemeIcon(QStringLiteral("media-playback-stop"), QStringLiteral("stop.svg")));
   laVolume = CentredLabel("laVolume", this);
   trbVolume = new QSlider(Qt::Horizontal, this);
   trbVolume->setObjectName(QStringLiteral("trbVolume"));
@@ -134,8 +134,8 @@ void PreviewPanel::SetButtonState(ButtonState state) {
   SetHint(btPlayPause, QString::fromLatin1(look.Hint));
   btPlayPause->setAccessibleName(caption);
   btPlayPause->setIcon(state == ButtonState::Playing
-                           ? ThemeIcon(QStringLiteral("media-playback-pause"), QStringLiteral(":/icons/pause.svg"))
-                           : ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral(":/icons/play.svg")));
+                           ? ThemeIcon(QStringLiteral("media-playback-pause"), QStringLiteral("pause.svg"))
+                           : ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral("play.svg")));
 }
 
 void PreviewPanel::ShowProgress(std::uint32_t seconds) {

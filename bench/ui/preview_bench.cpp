@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   auto* pitch = window.findChild<QSlider*>(QStringLiteral("trbPitchShifting"));
   if (!play || !pitch || !route->StartCapture()) return 1;
   play->click();
+  std::printf("play button after the click: %s\n", qPrintable(play->text()));
   RunUntil([&] { return route->FramesCaptured() > std::uint64_t(rate); }, 20000);
   Run(500);
 
