@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/batch_conversion.h"
@@ -36,7 +38,8 @@ constexpr const char* kUsage =
     "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
     "  -overlap_length=MS    time-stretch overlap length in ms\n"
     "  PATH                  an audio file or a folder (searched recursively)\n"
-    "  @LISTFILE             a file with one path per line; deleted after reading\n"
+    "  @LISTFILE             a file with one path per line (a hand-over list is\n"
+    "                        deleted after reading)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -50,6 +53,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever reads our standard error may go away (velotool -run ... 2>&1 | head -1): a write
+  // into the broken pipe is then a lost message, not the end of the run. Encoders get the
+  // default back when they start.
+  std::signal(SIGPIPE, SIG_IGN);
+
   QStringList parameters;
   for (int i = 1; i < argc; ++i) parameters.append(QString::fromLocal8Bit(argv[i]));
 
@@ -78,12 +86,19 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   std::unique_ptr<QCoreApplication> application;
   std::unique_ptr<vt::core::FrontEnd> frontEnd;
+  vt::core::ProgressObserver* progress = nullptr;
+  std::function<void(const QString&)> openFolder;  // a terminal opens no file browser
   if (headless) {
     application = std::make_unique<QCoreApplication>(qtArgc, argv);
-    frontEnd = std::make_unique<vt::app::TerminalFrontEnd>();
+    auto terminal = std::make_unique<vt::app::TerminalFrontEnd>();
+    progress = terminal.get();
+    frontEnd = std::move(terminal);
   } else {
     application = std::make_unique<QApplication>(qtArgc, argv);
-    frontEnd = std::make_unique<vt::ui::QtFrontEnd>();
+    auto window = std::make_unique<vt::ui::QtFrontEnd>();
+    progress = window.get();
+    frontEnd = std::move(window);
+    openFolder = vt::ui::QtFrontEnd::OpenFolder;
   }
 
   vt::core::Preferences prefs = vt::core::LoadPreferences(vt::core::LocatePreferencesFile(
@@ -112,7 +127,7 @@ int main(int argc, char** argv) {
   steps.StartConversion = [&] {
     std::vector<vt::core::AudioFileItem> items;
     for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));
-    return vt::app::RunBatchConversion(items, prefs, *frontEnd);
+    return vt::app::RunBatchConversion(items, prefs, *frontEnd, *progress, openFolder);
   };
   if (!headless) {
     auto* qtFrontEnd = static_cast<vt::ui::QtFrontEnd*>(frontEnd.get());

@@ -58,6 +58,21 @@ QString Message(MessageId id) {
       return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
     case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
 
+    case MessageId::ListHeaderFileName: return QStringLiteral("File Name");
+    case MessageId::ListHeaderParams: return QStringLiteral("Params");
+    case MessageId::ListHeaderSpeed: return QStringLiteral("Change Speed to");
+    case MessageId::ListHeaderDirectory: return QStringLiteral("Directory");
+    case MessageId::ListFacts: return QStringLiteral("%1, %2, %3, %4");
+    case MessageId::ListBitrate: return QStringLiteral("%1 kbps");
+    case MessageId::ListSampleRate: return QStringLiteral("%1 Hz");
+    case MessageId::ListMono: return QStringLiteral("Mono");
+    case MessageId::ListStereo: return QStringLiteral("Stereo");
+    case MessageId::ListChannels: return QStringLiteral("%1 channels");
+    case MessageId::ListSpeed: return QStringLiteral("T: %1, P(K): %2, PR: %3");
+    case MessageId::ListUnchanged: return QStringLiteral("orig");
+    case MessageId::ListPercent: return QStringLiteral("%1%");
+    case MessageId::ListSemitones: return QStringLiteral("%1 st");
+
     case MessageId::ContextMenuCommand: return QStringLiteral("Process in Velotune");
     case MessageId::ContextMenuHelp:
       return QStringLiteral("Run Velotune to tune tempo of the selected audio files");
@@ -86,6 +101,8 @@ QString Message(MessageId id) {
       return QStringLiteral("Couldn't write the hand-over list file '%1': %2");
     case MessageId::PathNotHandedOver:
       return QStringLiteral("The path '%1' is not valid UTF-8 and cannot be handed over; it was left out.");
+    case MessageId::PathWithLineBreakNotHandedOver:
+      return QStringLiteral("The path '%1' holds a line break and cannot be handed over; it was left out.");
     case MessageId::ProgramNotStarted: return QStringLiteral("Couldn't start '%1': %2");
     case MessageId::NoDataFolder:
       return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder for the "
