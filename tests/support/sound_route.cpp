@@ -167,6 +167,14 @@ void SoundRoute::UseDiskDriver() {
   m_thread = std::thread([this] { CaptureDisk(); });
 }
 
+void SoundRoute::KillServer() {
+  if (!m_server) return;
+  m_server->kill();
+  m_server->waitForFinished(5000);
+  m_capturing = false;
+  if (m_thread.joinable()) m_thread.join();
+}
+
 bool SoundRoute::StartCapture() {
   const std::lock_guard lock(m_lock);
   m_samples.clear();

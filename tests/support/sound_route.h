@@ -53,6 +53,10 @@ class SoundRoute {
   // The first captured frame played at or after t (the frame count when none was yet).
   [[nodiscard]] std::uint64_t FrameAt(SoundClock::time_point t) const;
 
+  // Ends the null sink's server at once, as when the desktop's sound server goes away.
+  // Nothing with the disk driver.
+  void KillServer();
+
   [[nodiscard]] int Rate() const { return m_rate; }
   [[nodiscard]] int ChannelCount() const { return m_channels; }
 
