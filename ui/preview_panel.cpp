@@ -207,8 +207,7 @@ void PreviewPanel::Start() {
   if (rate != 0) parameters.RateHz = double(audio::PlaybackFrequency(m_preview.SampleRate, rate));
   parameters.PreventClick = true;
   if (m_setup.Prefs) {
-    const core::TimeStretchSettings limited = audio::LimitedTimeStretch(
-        {m_setup.Prefs->SequenceLength, m_setup.Prefs->SeekWindow, m_setup.Prefs->OverlapLength});
+    const core::TimeStretchSettings limited = audio::LimitedTimeStretch(m_setup.Prefs->TimeStretch());
     parameters.SequenceMs = limited.SequenceLength;
     parameters.SeekWindowMs = limited.SeekWindow;
     parameters.OverlapMs = limited.OverlapLength;
