@@ -117,7 +117,7 @@ TEST_F(ConversionJobTest, TheFrontEndThreadNeverStallsDuringARun) {
   AddWav("src/b.wav", 6.0);
   AddWav("src/c.wav", 6.0);
   m_items[1].TempoScaling = 25;
-  m_settings.Options.OutputFormat = 0;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::MP3;
   m_settings.Options.NormalizeVolume = true;
   m_settings.CommandLineRun = false;
 
@@ -177,7 +177,7 @@ TEST_F(ConversionJobTest, MessagesQuestionsAndProgressArriveInTheRunsOrder) {
   const auto b = AddWav("src/b.wav", 0.5);
   AddWav("src/c.wav", 0.5);
   AddWav("src/d.wav", 0.5);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   ASSERT_TRUE(QFile::remove(b.FilePath));
   WriteExisting("c.wav");
   m_frontEnd.Answers = {core::TReplaceAction::raRename};
@@ -208,7 +208,7 @@ TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
   AddWav("src/a.wav", 1.0);
   AddWav("src/b.wav", 30.0);
   AddWav("src/c.wav", 1.0);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.OpenDestFolder = true;
   auto job = MakeJob();
   m_frontEnd.CancelWhen = [&job](const test::ScriptedFrontEnd& fe) {
@@ -233,7 +233,7 @@ TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
 TEST_F(ConversionJobTest, DestroyingAJobWhileItsQuestionIsOpenEndsItsWorker) {
   AddWav("src/a.wav", 0.5);
   AddWav("src/b.wav", 0.5);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   WriteExisting("a.wav", "keep");
   auto job = MakeJob();
   bool destroyed = false;
@@ -259,7 +259,7 @@ TEST_F(ConversionJobTest, DestroyingAJobWhileItsQuestionIsOpenEndsItsWorker) {
 
 TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
   AddWav("src/a.wav", 60.0);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   auto job = MakeJob();
   ASSERT_TRUE(job->Start());
   QEventLoop loop;
@@ -282,7 +282,7 @@ TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
 
 TEST_F(ConversionJobTest, AFailedCheckStartsNoWorkerAndNoFinished) {
   AddWav("src/a.wav", 0.2);
-  m_settings.Options.OutputFormat = 2;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
   m_settings.ProgramDir = m_dir.filePath("nowhere");
   m_settings.SearchPath = m_dir.filePath("nowhere");
   auto job = MakeJob();

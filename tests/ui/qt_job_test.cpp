@@ -57,7 +57,7 @@ TEST(QtFrontEndWithAJob, ShowsProgressAsksOnTheGuiThreadAndReportsTheOutcome) {
   vt::conversion::RunSettings settings;
   settings.Options.DestFolders = {out};
   settings.Options.OpenDestFolder = false;
-  settings.Options.OutputFormat = 3;
+  settings.Options.OutputFormat = vt::core::OutputFormatKind::WAV;
   vt::ui::QtFrontEnd frontEnd;
   ConversionJob job(items, settings, frontEnd, frontEnd);
 
