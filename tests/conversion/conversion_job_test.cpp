@@ -206,8 +206,11 @@ TEST_F(ConversionJobTest, MessagesQuestionsAndProgressArriveInTheRunsOrder) {
 
 TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
   AddWav("src/a.wav", 1.0);
-  AddWav("src/b.wav", 30.0);
+  AddWav("src/b.wav", 120.0);
   AddWav("src/c.wav", 1.0);
+  // Long enough to be still at work when the Cancel comes, on a machine however loaded.
+  m_items[1].TempoScaling = 10;
+  m_items[1].PitchShifting = 2;
   m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.OpenDestFolder = true;
   auto job = MakeJob();
@@ -222,7 +225,7 @@ TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
   EXPECT_FALSE(job->IsRunning());
   EXPECT_EQ(ReadAll(m_out + "/Playlist.m3u"), "a.wav\r\n");
   EXPECT_TRUE(QFile::exists(m_out + "/b.wav"));
-  EXPECT_LT(testing::Decode(m_out + "/b.wav").Seconds(), 25.0);  // stopped early, not at its end
+  EXPECT_LT(testing::Decode(m_out + "/b.wav").Seconds(), 100.0);  // stopped early, not at its end
   EXPECT_FALSE(QFile::exists(m_out + "/c.wav"));
   EXPECT_EQ(FolderToOpen(job->Settings().Options, *outcome), m_out);
   EXPECT_EQ(m_frontEnd.ProgressClosed, 1);
@@ -258,7 +261,9 @@ TEST_F(ConversionJobTest, DestroyingAJobWhileItsQuestionIsOpenEndsItsWorker) {
 }
 
 TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
-  AddWav("src/a.wav", 60.0);
+  AddWav("src/a.wav", 120.0);
+  m_items[0].TempoScaling = 10;  // slow enough to be still at work, on a machine however loaded
+  m_items[0].PitchShifting = 2;
   m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   auto job = MakeJob();
   ASSERT_TRUE(job->Start());
@@ -274,7 +279,7 @@ TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
   clock.start();
   job.reset();
   EXPECT_LT(clock.elapsed(), 10000);
-  EXPECT_LT(testing::Decode(m_out + "/a.wav").Seconds(), 50.0);
+  EXPECT_LT(testing::Decode(m_out + "/a.wav").Seconds(), 100.0);
   EXPECT_EQ(m_frontEnd.ProgressShown, 1);
   EXPECT_EQ(m_frontEnd.ProgressClosed, 1);
   EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
