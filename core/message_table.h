@@ -43,6 +43,7 @@ enum class MessageId {
   ReplacePrompt,
   ProgressLine,
   TimeStretchLimited,
+  CannotStartPlayback,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,
@@ -74,6 +75,12 @@ enum class MessageId {
   MenuEntryNotRemoved,
   ProgramPathUnusable,
   OwnPathUnknown,
+
+  // The preview.
+  CannotStartPlayback,
+  PlaybackDeviceMissing,
+  NoPlaybackDevice,
+  PlaybackDeviceLost,
 
   // The window's shell-extension toggle, which runs vltext.
   RegistrarNoAnswer,
