@@ -77,7 +77,6 @@ enum class MessageId {
   OwnPathUnknown,
 
   // The preview.
-  CannotStartPlayback,
   PlaybackDeviceMissing,
   NoPlaybackDevice,
   PlaybackDeviceLost,
