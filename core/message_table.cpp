@@ -118,6 +118,8 @@ QString Message(MessageId id) {
     case MessageId::OwnPathUnknown:
       return QStringLiteral("Couldn't find the path of vltext itself (%1 cannot be read).");
 
+    case MessageId::CannotStartPlayback:
+      return QStringLiteral("Cannot start playback. Probably the file is already deleted:\n%1");
     case MessageId::PlaybackDeviceMissing:
       return QStringLiteral("Cannot start playback: the default sound output device could not be opened (%1).");
     case MessageId::NoPlaybackDevice:

@@ -76,6 +76,7 @@ enum class MessageId {
   OwnPathUnknown,
 
   // The preview.
+  CannotStartPlayback,
   PlaybackDeviceMissing,
   NoPlaybackDevice,
   PlaybackDeviceLost,

@@ -182,7 +182,7 @@ TEST_F(PreviewPanelTest, ADeletedFileGivesTheErrorNamingItAndStaysStopped) {
   ASSERT_EQ(m_messages.Messages.size(), 1u);
   EXPECT_EQ(m_messages.Messages[0].Kind, core::MessageKind::Error);
   EXPECT_EQ(m_messages.Messages[0].Text,
-            QStringLiteral("Cannot start playback. Probably the file is already deleted:\r\n") + path);
+            QStringLiteral("Cannot start playback. Probably the file is already deleted:\n") + path);
   ExpectButton("Play", "Start the playback");
   EXPECT_EQ(Preview().Player(), nullptr);
 }

@@ -204,7 +204,7 @@ TEST_F(PreviewSoundTest, ADeletedFileGivesTheErrorWithItsPath) {
   PlayButton()->click();
   ASSERT_EQ(m_messages.Messages.size(), 1u);
   EXPECT_EQ(m_messages.Messages[0].Text,
-            QStringLiteral("Cannot start playback. Probably the file is already deleted:\r\n") + path);
+            QStringLiteral("Cannot start playback. Probably the file is already deleted:\n") + path);
   EXPECT_EQ(Preview().PlayButtonState(), PreviewPanel::ButtonState::Stopped);
 }
 
