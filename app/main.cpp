@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -36,7 +37,8 @@ constexpr const char* kUsage =
     "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
     "  -overlap_length=MS    time-stretch overlap length in ms\n"
     "  PATH                  an audio file or a folder (searched recursively)\n"
-    "  @LISTFILE             a file with one path per line; deleted after reading\n"
+    "  @LISTFILE             a file with one path per line (a hand-over list is\n"
+    "                        deleted after reading)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -50,6 +52,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever reads our standard error may go away (velotool -run ... 2>&1 | head -1): a write
+  // into the broken pipe is then a lost message, not the end of the run. Encoders get the
+  // default back when they start.
+  std::signal(SIGPIPE, SIG_IGN);
+
   QStringList parameters;
   for (int i = 1; i < argc; ++i) parameters.append(QString::fromLocal8Bit(argv[i]));
 
