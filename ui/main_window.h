@@ -5,6 +5,7 @@
 // GUI thread.
 
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
 
 #include "conversion/run_state.h"
@@ -13,6 +14,7 @@
 
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QTabWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -52,7 +54,8 @@ class TfmMain : public QMainWindow {
   [[nodiscard]] QVBoxLayout* TagsLayout() const;
   [[nodiscard]] SelectPrompt* TagsPrompt() const { return m_tagsPrompt; }
 
-  // Probes the paths and appends the files that decode and are not listed yet; reports the rest.
+  // Returns at once: the paths are probed on all cores in the background, the files that decode
+  // and are not listed yet appear in the paths' order, and the rest is reported at the end.
   void AddItemsToFileList(const QStringList& paths);
   // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
   void EnableDisableListControls(bool enable);
@@ -90,12 +93,16 @@ class TfmMain : public QMainWindow {
   void miSettingsClick();
   void vstFileListContextMenu(const QPoint& position);
   void FirstItemAdded(int row);
+  void AddProgress(int done, int total);
+  void UpdateConvertEnabled();
 
   core::FileList& m_list;
   core::Preferences& m_prefs;
   QtFrontEnd& m_frontEnd;
   bool m_wmaSupported = true;
   bool m_converting = false;
+  bool m_adding = false;
+  QTimer m_addProgressDelay;
   conversion::RunState m_runState;
   FileIconCache m_icons;
   MainActions m_actions;
@@ -111,6 +118,7 @@ class TfmMain : public QMainWindow {
   SelectPrompt* m_tagsPrompt = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
+  QProgressBar* prbAdding = nullptr;  // beside panel 1 while a long add runs
 };
 
 }  // namespace vt::ui

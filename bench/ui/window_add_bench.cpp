@@ -18,6 +18,7 @@
 #include "core/file_list.h"
 #include "core/preferences.h"
 #include "tests/audio/audio_fixtures.h"
+#include "ui/file_icon_cache.h"
 #include "ui/main_window.h"
 #include "ui/qt_front_end.h"
 
@@ -96,9 +97,18 @@ int main(int argc, char** argv) {
     longestStall = std::max(longestStall, now - lastTick);
     lastTick = now;
   });
-  qint64 listedAt = -1;
+  // The same measurement while the window has nothing to do: what the machine itself costs.
   clock.start();
+  lastTick = clock.nsecsElapsed();
   ticker.start();
+  QTimer::singleShot(3000, &app, &QApplication::quit);
+  app.exec();
+  const qint64 idleStall = longestStall;
+  longestStall = 0;
+
+  qint64 listedAt = -1;
+  clock.restart();
+  lastTick = 0;
   QTimer::singleShot(0, [&] {
     lastTick = clock.nsecsElapsed();
     window.AddItemsToFileList(files);
@@ -126,11 +136,19 @@ int main(int argc, char** argv) {
   const double serialMs = double(serial.nsecsElapsed()) / 1e6;
   const double windowMs = double(listedAt) / 1e6;
 
+  vt::ui::FileIconCache icons;
+  QElapsedTimer iconClock;
+  iconClock.start();
+  for (const QString& f : files) (void)icons.IconIndex(f);
+  const double iconMs = double(iconClock.nsecsElapsed()) / 1e6;
+
   std::printf("cores:                          %u\n", std::thread::hardware_concurrency());
   std::printf("files:                          %d (%d decodable)\n", count, decoded);
   std::printf("window, all listed after:       %.0f ms\n", windowMs);
   std::printf("longest event-loop stall:       %.1f ms   (goal: under 100 ms)\n", double(longestStall) / 1e6);
+  std::printf("longest stall, window idle:     %.1f ms   (the machine's own noise, 3 s)\n", double(idleStall) / 1e6);
   std::printf("one thread, one after another:  %.0f ms\n", serialMs);
+  std::printf("icon lookups (GUI thread):      %.1f ms for all files\n", iconMs);
   std::printf("speed-up:                       %.2f x    (goal: at least 4 x on 8 or more cores)\n",
               serialMs / windowMs);
   return 0;
