@@ -83,7 +83,13 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   splitter->setSizes({width() - kRightPanelWidth, kRightPanelWidth});
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain() {
+  // The list outlives the window: it must not call into the icon cache, nor the view into it,
+  // once the window's members are gone.
+  vstFileList->setModel(nullptr);
+  m_list.SetIconIndexFunction({});
+  m_list.SetDecorationFunction({});
+}
 
 QVBoxLayout* TfmMain::SpeedSettingsLayout() const { return qobject_cast<QVBoxLayout*>(tsSpeedSettings->layout()); }
 QVBoxLayout* TfmMain::TagsLayout() const { return qobject_cast<QVBoxLayout*>(tsTags->layout()); }
