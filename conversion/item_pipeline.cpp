@@ -29,12 +29,6 @@ void Warn(core::FrontEnd& frontEnd, const QString& text) {
   frontEnd.ShowMessage(core::MessageKind::Warning, text);
 }
 
-void ShowBars(core::FrontEnd& frontEnd, int fileValue, int overallValue) {
-  frontEnd.SetProgressBars(fileValue, overallValue);
-  frontEnd.SetTaskbarProgress(overallValue);
-  frontEnd.ProcessPendingEvents();
-}
-
 // The largest channel level of the whole stream, 0 to 32767; leaves the stream at its end.
 int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
   const int n = static_cast<int>(context.Items.size());
@@ -48,8 +42,7 @@ int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
     if (++readings == kReadingsPerRefresh) {
       readings = 0;
       const double p = FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds());
-      ShowBars(context.FrontEnd, static_cast<int>(RoundHalfEven(p)),
-               OverallDuringAnalysis(context.Index, n, p));
+      context.Progress.SetBars(static_cast<int>(RoundHalfEven(p)), OverallDuringAnalysis(context.Index, n, p));
     }
   }
   return std::min(peak, 32767);
@@ -94,10 +87,10 @@ ItemOutcome ConvertItem(const ItemContext& context) {
   const int i = context.Index;
   const int n = static_cast<int>(context.Items.size());
 
-  frontEnd.SetStepText(core::Message(options.NormalizeVolume ? core::MessageId::Analysing
-                                                             : core::MessageId::Encoding)
-                           .arg(item.FileName));
-  ShowBars(frontEnd, 0, OverallAtItemStart(i, n));
+  context.Progress.StartStep(core::Message(options.NormalizeVolume ? core::MessageId::Analysing
+                                                                   : core::MessageId::Encoding)
+                                 .arg(item.FileName),
+                             0, OverallAtItemStart(i, n));
 
   const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, frontEnd);
   if (output.Outcome == ResolvedOutput::Verdict::Stop) return ItemOutcome::Interrupted;
@@ -132,8 +125,8 @@ ItemOutcome ConvertItem(const ItemContext& context) {
       return ItemOutcome::Skipped;
     }
     tempo->SetProcessHook([peak](std::int16_t* samples, std::size_t count) { NormalizeDSP(samples, count, peak); });
-    frontEnd.SetStepText(core::Message(core::MessageId::Encoding).arg(item.FileName));
-    ShowBars(frontEnd, 0, OverallAfterAnalysis(i, n));
+    context.Progress.StartStep(core::Message(core::MessageId::Encoding).arg(item.FileName), 0,
+                               OverallAfterAnalysis(i, n));
   }
 
   // The tempo stream delivers at the file's own rate (the rate change is done inside it), so
@@ -164,8 +157,8 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     const std::size_t got = source.Read(block.data(), block.size());
     if (got > 0) sinkBroken = !sink->Write(block.data(), got);
     const double p = FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds());
-    ShowBars(frontEnd, static_cast<int>(RoundHalfEven(p)),
-             OverallDuringEncoding(i, n, p, options.NormalizeVolume));
+    context.Progress.SetBars(static_cast<int>(RoundHalfEven(p)),
+                             OverallDuringEncoding(i, n, p, options.NormalizeVolume));
     if (got == 0 && !tempo->Active()) break;
   }
 

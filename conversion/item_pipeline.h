@@ -1,12 +1,14 @@
 #pragma once
 // Converts one list item: names its output, opens it, applies its speed values, optionally
 // normalises and mixes down to mono, and pulls the audio block by block into the encoder or the
-// WAV writer, updating the progress and testing the continue flag between blocks. Run thread.
+// WAV writer, updating the progress and testing the continue flag between blocks. Thread of the
+// run (a worker); it reaches the front end only through the context's FrontEnd and Progress.
 
 #include <QString>
 #include <cstdint>
 #include <vector>
 
+#include "conversion/progress_reporter.h"
 #include "conversion/run_state.h"
 #include "core/audio_file_item.h"
 #include "core/conversion_options.h"
@@ -31,6 +33,7 @@ struct ItemContext {
   QString EncoderPath;  // the found encoder; empty for WAV
   RunState& State;
   core::FrontEnd& FrontEnd;
+  ProgressReporter& Progress;
 };
 
 enum class ItemOutcome { Converted, Skipped, Interrupted };

@@ -66,6 +66,7 @@ enum class MessageId {
   HandOverListNotCreated,
   HandOverListNotWritten,
   PathNotHandedOver,
+  PathWithLineBreakNotHandedOver,
   ProgramNotStarted,
   NoDataFolder,
   MenuEntryNotWritten,

@@ -5,10 +5,11 @@
 // GUI thread.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
-#include "conversion/run_state.h"
+#include "conversion/conversion_job.h"
 #include "ui/file_icon_cache.h"
 #include "ui/main_actions.h"
 
@@ -63,7 +64,8 @@ class TfmMain : public QMainWindow {
   void AcceptDroppedFiles();
   // The file-manager toggle learns whether vltext lies beside the program and is registered.
   void InitShellExtensionToggle();
-  // Converts the whole list (at least one item) with the current options; returns when done.
+  // Starts the conversion of the whole list (at least one item) with the current options as a
+  // job on a worker and returns at once; the list stays locked until the job has finished.
   void StartConversion();
   [[nodiscard]] bool Converting() const { return m_converting; }
 
@@ -95,6 +97,8 @@ class TfmMain : public QMainWindow {
   void FirstItemAdded(int row);
   void AddProgress(int done, int total);
   void UpdateConvertEnabled();
+  // After the job's last message and progress value: the hooks of the run's end.
+  void FinishConversion(conversion::RunOutcome outcome);
 
   core::FileList& m_list;
   core::Preferences& m_prefs;
@@ -103,7 +107,7 @@ class TfmMain : public QMainWindow {
   bool m_converting = false;
   bool m_adding = false;
   QTimer m_addProgressDelay;
-  conversion::RunState m_runState;
+  QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
   FileIconCache m_icons;
   MainActions m_actions;
   PanelState* m_state = nullptr;
