@@ -7,6 +7,7 @@
 #include "audio/decoding_stream.h"
 #include "audio/encoder_process.h"
 #include "audio/mono_mixer.h"
+#include "audio/stretch_parameters.h"
 #include "audio/tempo_stream.h"
 #include "audio/wav_file_writer.h"
 #include "conversion/encoder_command_line.h"
@@ -38,7 +39,7 @@ int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
   while (tempo.Active()) {
     const auto level = tempo.ReadLevel();
     if (!level) break;
-    peak = std::max({peak, level->Left, level->Right});
+    peak = std::max(peak, level->Peak);
     if (++readings == kReadingsPerRefresh) {
       readings = 0;
       const double p = FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds());
@@ -46,6 +47,16 @@ int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
     }
   }
   return std::min(peak, 32767);
+}
+
+// Settings beyond what the stretcher takes are limited; the run says so once, before its first item.
+void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEnd& frontEnd) {
+  const TimeStretchSettings limited = audio::LimitedTimeStretch(settings);
+  if (limited == settings) return;
+  Warn(frontEnd, core::Message(core::MessageId::TimeStretchLimited)
+                     .arg(limited.SequenceLength)
+                     .arg(limited.SeekWindow)
+                     .arg(limited.OverlapLength));
 }
 
 // Where the encoded samples go: the encoder's standard input, or the WAV file. Null, with the
@@ -92,6 +103,8 @@ ItemOutcome ConvertItem(const ItemContext& context) {
                                  .arg(item.FileName),
                              0, OverallAtItemStart(i, n));
 
+  if (i == 0) WarnIfTimeStretchLimited(context.TimeStretch, frontEnd);
+
   const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, frontEnd);
   if (output.Outcome == ResolvedOutput::Verdict::Stop) return ItemOutcome::Interrupted;
   if (output.Outcome == ResolvedOutput::Verdict::Skip) return ItemOutcome::Skipped;
@@ -107,14 +120,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     return ItemOutcome::Skipped;
   }
 
-  // The library takes 32-bit floats; the values pass through that precision as they would there.
-  if (item.TempoScaling != 0) tempo->SetTempo(static_cast<float>(item.TempoScaling));
-  if (item.PitchShifting != 0) tempo->SetPitch(static_cast<float>(item.PitchShifting));
-  if (item.PlaybackRate != 0)
-    tempo->SetRate(static_cast<float>(PlaybackFrequency(item.SampleRate, item.PlaybackRate)));
-  tempo->SetSequenceMs(context.TimeStretch.SequenceLength);
-  tempo->SetSeekWindowMs(context.TimeStretch.SeekWindow);
-  tempo->SetOverlapMs(context.TimeStretch.OverlapLength);
+  tempo->SetParameters(audio::StretchParametersFor(item.Speeds(), context.TimeStretch, item.SampleRate));
 
   if (options.NormalizeVolume) {
     const int peak = AnalysePeak(*tempo, context);

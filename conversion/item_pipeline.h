@@ -13,15 +13,11 @@
 #include "core/audio_file_item.h"
 #include "core/conversion_options.h"
 #include "core/front_end.h"
+#include "core/time_stretch_settings.h"
 
 namespace vt::conversion {
 
-// Time-stretch settings in milliseconds, handed to the tempo stream as they are (0 = automatic).
-struct TimeStretchSettings {
-  int SequenceLength = 0;
-  int SeekWindow = 0;
-  int OverlapLength = 8;
-};
+using core::TimeStretchSettings;
 
 // Everything one item's conversion reads besides the item itself.
 struct ItemContext {
