@@ -43,7 +43,6 @@ enum class MessageId {
   ReplacePrompt,
   ProgressLine,
   TimeStretchLimited,
-  CannotStartPlayback,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,
