@@ -72,7 +72,7 @@ class WindowConversionTest : public testing::Test {
     m_prefs.IniPath = m_dir.filePath(u"Velotool.ini"_s);
     m_out = m_dir.filePath(u"out"_s);
     m_prefs.Conversion.DestFolders = {m_out};
-    m_prefs.Conversion.OutputFormat = 3;  // WAV: no encoder needed
+    m_prefs.Conversion.OutputFormat = vt::core::OutputFormatKind::WAV;  // no encoder needed
     m_prefs.Conversion.OpenDestFolder = false;
     m_prefs.Conversion.CreatePlaylist = true;
     for (const char* name : {"first", "second", "third"}) {
