@@ -1,11 +1,13 @@
 #include "app/command_line.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <optional>
 
+#include "core/file_name_bytes.h"
+#include "core/file_path.h"
+#include "core/file_system.h"
 #include "core/message_table.h"
 #include "core/number_text.h"
 
@@ -115,9 +117,10 @@ QStringList DecodeHandOverList(const QByteArray& bytes) {
                            QStringDecoder::Flag::Stateless);
     text = ReplaceLoneSurrogates(decoder(body));
   } else {
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = decoder(body);
+    // Bytes that are no UTF-8 are kept as the file-name mapping keeps them, so that a Latin-1
+    // name in a list names its file.
+    const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    text = core::DecodeFileName(body);
   }
 
   QStringList lines;
@@ -126,23 +129,36 @@ QStringList DecodeHandOverList(const QByteArray& bytes) {
   while (start < n) {
     qsizetype i = start;
     while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
-    lines.append(text.mid(start, i - start));
+    // No path holds a NUL: such a line comes from a file that is no list at all.
+    const QString line = text.mid(start, i - start);
+    if (!line.contains(QChar(u'\0'))) lines.append(line);
     if (i < n && text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
     start = i + 1;
   }
   return lines;
 }
 
-std::optional<QStringList> ReadHandOverListFile(const QString& path) {
-  const QFileInfo info(path);
+QString HandOverTemporaryFolder() {
+  // The rule vltext writes by.
+  const QString fromEnv = qEnvironmentVariable("TMPDIR");
+  return QDir::cleanPath(QDir(core::CurrentDirectory()).absoluteFilePath(fromEnv.isEmpty() ? QStringLiteral("/tmp") : fromEnv));
+}
+
+bool IsHandOverListFile(const QString& path, const QString& temporaryFolder) {
+  static const QRegularExpression kName(QStringLiteral("^VTL[0-9A-Fa-f]+\\.TMP$"));
+  if (!kName.match(core::FileNameOfPath(path)).hasMatch()) return false;
+  const core::PathInfo info = core::StatPath(path);
+  if (!info.IsRegularFile || info.IsSymLink) return false;
+  const QString folder = core::CanonicalPath(core::FolderOfPath(path));
+  return !folder.isEmpty() && folder == core::CanonicalPath(temporaryFolder);
+}
+
+std::optional<QStringList> ReadHandOverListFile(const QString& path, const QString& temporaryFolder) {
   // Only regular files: a FIFO or device named here would block or never end.
-  if (!info.isFile() || info.size() > kMaxListFileSize) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.read(kMaxListFileSize);
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  file.close();
-  (void)QFile::remove(path);  // a failed deletion is not reported
+  QByteArray bytes;
+  if (!core::ReadWholeFile(path, kMaxListFileSize, bytes)) return std::nullopt;
+  // Whatever else "@" names (a typo, a file that merely begins with "@") is read but kept.
+  if (IsHandOverListFile(path, temporaryFolder)) (void)core::RemoveFile(path);  // a failed deletion is not reported
   return DecodeHandOverList(bytes);
 }
 
@@ -159,7 +175,10 @@ CommandLineRequest ParseCommandLine(const QStringList& parameters, const QString
       accepted = ApplySwitch(*body, decimalSeparator, request, prefs);
     } else if (parameter.startsWith(u'@')) {
       const QString listPath = parameter.mid(1);
-      if (const auto lines = listPath.isEmpty() ? std::nullopt : ReadHandOverListFile(cwd.absoluteFilePath(listPath))) {
+      const auto lines = listPath.isEmpty()
+                             ? std::nullopt
+                             : ReadHandOverListFile(QDir::cleanPath(cwd.absoluteFilePath(listPath)), HandOverTemporaryFolder());
+      if (lines) {
         for (const QString& line : *lines) request.PathEntries.push_back({line, PathOrigin::ListLine});
       }
     } else {

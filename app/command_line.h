@@ -43,12 +43,21 @@ inline constexpr int kExitNoDisplay = 3;
                                                   QChar decimalSeparator, core::Preferences& prefs,
                                                   core::FrontEnd& frontEnd);
 
-// The lines of one hand-over list file, deleting it after reading. A missing or unreadable
-// file (or anything that is no regular file) gives nullopt and stays where it is.
-[[nodiscard]] std::optional<QStringList> ReadHandOverListFile(const QString& path);
+// The folder hand-over list files are made in: $TMPDIR when it is set and not empty, else /tmp.
+[[nodiscard]] QString HandOverTemporaryFolder();
+
+// True for a file the hand-over made: a regular file, not a link, named "VTL" + hexadecimal
+// digits + ".TMP", directly in temporaryFolder.
+[[nodiscard]] bool IsHandOverListFile(const QString& path, const QString& temporaryFolder);
+
+// The lines of one list file named with "@". It is deleted after reading only when it is a
+// hand-over list file (above); any other file is read and kept. A missing or unreadable file
+// (or anything that is no regular file) gives nullopt and stays where it is.
+[[nodiscard]] std::optional<QStringList> ReadHandOverListFile(const QString& path, const QString& temporaryFolder);
 
 // The lines of a list file's bytes: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE,
-// none means UTF-8; lines end at CR, LF or CR LF.
+// none means UTF-8 (bytes that are not UTF-8 kept by the file-name mapping); lines end at CR,
+// LF or CR LF; a line holding a NUL is left out.
 [[nodiscard]] QStringList DecodeHandOverList(const QByteArray& bytes);
 
 // True when a parameter is the "run" switch; the program needs it before parsing.

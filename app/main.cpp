@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "core/message_table.h"
 #include "core/number_text.h"
 #include "core/preferences.h"
+#include "ui/main_window.h"
 #include "ui/qt_front_end.h"
 
 namespace {
@@ -35,7 +37,8 @@ constexpr const char* kUsage =
     "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
     "  -overlap_length=MS    time-stretch overlap length in ms\n"
     "  PATH                  an audio file or a folder (searched recursively)\n"
-    "  @LISTFILE             a file with one path per line; deleted after reading\n"
+    "  @LISTFILE             a file with one path per line (a hand-over list is\n"
+    "                        deleted after reading)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -49,6 +52,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever reads our standard error may go away (velotool -run ... 2>&1 | head -1): a write
+  // into the broken pipe is then a lost message, not the end of the run. Encoders get the
+  // default back when they start.
+  std::signal(SIGPIPE, SIG_IGN);
+
   QStringList parameters;
   for (int i = 1; i < argc; ++i) parameters.append(QString::fromLocal8Bit(argv[i]));
 
@@ -99,7 +107,9 @@ int main(int argc, char** argv) {
   context.Prefs = &prefs;
   context.Front = frontEnd.get();
   context.List = &fileList;
-  vt::app::StartUpSteps steps;  // the window steps join as they land
+  // The window exists from the moment the engine has started; a batch run never shows it.
+  std::unique_ptr<vt::ui::TfmMain> window;
+  vt::app::StartUpSteps steps;
   steps.StartEngine = [&engine, batch] {
     const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = !batch});
     return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
@@ -109,6 +119,19 @@ int main(int argc, char** argv) {
     for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));
     return vt::app::RunBatchConversion(items, prefs, *frontEnd);
   };
+  if (!headless) {
+    auto* qtFrontEnd = static_cast<vt::ui::QtFrontEnd*>(frontEnd.get());
+    steps.PrepareWindow = [&, qtFrontEnd](bool wmaSupported) {
+      window = std::make_unique<vt::ui::TfmMain>(fileList, prefs, *qtFrontEnd, wmaSupported);
+    };
+    steps.AcceptDrops = [&window] { window->AcceptDroppedFiles(); };
+    steps.InitShellExtensionToggle = [&window] { window->InitShellExtensionToggle(); };
+  }
   const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
-  return outcome.ExitCode;
+  if (!outcome.ShowWindow || !window) return outcome.ExitCode;
+  window->show();
+  const int exitCode = application->exec();
+  // The window (and with it every view of the list) goes before the list and the engine.
+  window.reset();
+  return exitCode;
 }

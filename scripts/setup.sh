@@ -16,12 +16,13 @@ done
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libqt6svg6
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsoundtouch-dev soundstretch libtag1-dev libsdl2-dev
+  pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev
   lame vorbis-tools ffmpeg sox espeak-ng
-  xvfb xauth desktop-file-utils time
+  xvfb xauth xdotool desktop-file-utils time
   clang libclang-rt-14-dev
 )
 windows_packages=(

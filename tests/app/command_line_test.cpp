@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include "app/command_line.h"
+#include "core/file_name_bytes.h"
 #include "support/scripted_front_end.h"
 #include "support/test_label.h"
 
@@ -117,16 +119,31 @@ TEST(ParseCommandLine, PathsAreMadeAbsoluteAndSlashIsNoSwitch) {
   EXPECT_TRUE(p.Warnings.isEmpty());
 }
 
+// The test's folder is the temporary folder of the hand-over, so that its lists count as the
+// hand-over's own.
 class HandOverListTest : public testing::Test {
  protected:
-  QString Write(const QByteArray& bytes) {
-    const QString path = m_dir.filePath(u"VTL1A.TMP"_s);
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_oldTmpDir = qgetenv("TMPDIR");
+    m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+  }
+  void TearDown() override {
+    if (m_hadTmpDir) qputenv("TMPDIR", m_oldTmpDir);
+    else qunsetenv("TMPDIR");
+  }
+  QString Write(const QByteArray& bytes, const QString& name = u"VTL1A.TMP"_s) {
+    const QString path = m_dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
   }
   QTemporaryDir m_dir;
+  QByteArray m_oldTmpDir;
+  bool m_hadTmpDir = false;
 };
 
 QByteArray Encode(const QString& text, QStringEncoder::Encoding encoding) {
@@ -161,6 +178,50 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"utf8_bare", Encode(kListText, QStringEncoder::Utf8)},
         ListCase{"no_final_line_end", Encode(kListText.chopped(2), QStringEncoder::Utf8)}),
     vt::test::LabelOf());
+
+// Only a list the hand-over made is deleted: "@" before any other file reads it and keeps it, so
+// that "velotool -run *" beside "@song.wav", or a typo, deletes nothing.
+struct KeptCase {
+  const char* label;
+  const char16_t* name;  // relative to the temporary folder
+};
+class KeptListTest : public HandOverListTest, public testing::WithParamInterface<KeptCase> {};
+TEST_P(KeptListTest, IsReadAndKept) {
+  const QByteArray bytes = "/a.mp3\r\n";
+  const QString list = Write(bytes, QString::fromUtf16(GetParam().name));
+  const Parsed p = Parse({u"@"_s + list});
+  ASSERT_EQ(p.Request.PathEntries.size(), 1u);
+  EXPECT_EQ(p.Request.PathEntries[0].Text, u"/a.mp3"_s);
+  QFile kept(list);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "deleted";
+  EXPECT_EQ(kept.readAll(), bytes);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, KeptListTest,
+                         testing::Values(KeptCase{"other_name", u"@song.wav"}, KeptCase{"no_digits", u"VTL.TMP"},
+                                         KeptCase{"not_hexadecimal", u"VTLXY.TMP"},
+                                         KeptCase{"other_extension", u"VTL1A.TMP.bak"},
+                                         KeptCase{"lower_case_prefix", u"vtl1A.TMP"},
+                                         KeptCase{"in_a_subfolder", u"sub/VTL1A.TMP"}),
+                         vt::test::LabelOf());
+
+TEST_F(HandOverListTest, ALinkWithTheListsNameIsReadAndNeitherItNorItsTargetIsDeleted) {
+  const QString target = Write("/a.mp3\n", u"sub/target.txt"_s);
+  const QString link = m_dir.filePath(u"VTL2.TMP"_s);
+  ASSERT_TRUE(QFile::link(target, link));
+  const Parsed p = Parse({u"@"_s + link});
+  ASSERT_EQ(p.Request.PathEntries.size(), 1u);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFile::exists(target));
+}
+
+// A WAV named with "@" is no list: its lines that hold NUL bytes are left out without a word.
+TEST_F(HandOverListTest, LinesHoldingANulByteAreLeftOutQuietly) {
+  const QString list = Write(QByteArray("RIFF\0\0\0WAVE\r\n/b.mp3\r\ndata\0\x01\n", 31));
+  const Parsed p = Parse({u"@"_s + list});
+  EXPECT_TRUE(p.Warnings.isEmpty());
+  ASSERT_EQ(p.Request.PathEntries.size(), 1u);
+  EXPECT_EQ(p.Request.PathEntries[0].Text, u"/b.mp3"_s);
+}
 
 TEST_F(HandOverListTest, MissingFileDoesNothingAndShowsNothing) {
   const Parsed p = Parse({u"@"_s + m_dir.filePath(u"gone.TMP"_s), u"@"_s, u"x.mp3"_s});
@@ -205,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"odd_byte_count", QByteArray("\xFF\xFE/\0a\0\r\0\n\0b", 11), {u"/a"_s}},
         BrokenCase{"lone_surrogate", QByteArray("\xFF\xFE/\0a\0\r\0\n\0\x00\xD8x\0\r\0\n\0/\0c\0", 22),
                    {u"/a"_s, u"\uFFFDx"_s, u"/c"_s}},
-        BrokenCase{"bad_utf8", QByteArray("/a\n\xC3(\n/c"), {u"/a"_s, u"\uFFFD("_s, u"/c"_s}},
+        BrokenCase{"bad_utf8", QByteArray("/a\n\xC3(\n/c"), {u"/a"_s, vt::core::DecodeFileName("\xC3("), u"/c"_s}},
         BrokenCase{"only_mark", QByteArray("\xFF\xFE"), {}},
         BrokenCase{"empty", QByteArray(), {}}),
     vt::test::LabelOf());

@@ -145,7 +145,13 @@ TEST_F(StartUpTest, RelativeListLinesAreLookedUpInTheCurrentFolder) {
   ASSERT_TRUE(list.open(QIODevice::WriteOnly));
   list.write("rel/a.mp3\r\n\r\nrel/folder\r\nrel/nothing.mp3\r\n");
   list.close();
+  // The test's folder is the temporary folder, so that the list counts as the hand-over's own.
+  const QByteArray oldTmpDir = qgetenv("TMPDIR");
+  const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(Path(QString())));
   (void)Run({u"@"_s + list.fileName()});
+  if (hadTmpDir) qputenv("TMPDIR", oldTmpDir);
+  else qunsetenv("TMPDIR");
   EXPECT_EQ(Listed(), (QStringList{Path(u"rel/a.mp3"_s), Path(u"rel/folder/b.mp3"_s)}));
   EXPECT_TRUE(m_front.Messages.empty());
   EXPECT_FALSE(list.exists());

@@ -16,10 +16,11 @@ using vt::test::RunProgram;
 class VelotoolCliTest : public testing::Test {
  protected:
   // A fresh HOME and current directory, so no preferences file of the machine is read or made.
+  // The test's folder is also the temporary folder, where the hand-over makes its lists.
   vt::test::ProgramResult Run(const QStringList& args) {
     return RunProgram(u"velotool"_s, args, m_dir.path(),
                       {u"HOME="_s + m_dir.path(), u"XDG_CONFIG_HOME="_s + m_dir.filePath(u"config"_s),
-                       u"LC_ALL=C.UTF-8"_s});
+                       u"LC_ALL=C.UTF-8"_s, u"TMPDIR="_s + m_dir.path()});
   }
   QTemporaryDir m_dir;
 };
@@ -48,6 +49,23 @@ TEST_F(VelotoolCliTest, ReadsAndDeletesTheListFile) {
   const auto r = Run({u"-run"_s, u"@"_s + list});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_FALSE(QFile::exists(list));
+}
+
+// "velotool -run *" in a folder holding "@song.wav": the WAV is read as a list, which names
+// nothing, and stays as it was; its NUL bytes give no warnings.
+TEST_F(VelotoolCliTest, AFileThatIsNoHandOverListIsKept) {
+  QByteArray wav("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0data\0\x10\0\0", 44);
+  for (int i = 0; i < 2048; ++i) wav.append(char(i * 7), 1).append(char(i % 3 == 0 ? '\n' : '\0'), 1);
+  const QString song = m_dir.filePath(u"@song.wav"_s);
+  QFile f(song);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(wav);
+  f.close();
+  const auto r = Run({u"-run"_s, u"@song.wav"_s});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.StdErr, QString()) << r.StdErr.toStdString();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "deleted";
+  EXPECT_EQ(f.readAll(), wav);
 }
 
 TEST_F(VelotoolCliTest, HelpAndVersion) {

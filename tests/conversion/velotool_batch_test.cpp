@@ -10,6 +10,12 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <csignal>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "conversion_fixtures.h"
 #include "core/message_table.h"
@@ -234,6 +240,54 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   EXPECT_TRUE(QFile::exists(m_out + "/second.wav"));
   EXPECT_LT(Decode(m_out + "/second.wav").Seconds(), 120.0 / 1.3 - 1);
   EXPECT_FALSE(QFile::exists(m_out + "/third.wav"));
+}
+
+// velotool -run ... 2>&1 | head -1: once the reader has gone, every message and progress line
+// is lost, but the run goes on to its end.
+TEST_F(VelotoolBatchTest, AClosedStandardErrorDoesNotEndTheRun) {
+  const QString first = Source("first.wav", 1, 0.5);
+  const QString second = Source("second.wav", 2, 0.5);
+  WritePreferences({"OutputFormat=3"});
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);  // nobody will ever read
+  const QByteArray program = VT_BUILD_DIR "/velotool";
+  const QByteArray dir = QFile::encodeName(m_dir.path());
+  std::vector<QByteArray> args{program, "-run", QFile::encodeName(first), "/no/such/file.wav",
+                               QFile::encodeName(second)};
+  std::vector<char*> argv;
+  for (QByteArray& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<QByteArray> env{"HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config", "LC_ALL=C.UTF-8",
+                              "PATH=" + qgetenv("PATH")};
+  std::vector<char*> envp;
+  for (QByteArray& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+  // A test runner may ignore SIGPIPE itself; the program must not rely on inheriting that.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(pipeEnds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NEAR(Decode(m_out + "/first.wav").Seconds(), 0.5, 0.002);
+  EXPECT_NEAR(Decode(m_out + "/second.wav").Seconds(), 0.5, 0.002);
+  EXPECT_EQ(Playlist(), "first.wav\r\nsecond.wav\r\n");
 }
 
 TEST_F(VelotoolBatchTest, AnEmptyDestinationEndsWithCode2) {

@@ -251,6 +251,8 @@ class VelotoolHandOverTest : public testing::Test {
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     env.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("home/.config")));
+    // velotool deletes only lists in the temporary folder, where vltext makes them.
+    env.insert(QStringLiteral("TMPDIR"), m_root.filePath(QStringLiteral("tmp")));
     return RunProgram(kBuiltVelotool,
                       {QStringLiteral("-run"), QStringLiteral("-output_format=WAV"),
                        QStringLiteral("-output_dir=") + Out(), u'@' + list.Path},

@@ -1,0 +1,171 @@
+#include "core/file_system.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_name_bytes.h"
+
+namespace vt::core {
+
+PathInfo StatPath(const QString& path) {
+  PathInfo info;
+  const QByteArray name = EncodeFileName(path);
+  if (name.isEmpty()) {
+    info.Error = ENOENT;
+    return info;
+  }
+  struct stat st {};
+  if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) info.IsSymLink = true;
+  if (::stat(name.constData(), &st) != 0) {
+    info.Error = errno;
+    return info;
+  }
+  info.Exists = true;
+  info.IsDirectory = S_ISDIR(st.st_mode);
+  info.IsRegularFile = S_ISREG(st.st_mode);
+  if (info.IsRegularFile) info.Size = qint64(st.st_size);
+  return info;
+}
+
+bool MakePath(const QString& path, int* error) {
+  const QByteArray name = EncodeFileName(path);
+  auto fail = [error](int e) {
+    if (error != nullptr) *error = e;
+    return false;
+  };
+  if (name.isEmpty()) return fail(ENOENT);
+  struct stat st {};
+  if (::stat(name.constData(), &st) == 0) return S_ISDIR(st.st_mode) ? true : fail(ENOTDIR);
+  // Every level from the top; one that exists already (made meanwhile too) is fine.
+  for (qsizetype at = 1; at <= name.size(); ++at) {
+    if (at < name.size() && name[at] != '/') continue;
+    const QByteArray level = name.left(at);
+    if (level.endsWith('/')) continue;
+    if (::mkdir(level.constData(), 0777) != 0 && errno != EEXIST) return fail(errno);
+  }
+  if (::stat(name.constData(), &st) != 0) return fail(errno);
+  return S_ISDIR(st.st_mode) ? true : fail(ENOTDIR);
+}
+
+bool RemoveFile(const QString& path) {
+  const QByteArray name = EncodeFileName(path);
+  return !name.isEmpty() && ::unlink(name.constData()) == 0;
+}
+
+bool RenameWithoutReplacing(const QString& from, const QString& to) {
+  const QByteArray a = EncodeFileName(from);
+  const QByteArray b = EncodeFileName(to);
+  if (a.isEmpty() || b.isEmpty()) return false;
+  if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link cannot replace anything either.
+  if (::link(a.constData(), b.constData()) != 0) return false;
+  return ::unlink(a.constData()) == 0;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  struct stat sa {};
+  struct stat sb {};
+  const QByteArray na = EncodeFileName(a);
+  const QByteArray nb = EncodeFileName(b);
+  if (na.isEmpty() || nb.isEmpty()) return false;
+  if (::stat(na.constData(), &sa) != 0 || ::stat(nb.constData(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool OpenFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error) {
+  int flags = O_CLOEXEC;
+  if (mode.testFlag(QIODevice::ReadOnly) && mode.testFlag(QIODevice::WriteOnly)) {
+    flags |= O_RDWR | O_CREAT;
+  } else if (mode.testFlag(QIODevice::WriteOnly)) {
+    flags |= O_WRONLY | O_CREAT;
+  } else {
+    flags |= O_RDONLY;
+  }
+  if (mode.testFlag(QIODevice::WriteOnly)) {
+    if (mode.testFlag(QIODevice::NewOnly)) flags |= O_EXCL;
+    if (mode.testFlag(QIODevice::Append)) flags |= O_APPEND;
+    else if (mode.testFlag(QIODevice::Truncate) || !mode.testFlag(QIODevice::ReadOnly)) flags |= O_TRUNC;
+  }
+  const QByteArray name = EncodeFileName(path);
+  const int fd = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
+  if (fd < 0) {
+    if (error != nullptr) *error = SystemErrorText(name.isEmpty() ? ENOENT : errno);
+    return false;
+  }
+  const QIODevice::OpenMode qtMode = mode & ~(QIODevice::Truncate | QIODevice::NewOnly | QIODevice::ExistingOnly);
+  if (!file.open(fd, qtMode, QFileDevice::AutoCloseHandle)) {
+    if (error != nullptr) *error = file.errorString();
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+  const PathInfo info = StatPath(path);
+  if (!info.IsRegularFile || info.Size > maxBytes) return false;
+  QFile file;
+  if (!OpenFile(file, path, QIODevice::ReadOnly)) return false;
+  bytes = file.read(maxBytes);
+  return file.error() == QFileDevice::NoError;
+}
+
+bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* error) {
+  const QByteArray name = EncodeFileName(path);
+  QByteArray temporary = name + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  auto fail = [error](int e) {
+    if (error != nullptr) *error = SystemErrorText(e);
+    return false;
+  };
+  if (fd < 0) return fail(errno);
+  // mkstemp makes the file for the user only; a playlist is as readable as any other output.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  (void)::fchmod(fd, 0666 & ~mask);
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, std::size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n < 0 ? errno : EIO;
+      ::close(fd);
+      ::unlink(temporary.constData());
+      return fail(e);
+    }
+    p += n;
+    left -= n;
+  }
+  if (::close(fd) != 0 || ::rename(temporary.constData(), name.constData()) != 0) {
+    const int e = errno;
+    ::unlink(temporary.constData());
+    return fail(e);
+  }
+  return true;
+}
+
+QString CurrentDirectory() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd ? DecodeFileName(QByteArrayView(cwd.get())) : QString();
+}
+
+QString CanonicalPath(const QString& path) {
+  const QByteArray name = EncodeFileName(path);
+  if (name.isEmpty()) return {};
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr), &std::free);
+  return resolved ? DecodeFileName(QByteArrayView(resolved.get())) : QString();
+}
+
+QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+}  // namespace vt::core

@@ -1,0 +1,56 @@
+#pragma once
+// The program's file-system calls on paths held as text. Each path reaches the system as the
+// bytes of EncodeFileName, so that a name that is not UTF-8 names the same file it was read
+// from; Qt's own file classes would turn such bytes into "?". Any thread.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace vt::core {
+
+struct PathInfo {
+  bool Exists = false;         // after following links
+  bool IsDirectory = false;    // after following links
+  bool IsRegularFile = false;  // after following links
+  bool IsSymLink = false;      // the path itself is a link, a dangling one too
+  qint64 Size = 0;             // bytes, of a regular file
+  int Error = 0;               // errno when it does not exist (ENOENT, ENAMETOOLONG, EACCES...)
+};
+
+[[nodiscard]] PathInfo StatPath(const QString& path);
+
+// Creates the folder with every missing level; true when it is a folder afterwards. error
+// receives errno of a failure.
+[[nodiscard]] bool MakePath(const QString& path, int* error = nullptr);
+
+// Removes a file (or a link, not what it points to).
+[[nodiscard]] bool RemoveFile(const QString& path);
+
+// Renames within one file system without replacing anything: false when to exists.
+[[nodiscard]] bool RenameWithoutReplacing(const QString& from, const QString& to);
+
+// True when both paths name the same file (links followed, hard links count as the same).
+[[nodiscard]] bool SameFile(const QString& a, const QString& b);
+
+// Opens file on path with mode (ReadOnly, or WriteOnly with Truncate, Append or NewOnly);
+// false with the system's reason in error.
+[[nodiscard]] bool OpenFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error = nullptr);
+
+// The whole content of a regular file of at most maxBytes; false when it cannot be read.
+[[nodiscard]] bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
+// Writes bytes to path through a temporary file in the same folder that then replaces it, so
+// that a reader never sees half a file; false with the system's reason in error.
+[[nodiscard]] bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The process's current folder, or empty when it cannot be read.
+[[nodiscard]] QString CurrentDirectory();
+
+// The path with every link and "." or ".." resolved; empty when it does not exist.
+[[nodiscard]] QString CanonicalPath(const QString& path);
+
+// The system's text for an errno value ("No space left on device").
+[[nodiscard]] QString SystemErrorText(int error);
+
+}  // namespace vt::core

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Starts velotool under a private Xvfb with a dozen generated files of mixed formats and
+# writes PNGs of the main window and of each page of the Conversion Setup dialog.
+#   scripts/screenshot.sh [--scale N] [OUTPUT_DIR]     (default OUTPUT_DIR: build/screenshots)
+# Needs a build (scripts/build.sh), Xvfb, xdotool, ffmpeg (x11grab), sox, lame and oggenc.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+scale=1
+out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --scale) scale=$2; shift 2 ;;
+    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    *) out=$1; shift ;;
+  esac
+done
+out=${out:-$root/build/screenshots}
+program=$root/build/velotool
+[ -x "$program" ] || bash "$root/scripts/build.sh"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vt-screenshot.XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A dozen short files: tones of different lengths, rates and channel counts, with tags.
+music=$work/Music
+mkdir -p "$music/Live"
+tone() {  # name seconds rate channels frequency
+  sox -q -n -r "$3" -c "$4" -b 16 "$work/$1.wav" synth "$2" sine "$5" vol 0.4
+}
+tone a 3 44100 2 440; tone b 5 48000 2 523; tone c 2 22050 1 330; tone d 4 44100 1 392
+lame --quiet -b 128 --tt "Morning Walk" --ta "The Tempo Trio" "$work/a.wav" "$music/01 Morning Walk.mp3"
+lame --quiet -b 192 --tt "Night Drive" "$work/b.wav" "$music/02 Night Drive.mp3"
+lame --quiet -b 96 "$work/c.wav" "$music/Live/03 Encore (live).mp3"
+oggenc -Q -q 4 -t "Harbour Lights" -a "Mira Holm" -o "$music/04 Harbour Lights.ogg" "$work/d.wav"
+oggenc -Q -q 5 -o "$music/05 Slow Rain.ogg" "$work/b.wav"
+oggenc -Q -q 2 -o "$music/Live/06 Crowd.ogg" "$work/c.wav"
+cp "$work/a.wav" "$music/07 Practice Loop.wav"
+cp "$work/d.wav" "$music/08 Scale in G.wav"
+cp "$work/c.wav" "$music/Live/09 Tuning.wav"
+ffmpeg -loglevel error -i "$work/b.wav" -c:a aac -b:a 128k "$music/10 Lecture Part 1.m4a"
+ffmpeg -loglevel error -i "$work/a.wav" -c:a aac -b:a 96k "$music/11 Lecture Part 2.m4a"
+ffmpeg -loglevel error -i "$work/d.wav" -c:a aac -b:a 64k "$music/Live/12 Interview.m4a"
+
+# A private display and a private configuration, so that nothing of the user's is read or written.
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+unset WAYLAND_DISPLAY
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_SCALE_FACTOR=$scale SDL_AUDIODRIVER=dummy
+
+cd "$work"
+"$program" "$music" >"$work/velotool.log" 2>&1 &
+app_pid=$!
+
+window_of() {  # title
+  for _ in $(seq 150); do
+    local id
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$app_pid" 2>/dev/null || { echo "screenshot.sh: velotool ended" >&2; cat "$work/velotool.log" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "screenshot.sh: no window \"$1\"" >&2
+  return 1
+}
+shoot() {  # window-id file
+  sleep 0.7  # let it paint
+  ffmpeg -loglevel error -y -f x11grab -window_id "$1" -i "$DISPLAY" -frames:v 1 "$out/$2"
+  echo "$out/$2"
+}
+
+main=$(window_of "Velotune Pro v1.5 by Brenvik")
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+shoot "$main" main-window.png
+
+xdotool key --window "$main" ctrl+r
+setup=$(window_of "Conversion Setup")
+shoot "$setup" setup-output-options.png
+xdotool key --window "$setup" ctrl+Tab
+shoot "$setup" setup-format.png
+xdotool key --window "$setup" ctrl+Tab
+shoot "$setup" setup-extras.png
+xdotool key --window "$setup" Escape
+sleep 0.3
+xdotool key --window "$main" alt+x
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+app_pid=""

@@ -1,0 +1,142 @@
+// The byte-to-text mapping of file names and the file-system calls over it, on real names that
+// are not UTF-8.
+#include <gtest/gtest.h>
+
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_label.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_name_bytes.h"
+#include "core/file_system.h"
+
+using namespace vt::core;
+
+namespace {
+
+struct NameCase {
+  const char* label;
+  QByteArray bytes;
+  QString text;     // what the program holds
+  QString display;  // what the user sees
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
+class FileNameBytesTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNameBytesTest, DecodesEncodesBackExactlyAndShowsEscapes) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(DecodeFileName(c.bytes), c.text);
+  EXPECT_EQ(EncodeFileName(c.text), c.bytes);
+  EXPECT_EQ(DisplayFileName(c.text), c.display);
+  EXPECT_EQ(HasUndecodableBytes(c.text), c.text != c.display);
+}
+
+QString Esc(std::initializer_list<char16_t> units) {
+  QString s;
+  for (char16_t u : units) s.append(QChar(u));
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileNameBytesTest,
+    testing::Values(
+        NameCase{"ascii", "/music/Song 1.mp3", QStringLiteral("/music/Song 1.mp3"), QStringLiteral("/music/Song 1.mp3")},
+        NameCase{"utf8", "Bj\xC3\xB6rk \xE2\x80\x93 J\xC3\xB3ga \xF0\x9F\x8E\xB5.ogg",
+                 QStringLiteral("Bj\u00F6rk \u2013 J\u00F3ga \U0001F3B5.ogg"),
+                 QStringLiteral("Bj\u00F6rk \u2013 J\u00F3ga \U0001F3B5.ogg")},
+        NameCase{"latin1", "Caf\xE9 d\xE9j\xE0.wav", QStringLiteral("Caf") + Esc({0xDCE9}) + QStringLiteral(" d") +
+                     Esc({0xDCE9}) + QStringLiteral("j") + Esc({0xDCE0}) + QStringLiteral(".wav"),
+                 QStringLiteral("Caf\\xE9 d\\xE9j\\xE0.wav")},
+        NameCase{"truncated_sequence", "a\xC3", QStringLiteral("a") + Esc({0xDCC3}), QStringLiteral("a\\xC3")},
+        NameCase{"overlong_slash", "a\xC0\xAF", QStringLiteral("a") + Esc({0xDCC0, 0xDCAF}), QStringLiteral("a\\xC0\\xAF")},
+        NameCase{"encoded_surrogate", "\xED\xB3\xA9", Esc({0xDCED, 0xDCB3, 0xDCA9}), QStringLiteral("\\xED\\xB3\\xA9")},
+        NameCase{"above_unicode", "\xF4\x90\x80\x80", Esc({0xDCF4, 0xDC90, 0xDC80, 0xDC80}),
+                 QStringLiteral("\\xF4\\x90\\x80\\x80")},
+        NameCase{"lone_continuation", "\x80x\xBF", Esc({0xDC80}) + QStringLiteral("x") + Esc({0xDCBF}),
+                 QStringLiteral("\\x80x\\xBF")},
+        NameCase{"valid_after_invalid", "\xE9\xC3\xA9", Esc({0xDCE9}) + QStringLiteral("\u00E9"),
+                 QStringLiteral("\\xE9\u00E9")}),
+    vt::test::LabelOf());
+
+TEST(FileNameBytes, EveryByteStringSurvivesTheRoundTrip) {
+  QRandomGenerator random(17);
+  for (int round = 0; round < 20000; ++round) {
+    QByteArray bytes(random.bounded(1, 12), '\0');
+    for (char& b : bytes) {
+      // Mostly high bytes, so that broken and valid sequences both occur often.
+      const int pick = random.bounded(10);
+      b = char(pick < 2 ? random.bounded(1, 0x80) : random.bounded(0x80, 0x100));
+    }
+    ASSERT_EQ(EncodeFileName(DecodeFileName(bytes)), bytes) << bytes.toHex().toStdString();
+  }
+  for (int b = 1; b < 256; ++b) {
+    const QByteArray one(1, char(b));
+    ASSERT_EQ(EncodeFileName(DecodeFileName(one)), one) << b;
+  }
+}
+
+TEST(FileNameBytes, TextThatNoNameDecodesToStillEncodes) {
+  // A lone high surrogate cannot come from a name; it must not vanish or become a raw byte.
+  EXPECT_EQ(EncodeFileName(Esc({u'a', 0xD800, u'b'})), QByteArray("a\xEF\xBF\xBD" "b"));
+  EXPECT_EQ(EncodeFileName(Esc({0xDC7F})), QByteArray("\xEF\xBF\xBD"));
+}
+
+// The calls find, read, write, rename and remove the file whose name holds the very bytes.
+TEST(FileSystem, WorksOnANameThatIsNotUtf8) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray folderBytes = QFile::encodeName(dir.path()) + "/d\xE9j\xE0";
+  const QString folder = DecodeFileName(folderBytes);
+  ASSERT_TRUE(MakePath(folder + QStringLiteral("/sub")));
+  struct stat st {};
+  ASSERT_EQ(::stat((folderBytes + "/sub").constData(), &st), 0) << "made under another name";
+
+  const QString file = folder + QStringLiteral("/Caf") + Esc({0xDCE9}) + QStringLiteral(".wav");
+  QFile out;
+  QString error;
+  ASSERT_TRUE(OpenFile(out, file, QIODevice::WriteOnly, &error)) << error.toStdString();
+  out.write("bytes");
+  out.close();
+  ASSERT_EQ(::stat((folderBytes + "/Caf\xE9.wav").constData(), &st), 0);
+
+  const PathInfo info = StatPath(file);
+  EXPECT_TRUE(info.Exists && info.IsRegularFile);
+  EXPECT_EQ(info.Size, 5);
+  QByteArray read;
+  EXPECT_TRUE(ReadWholeFile(file, 100, read));
+  EXPECT_EQ(read, "bytes");
+  EXPECT_FALSE(ReadWholeFile(file, 4, read)) << "larger than allowed";
+  EXPECT_EQ(CanonicalPath(folder + QStringLiteral("/sub/..")), CanonicalPath(folder));
+
+  const QString aside = file + QStringLiteral(".old");
+  EXPECT_TRUE(RenameWithoutReplacing(file, aside));
+  EXPECT_TRUE(SameFile(aside, aside));
+  EXPECT_TRUE(WriteFileReplacing(file, "new"));
+  EXPECT_FALSE(RenameWithoutReplacing(aside, file)) << "replaced an existing file";
+  EXPECT_TRUE(ReadWholeFile(file, 100, read));
+  EXPECT_EQ(read, "new");
+  EXPECT_FALSE(SameFile(aside, file));
+  EXPECT_TRUE(RemoveFile(aside));
+  EXPECT_FALSE(StatPath(aside).Exists);
+  EXPECT_EQ(StatPath(aside).Error, ENOENT);
+}
+
+TEST(FileSystem, FailuresCarryTheSystemsReason) {
+  QFile file;
+  QString error;
+  EXPECT_FALSE(OpenFile(file, QStringLiteral("/no/such/folder/x"), QIODevice::ReadOnly, &error));
+  EXPECT_EQ(error, SystemErrorText(ENOENT));
+  int why = 0;
+  EXPECT_FALSE(MakePath(QStringLiteral("/dev/null/sub"), &why));
+  EXPECT_EQ(why, ENOTDIR);
+  const QString tooLong = QStringLiteral("/") + QString(5000, u'x');
+  EXPECT_EQ(StatPath(tooLong).Error, ENAMETOOLONG);
+}
+
+}  // namespace

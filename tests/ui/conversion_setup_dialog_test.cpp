@@ -1,0 +1,143 @@
+// The Conversion Setup dialog: what it shows for stored options, what it stores back, and the
+// format panels.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "core/preferences.h"
+#include "ui/conversion_setup_dialog.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using vt::core::ConversionOptions;
+using vt::ui::TfmConversionSetup;
+
+template <typename W>
+W* Child(const QWidget& dialog, const char* name) {
+  auto* widget = dialog.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+TEST(ConversionSetupDialog, ShowsTheDefaultsWithoutAPreferencesFile) {
+  QTemporaryDir dir;
+  const vt::core::Preferences prefs = vt::core::LoadPreferences(dir.filePath(u"Velotool.ini"_s));
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences(prefs.Conversion);
+  EXPECT_EQ(dialog.windowTitle(), u"Conversion Setup"_s);
+  auto* pcMain = Child<QTabWidget>(dialog, "pcMain");
+  ASSERT_EQ(pcMain->count(), 3);
+  EXPECT_EQ(pcMain->tabText(0), u"Output Options"_s);
+  EXPECT_EQ(pcMain->tabText(1), u"Format"_s);
+  EXPECT_EQ(pcMain->tabText(2), u"Extras"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbDestinationFolder")->currentText(), QString());
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbOnOverwriting")->currentText(), u"Ask"_s);
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "cbPreserveDirStruct")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "cbCreatePlaylist")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "cbOpenDestFolder")->isChecked());
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbFormat")->currentText(), u"MPEG-1 Audio Layer 3 / MP3 (LAME)"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbMP3Bitrate")->currentText(), u"128"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbMP3SampleRate")->currentText(), u"<Auto>"_s);
+  EXPECT_EQ(Child<QSlider>(dialog, "trbMP3AlgoQuality")->value(), 0);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbOGGBitrate")->currentText(), u"128"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbOGGSampleRate")->currentText(), u"<Auto>"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbAACQuantizationQuality")->currentText(), u"100"_s);
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "cbDownmixToMono")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "cbNormalizeVolume")->isChecked());
+  // Unchanged controls give the options back as they came.
+  ConversionOptions back = prefs.Conversion;
+  dialog.ChangePreferences(back);
+  EXPECT_EQ(back, prefs.Conversion);
+}
+
+TEST(ConversionSetupDialog, EveryControlGoesBackIntoItsField) {
+  ConversionOptions stored;
+  stored.DestFolders = {u"/a"_s, u"/b"_s};
+  stored.OverwritingOption = 3;
+  stored.PreserveDirStruct = true;
+  stored.CreatePlaylist = false;
+  stored.OpenDestFolder = false;
+  stored.OutputFormat = 2;
+  stored.MP3Bitrate = 13;
+  stored.MP3SampleRate = 4;
+  stored.MP3AlgoQuality = 9;
+  stored.OGGBitrate = 0;
+  stored.OGGSampleRate = 2;
+  stored.AACQuantizationQuality = 18;
+  stored.DownmixToMono = true;
+  stored.NormalizeVolume = true;
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences(stored);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbDestinationFolder")->currentText(), u"/a"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbDestinationFolder")->count(), 2);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbOnOverwriting")->currentText(), u"Rename"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbAACQuantizationQuality")->currentText(), u"500"_s);
+  ConversionOptions back;
+  dialog.ChangePreferences(back);
+  EXPECT_EQ(back, stored);
+}
+
+struct DestinationCase {
+  const char* label;
+  QStringList stored;
+  QString typed;
+  QStringList expected;
+};
+class ConversionSetupDestinationTest : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(ConversionSetupDestinationTest, TypedFolderIsPromoted) {
+  ConversionOptions options;
+  options.DestFolders = GetParam().stored;
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences(options);
+  Child<QComboBox>(dialog, "cmbDestinationFolder")->setEditText(GetParam().typed);
+  dialog.ChangePreferences(options);
+  EXPECT_EQ(options.DestFolders, GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConversionSetupDestinationTest,
+    testing::Values(
+        DestinationCase{"blanks_removed", {u"/old"_s}, u"  /music/out  "_s, {u"/music/out"_s, u"/old"_s}},
+        DestinationCase{"empty_keeps_list", {u"/a"_s, u"/b"_s}, u"   "_s, {u"/a"_s, u"/b"_s}},
+        DestinationCase{"second_to_head", {u"/a"_s, u"/b"_s, u"/c"_s}, u"/b"_s, {u"/b"_s, u"/a"_s, u"/c"_s}},
+        DestinationCase{"sixth_pushes_oldest_out",
+                        {u"/1"_s, u"/2"_s, u"/3"_s, u"/4"_s, u"/5"_s},
+                        u"/6"_s,
+                        {u"/6"_s, u"/1"_s, u"/2"_s, u"/3"_s, u"/4"_s}}),
+    [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.label); });
+
+TEST(ConversionSetupDialog, TheFormatShowsOnlyItsOwnPanel) {
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences({});
+  dialog.show();
+  auto* format = Child<QComboBox>(dialog, "cmbFormat");
+  Child<QTabWidget>(dialog, "pcMain")->setCurrentIndex(1);
+  const char* panels[] = {"pnMP3", "pnOGG", "pnAAC", "pnWAV"};
+  for (int selected = 0; selected < 4; ++selected) {
+    format->setCurrentIndex(selected);
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_EQ(Child<QWidget>(dialog, panels[p])->isVisible(), p == selected) << selected << " " << panels[p];
+    }
+  }
+  EXPECT_EQ(Child<QLabel>(dialog, "laWAVNoSettings")->text(), u"There are no settings for this codec."_s);
+  format->setCurrentIndex(-1);
+  for (const char* panel : panels) EXPECT_FALSE(Child<QWidget>(dialog, panel)->isVisible()) << panel;
+}
+
+TEST(ConversionSetupDialog, EveryControlHasAnAccessibleName) {
+  TfmConversionSetup dialog(nullptr);
+  for (const char* name : {"cmbDestinationFolder", "cmbOnOverwriting", "cmbFormat", "cmbMP3Bitrate",
+                           "cmbMP3SampleRate", "trbMP3AlgoQuality", "cmbOGGBitrate", "cmbOGGSampleRate",
+                           "cmbAACQuantizationQuality", "cbPreserveDirStruct", "cbDownmixToMono"}) {
+    EXPECT_FALSE(Child<QWidget>(dialog, name)->accessibleName().isEmpty()) << name;
+  }
+  EXPECT_EQ(Child<QWidget>(dialog, "cmbDestinationFolder")->accessibleName(), u"Destination Folder"_s);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "ui/conversion_setup_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "conversion/option_tables.h"
+#include "core/preferences.h"
+#include "ui/widget_texts.h"
+
+namespace vt::ui {
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QComboBox* DropDownList(const char* name, const QStringList& items, QWidget* parent) {
+  auto* combo = Named(new QComboBox(parent), name);
+  combo->addItems(items);
+  return combo;
+}
+
+QCheckBox* CheckBox(const char* name, const QString& caption, QWidget* parent) {
+  auto* box = Named(new QCheckBox(caption, parent), name);
+  box->setAccessibleName(PlainCaption(caption));
+  return box;
+}
+
+// A label that names its control, for the mnemonic and for screen readers.
+QLabel* LabelFor(const char* name, const QString& caption, QWidget* control, QWidget* parent) {
+  auto* label = Named(new QLabel(caption, parent), name);
+  label->setBuddy(control);
+  control->setAccessibleName(PlainCaption(caption).remove(QLatin1Char(':')).trimmed());
+  return label;
+}
+
+}  // namespace
+
+TfmConversionSetup::TfmConversionSetup(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("fmConversionSetup"));
+  setWindowTitle(QStringLiteral("Conversion Setup"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setModal(true);
+
+  pcMain = Named(new QTabWidget(this), "pcMain");
+  pcMain->addTab(BuildOutputOptionsPage(), QStringLiteral("Output Options"));
+  pcMain->addTab(BuildFormatPage(), QStringLiteral("Format"));
+  pcMain->addTab(BuildExtrasPage(), QStringLiteral("Extras"));
+
+  btConvert = Named(new QPushButton(QStringLiteral("Convert"), this), "btConvert");
+  btConvert->setDefault(true);
+  btCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
+  connect(btConvert, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc and the close box too
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btConvert);
+  buttons->addWidget(btCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pcMain, 1);
+  layout->addLayout(buttons);
+
+  // A fixed frame, never smaller than its contents need with the desktop's font.
+  const QSize hint = sizeHint();
+  setFixedSize(qMax(544, hint.width()), qMax(315, hint.height()));
+}
+
+QWidget* TfmConversionSetup::BuildOutputOptionsPage() {
+  auto* page = Named(new QWidget, "tsOutputOptions");
+  cmbDestinationFolder = Named(new QComboBox(page), "cmbDestinationFolder");
+  cmbDestinationFolder->setEditable(true);
+  // The items are the remembered folders; a typed folder joins them only on Convert.
+  cmbDestinationFolder->setInsertPolicy(QComboBox::NoInsert);
+  cmbDestinationFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmbDestinationFolder->setMinimumContentsLength(30);
+  auto* laDestinationFolder =
+      LabelFor("laDestinationFolder", QStringLiteral("Destination &Folder:"), cmbDestinationFolder, page);
+  btBrowse = Named(new QPushButton(QStringLiteral("Browse…"), page), "btBrowse");
+  connect(btBrowse, &QPushButton::clicked, this, &TfmConversionSetup::btBrowseClick);
+
+  cmbOnOverwriting = DropDownList("cmbOnOverwriting",
+                                  {QStringLiteral("Ask"), QStringLiteral("Skip"), QStringLiteral("Replace"),
+                                   QStringLiteral("Rename")},
+                                  page);
+  auto* laOnOverwriting = LabelFor("laOnOverwriting", QStringLiteral("&On overwriting:"), cmbOnOverwriting, page);
+  cbPreserveDirStruct =
+      CheckBox("cbPreserveDirStruct", QStringLiteral("&Preserve directory structure, if applicable"), page);
+  SetHint(cbPreserveDirStruct,
+          QStringLiteral("Reconstruct a subfolder tree if the source files are from the same parent directory"));
+  cbCreatePlaylist = CheckBox("cbCreatePlaylist", QStringLiteral("&Create M3U playlist"), page);
+  cbOpenDestFolder =
+      CheckBox("cbOpenDestFolder", QStringLiteral("Op&en destination folder when conversion is finished"), page);
+
+  auto* destination = new QHBoxLayout;
+  destination->addWidget(cmbDestinationFolder, 1);
+  destination->addWidget(btBrowse);
+  auto* overwriting = new QHBoxLayout;
+  overwriting->addWidget(laOnOverwriting);
+  overwriting->addWidget(cmbOnOverwriting);
+  overwriting->addStretch(1);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(laDestinationFolder);
+  layout->addLayout(destination);
+  layout->addSpacing(8);
+  layout->addLayout(overwriting);
+  layout->addSpacing(8);
+  layout->addWidget(cbPreserveDirStruct);
+  layout->addWidget(cbCreatePlaylist);
+  layout->addWidget(cbOpenDestFolder);
+  layout->addStretch(1);
+  return page;
+}
+
+QWidget* TfmConversionSetup::BuildFormatPage() {
+  auto* page = Named(new QWidget, "tsFormat");
+  auto* grbFormat = Named(new QGroupBox(QStringLiteral("Format:"), page), "grbFormat");
+  cmbFormat = DropDownList("cmbFormat",
+                           {QStringLiteral("MPEG-1 Audio Layer 3 / MP3 (LAME)"),
+                            QStringLiteral("Ogg Vorbis / OGG (OggEnc)"),
+                            QStringLiteral("Advanced Audio Coding / M4A (FAAC)"),
+                            QStringLiteral("Uncompressed PCM / WAV (Microsoft)")},
+                           grbFormat);
+  cmbFormat->setAccessibleName(QStringLiteral("Format"));
+  connect(cmbFormat, &QComboBox::currentIndexChanged, this, &TfmConversionSetup::cmbFormatChange);
+  (new QVBoxLayout(grbFormat))->addWidget(cmbFormat);
+
+  auto* grbCodecSpecificSettings =
+      Named(new QGroupBox(QStringLiteral("Codec Specific Settings:"), page), "grbCodecSpecificSettings");
+
+  pnMP3 = Named(new QWidget(grbCodecSpecificSettings), "pnMP3");
+  cmbMP3Bitrate = DropDownList("cmbMP3Bitrate", conversion::MP3BitrateItems(), pnMP3);
+  cmbMP3SampleRate = DropDownList("cmbMP3SampleRate", conversion::MP3SampleRateItems(), pnMP3);
+  trbMP3AlgoQuality = Named(new QSlider(Qt::Horizontal, pnMP3), "trbMP3AlgoQuality");
+  trbMP3AlgoQuality->setRange(0, 9);
+  trbMP3AlgoQuality->setPageStep(1);
+  trbMP3AlgoQuality->setTickPosition(QSlider::TicksBelow);
+  auto* laMaxSpeed = Named(new QLabel(QStringLiteral("Max. Speed"), pnMP3), "laMaxSpeed");
+  auto* laMaxQuality = Named(new QLabel(QStringLiteral("Max. Quality"), pnMP3), "laMaxQuality");
+  auto* mp3 = new QGridLayout(pnMP3);
+  mp3->setContentsMargins(0, 0, 0, 0);
+  mp3->addWidget(LabelFor("laMP3Bitrate", QStringLiteral("Constant Bitrate (kbps):"), cmbMP3Bitrate, pnMP3), 0, 0);
+  mp3->addWidget(cmbMP3Bitrate, 0, 1);
+  mp3->addWidget(LabelFor("laMP3SampleRate", QStringLiteral("Sample Rate (Hz):"), cmbMP3SampleRate, pnMP3), 1, 0);
+  mp3->addWidget(cmbMP3SampleRate, 1, 1);
+  mp3->addWidget(LabelFor("laMP3AlgoQuality", QStringLiteral("Algorithm Quality:"), trbMP3AlgoQuality, pnMP3), 2, 0);
+  auto* quality = new QGridLayout;
+  quality->addWidget(trbMP3AlgoQuality, 0, 0, 1, 2);
+  quality->addWidget(laMaxSpeed, 1, 0, Qt::AlignLeft);
+  quality->addWidget(laMaxQuality, 1, 1, Qt::AlignRight);
+  mp3->addLayout(quality, 2, 1, 2, 1);
+  mp3->setColumnStretch(2, 1);
+
+  pnOGG = Named(new QWidget(grbCodecSpecificSettings), "pnOGG");
+  cmbOGGBitrate = DropDownList("cmbOGGBitrate", conversion::OGGBitrateItems(), pnOGG);
+  cmbOGGSampleRate = DropDownList("cmbOGGSampleRate", conversion::OGGSampleRateItems(), pnOGG);
+  auto* ogg = new QGridLayout(pnOGG);
+  ogg->setContentsMargins(0, 0, 0, 0);
+  ogg->addWidget(LabelFor("laOGGBitrate", QStringLiteral("Average Bitrate (kbps):"), cmbOGGBitrate, pnOGG), 0, 0);
+  ogg->addWidget(cmbOGGBitrate, 0, 1);
+  ogg->addWidget(LabelFor("laOGGSampleRate", QStringLiteral("Sample Rate (Hz):"), cmbOGGSampleRate, pnOGG), 1, 0);
+  ogg->addWidget(cmbOGGSampleRate, 1, 1);
+  ogg->setColumnStretch(2, 1);
+  ogg->setRowStretch(2, 1);
+
+  pnAAC = Named(new QWidget(grbCodecSpecificSettings), "pnAAC");
+  cmbAACQuantizationQuality = DropDownList("cmbAACQuantizationQuality", conversion::AACQualityItems(), pnAAC);
+  auto* aac = new QGridLayout(pnAAC);
+  aac->setContentsMargins(0, 0, 0, 0);
+  aac->addWidget(LabelFor("laAACQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
+                          cmbAACQuantizationQuality, pnAAC),
+                 0, 0);
+  aac->addWidget(cmbAACQuantizationQuality, 0, 1);
+  aac->setColumnStretch(2, 1);
+  aac->setRowStretch(1, 1);
+
+  pnWAV = Named(new QWidget(grbCodecSpecificSettings), "pnWAV");
+  auto* wav = new QVBoxLayout(pnWAV);
+  wav->setContentsMargins(0, 0, 0, 0);
+  wav->addWidget(Named(new QLabel(QStringLiteral("There are no settings for this codec."), pnWAV), "laWAVNoSettings"));
+  wav->addStretch(1);
+
+  // The four panels share one place; it keeps the size of the largest, so that switching the
+  // format does not make the page jump.
+  auto* codec = new QGridLayout(grbCodecSpecificSettings);
+  for (QWidget* panel : {pnMP3, pnOGG, pnAAC, pnWAV}) {
+    QSizePolicy policy = panel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    panel->setSizePolicy(policy);
+    panel->hide();
+    codec->addWidget(panel, 0, 0);
+  }
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(grbFormat);
+  layout->addWidget(grbCodecSpecificSettings, 1);
+  return page;
+}
+
+QWidget* TfmConversionSetup::BuildExtrasPage() {
+  auto* page = Named(new QWidget, "tsExtras");
+  cbDownmixToMono = CheckBox("cbDownmixToMono", QStringLiteral("&Downmix to mono"), page);
+  cbNormalizeVolume = CheckBox("cbNormalizeVolume", QStringLiteral("&Normalize volume"), page);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(cbDownmixToMono);
+  layout->addWidget(cbNormalizeVolume);
+  layout->addStretch(1);
+  return page;
+}
+
+void TfmConversionSetup::cmbFormatChange() {
+  for (QWidget* panel : {pnMP3, pnOGG, pnAAC, pnWAV}) panel->hide();
+  switch (cmbFormat->currentIndex()) {
+    case 0: pnMP3->show(); break;
+    case 1: pnOGG->show(); break;
+    case 2: pnAAC->show(); break;
+    case 3: pnWAV->show(); break;
+    default: break;  // no selection: no panel
+  }
+}
+
+void TfmConversionSetup::btBrowseClick() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("Select destination folder where converted files should be saved:"),
+      cmbDestinationFolder->currentText().trimmed(), QFileDialog::ShowDirsOnly);
+  if (!folder.isEmpty()) cmbDestinationFolder->setEditText(folder);
+}
+
+void TfmConversionSetup::ApplyPreferences(const core::ConversionOptions& options) {
+  cmbDestinationFolder->clear();
+  cmbDestinationFolder->addItems(options.DestFolders);
+  cmbDestinationFolder->setCurrentIndex(options.DestFolders.isEmpty() ? -1 : 0);
+  if (options.DestFolders.isEmpty()) cmbDestinationFolder->setEditText(QString());
+  cmbOnOverwriting->setCurrentIndex(options.OverwritingOption);
+  cbPreserveDirStruct->setChecked(options.PreserveDirStruct);
+  cbCreatePlaylist->setChecked(options.CreatePlaylist);
+  cbOpenDestFolder->setChecked(options.OpenDestFolder);
+  cmbFormat->setCurrentIndex(options.OutputFormat);
+  cmbFormatChange();  // also when the index did not change
+  cmbMP3Bitrate->setCurrentIndex(options.MP3Bitrate);
+  cmbMP3SampleRate->setCurrentIndex(options.MP3SampleRate);
+  trbMP3AlgoQuality->setValue(options.MP3AlgoQuality);
+  cmbOGGBitrate->setCurrentIndex(options.OGGBitrate);
+  cmbOGGSampleRate->setCurrentIndex(options.OGGSampleRate);
+  cmbAACQuantizationQuality->setCurrentIndex(options.AACQuantizationQuality);
+  cbDownmixToMono->setChecked(options.DownmixToMono);
+  cbNormalizeVolume->setChecked(options.NormalizeVolume);
+}
+
+void TfmConversionSetup::ChangePreferences(core::ConversionOptions& options) const {
+  QStringList folders;
+  for (int i = 0; i < cmbDestinationFolder->count(); ++i) folders.append(cmbDestinationFolder->itemText(i));
+  options.DestFolders = folders;
+  const QString typed = cmbDestinationFolder->currentText().trimmed();
+  if (!typed.isEmpty()) core::PromoteDestFolder(options.DestFolders, typed);
+  options.OverwritingOption = cmbOnOverwriting->currentIndex();
+  options.PreserveDirStruct = cbPreserveDirStruct->isChecked();
+  options.CreatePlaylist = cbCreatePlaylist->isChecked();
+  options.OpenDestFolder = cbOpenDestFolder->isChecked();
+  options.OutputFormat = cmbFormat->currentIndex();
+  options.MP3Bitrate = cmbMP3Bitrate->currentIndex();
+  options.MP3SampleRate = cmbMP3SampleRate->currentIndex();
+  options.MP3AlgoQuality = trbMP3AlgoQuality->value();
+  options.OGGBitrate = cmbOGGBitrate->currentIndex();
+  options.OGGSampleRate = cmbOGGSampleRate->currentIndex();
+  options.AACQuantizationQuality = cmbAACQuantizationQuality->currentIndex();
+  options.DownmixToMono = cbDownmixToMono->isChecked();
+  options.NormalizeVolume = cbNormalizeVolume->isChecked();
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,62 @@
+#pragma once
+// The "Conversion Setup" dialog shown before every conversion from the window: destination and
+// overwrite handling, the output format with its encoder settings, and the extras. It edits a
+// copy of the options only through ApplyPreferences and ChangePreferences. GUI thread.
+
+#include <QDialog>
+
+#include "core/conversion_options.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+
+namespace vt::ui {
+
+class TfmConversionSetup : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfmConversionSetup(QWidget* owner);
+
+  // Options to controls.
+  void ApplyPreferences(const core::ConversionOptions& options);
+  // Controls to options; a destination typed with blanks around it is promoted without them.
+  void ChangePreferences(core::ConversionOptions& options) const;
+
+ private:
+  QWidget* BuildOutputOptionsPage();
+  QWidget* BuildFormatPage();
+  QWidget* BuildExtrasPage();
+  void cmbFormatChange();
+  void btBrowseClick();
+
+  QTabWidget* pcMain = nullptr;
+  QComboBox* cmbDestinationFolder = nullptr;
+  QPushButton* btBrowse = nullptr;
+  QComboBox* cmbOnOverwriting = nullptr;
+  QCheckBox* cbPreserveDirStruct = nullptr;
+  QCheckBox* cbCreatePlaylist = nullptr;
+  QCheckBox* cbOpenDestFolder = nullptr;
+  QComboBox* cmbFormat = nullptr;
+  QWidget* pnMP3 = nullptr;
+  QWidget* pnOGG = nullptr;
+  QWidget* pnAAC = nullptr;
+  QWidget* pnWAV = nullptr;
+  QComboBox* cmbMP3Bitrate = nullptr;
+  QComboBox* cmbMP3SampleRate = nullptr;
+  QSlider* trbMP3AlgoQuality = nullptr;
+  QComboBox* cmbOGGBitrate = nullptr;
+  QComboBox* cmbOGGSampleRate = nullptr;
+  QComboBox* cmbAACQuantizationQuality = nullptr;
+  QCheckBox* cbDownmixToMono = nullptr;
+  QCheckBox* cbNormalizeVolume = nullptr;
+  QPushButton* btConvert = nullptr;
+  QPushButton* btCancel = nullptr;
+};
+
+}  // namespace vt::ui

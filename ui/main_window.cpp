@@ -1,0 +1,401 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "conversion/conversion_run.h"
+#include "core/file_list.h"
+#include "core/preferences.h"
+#include "core/scan_folder.h"
+#include "ui/about_box.h"
+#include "ui/conversion_setup_dialog.h"
+#include "ui/file_list_view.h"
+#include "ui/home_pages.h"
+#include "ui/open_dialog_filter.h"
+#include "ui/panel_state.h"
+#include "ui/qt_front_end.h"
+#include "ui/select_prompt.h"
+#include "ui/settings_dialog.h"
+#include "ui/shell_extension_toggle.h"
+#include "ui/widget_texts.h"
+#include "ui/window_run_front_end.h"
+
+namespace vt::ui {
+
+namespace {
+
+constexpr int kRightPanelWidth = 234;
+constexpr int kCountPanelWidth = 180;
+
+}  // namespace
+
+TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& frontEnd, bool wmaSupported,
+                 QWidget* parent)
+    : QMainWindow(parent),
+      m_list(list),
+      m_prefs(prefs),
+      m_frontEnd(frontEnd),
+      m_wmaSupported(wmaSupported),
+      m_actions(this),
+      m_state(new PanelState(list, this)) {
+  setObjectName(QStringLiteral("fmMain"));
+  setWindowTitle(QStringLiteral("Velotune Pro v1.5 by Brenvik"));
+  setWindowIcon(ProgramIcon());
+  m_frontEnd.SetOwner(this);
+  m_list.SetIconIndexFunction([this](const QString& path) { return m_icons.IconIndex(path); });
+
+  BuildToolBar();
+  BuildMenus();
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("splMain"));
+  splitter->setChildrenCollapsible(false);
+  splitter->setHandleWidth(2);
+  splitter->addWidget(BuildFileListPanel());
+  splitter->addWidget(BuildRightPanel());
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
+  setCentralWidget(splitter);
+  BuildStatusBar();
+  ConnectList();
+
+  // The right panel starts at its own width; the list takes the rest.
+  resize(772, 477 + menuBar()->sizeHint().height());
+  splitter->setSizes({width() - kRightPanelWidth, kRightPanelWidth});
+}
+
+TfmMain::~TfmMain() = default;
+
+QVBoxLayout* TfmMain::SpeedSettingsLayout() const { return qobject_cast<QVBoxLayout*>(tsSpeedSettings->layout()); }
+QVBoxLayout* TfmMain::TagsLayout() const { return qobject_cast<QVBoxLayout*>(tsTags->layout()); }
+
+void TfmMain::BuildToolBar() {
+  tbMain = addToolBar(QStringLiteral("Tool Bar"));
+  tbMain->setObjectName(QStringLiteral("tbMain"));
+  tbMain->setMovable(false);
+  tbMain->setFloatable(false);
+  tbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tbMain->setIconSize(QSize(24, 24));
+  tbMain->setMinimumHeight(30);
+  // Keeps its buttons: hiding the only tool bar from its context menu would leave no way back.
+  tbMain->toggleViewAction()->setEnabled(false);
+  const auto addButton = [this](QAction* action, const char* name) {
+    tbMain->addAction(action);
+    QWidget* button = tbMain->widgetForAction(action);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(PlainCaption(action->text()));
+  };
+  addButton(m_actions.actAddFile, "tbtAddFile");
+  addButton(m_actions.actRemoveFromList, "tbtRemoveFromList");
+  addButton(m_actions.actClearList, "tbtClearList");
+  tbMain->addSeparator()->setObjectName(QStringLiteral("tbtSeparator1"));
+  addButton(m_actions.actConvert, "tbtConvert");
+
+  connect(m_actions.actAddFile, &QAction::triggered, this, &TfmMain::actAddFileExecute);
+  connect(m_actions.actAddDirectory, &QAction::triggered, this, &TfmMain::actAddDirectoryExecute);
+  connect(m_actions.actRemoveFromList, &QAction::triggered, this, &TfmMain::actRemoveFromListExecute);
+  connect(m_actions.actClearList, &QAction::triggered, this, &TfmMain::actClearListExecute);
+  connect(m_actions.actSelectAll, &QAction::triggered, this, &TfmMain::actSelectAllExecute);
+  connect(m_actions.actSelectNone, &QAction::triggered, this, &TfmMain::actSelectNoneExecute);
+  connect(m_actions.actInvertSelection, &QAction::triggered, this, &TfmMain::actInvertSelectionExecute);
+  connect(m_actions.actConvert, &QAction::triggered, this, &TfmMain::actConvertExecute);
+  connect(m_actions.miExit, &QAction::triggered, this, &TfmMain::miExitClick);
+  connect(m_actions.miSettings, &QAction::triggered, this, &TfmMain::miSettingsClick);
+  connect(m_actions.miCompanyHomePage, &QAction::triggered, this, [] { OpenHomePage(CompanyHomePage()); });
+  connect(m_actions.miProgramHomePage, &QAction::triggered, this, [] { OpenHomePage(ProgramHomePage()); });
+  connect(m_actions.miAbout, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+  // Enabled once the file-manager toggle knows that vltext lies beside the program.
+  m_actions.actRegUnregShlExt->setEnabled(false);
+}
+
+void TfmMain::BuildMenus() {
+  QMenuBar* mmMain = menuBar();
+  mmMain->setObjectName(QStringLiteral("mmMain"));
+  const auto menu = [mmMain](const char* name, const QString& caption) {
+    QMenu* m = mmMain->addMenu(caption);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    return m;
+  };
+  const MainActions& a = m_actions;
+  menu("miFile", QStringLiteral("&File"))->addAction(a.miExit);
+  QMenu* miEdit = menu("miEdit", QStringLiteral("&Edit"));
+  miEdit->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
+  miEdit->addSeparator();
+  miEdit->addActions({a.actSelectAll, a.actSelectNone, a.actInvertSelection});
+  miEdit->addSeparator();
+  miEdit->addActions({a.actRegUnregShlExt, a.miSettings});
+  menu("miRun", QStringLiteral("&Run"))->addAction(a.actConvert);
+  QMenu* miHelp = menu("miHelp", QStringLiteral("&Help"));
+  miHelp->addActions({a.miCompanyHomePage, a.miProgramHomePage});
+  miHelp->addSeparator();
+  miHelp->addAction(a.miAbout);
+
+  pmMain = new QMenu(this);
+  pmMain->setObjectName(QStringLiteral("pmMain"));
+  pmMain->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
+  pmMain->addSeparator();
+  pmMain->addAction(a.actConvert);
+}
+
+QWidget* TfmMain::BuildFileListPanel() {
+  auto* pnFileList = new QWidget(this);
+  pnFileList->setObjectName(QStringLiteral("pnFileList"));
+  auto* pnFileListHeader = new QLabel(QStringLiteral("File List"), pnFileList);
+  pnFileListHeader->setObjectName(QStringLiteral("pnFileListHeader"));
+  pnFileListHeader->setMinimumHeight(25);
+  pnFileListHeader->setIndent(6);
+  pnFileListHeader->setAutoFillBackground(true);
+  pnFileListHeader->setBackgroundRole(QPalette::Mid);
+  pnFileListHeader->setForegroundRole(QPalette::Light);
+  QFont bold = pnFileListHeader->font();
+  bold.setBold(true);
+  pnFileListHeader->setFont(bold);
+
+  vstFileList = new FileListView(m_list, m_icons, pnFileList);
+  pnFileListHeader->setBuddy(vstFileList);
+  m_state->SetView(vstFileList);
+  connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
+
+  auto* layout = new QVBoxLayout(pnFileList);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(pnFileListHeader);
+  layout->addWidget(vstFileList, 1);
+  return pnFileList;
+}
+
+QWidget* TfmMain::BuildRightPanel() {
+  auto* pnRight = new QWidget(this);
+  pnRight->setObjectName(QStringLiteral("pnRight"));
+  pnRight->setMinimumWidth(kRightPanelWidth);
+  pcRight = new QTabWidget(pnRight);
+  pcRight->setObjectName(QStringLiteral("pcRight"));
+  pcRight->setDocumentMode(false);
+
+  const auto tab = [this](const char* name, const QString& caption) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    pcRight->addTab(page, caption);
+    return page;
+  };
+  tsSpeedSettings = tab("tsSpeedSettings", QStringLiteral("Speed Settings"));
+  m_speedPrompt = new SelectPrompt(
+      {"pnSpeedSettingsPrompt", "laSpeedSettingsMessage", "btSelectFirst1", "btSelectAll"},
+      QStringLiteral("Please select one or more audio files to define speed settings for them."), *m_state,
+      tsSpeedSettings);
+  SpeedSettingsLayout()->addWidget(m_speedPrompt);
+  tsTags = tab("tsTags", QStringLiteral("Tags"));
+  m_tagsPrompt = new SelectPrompt({"pnTagsPrompt", "laTagsMessage", "btSelectFirst2", nullptr},
+                                  QStringLiteral("Tag editing is available only when a single audio file is selected."),
+                                  *m_state, tsTags);
+  TagsLayout()->addWidget(m_tagsPrompt);
+  pcRight->setCurrentWidget(tsSpeedSettings);
+
+  auto* layout = new QVBoxLayout(pnRight);
+  layout->setContentsMargins(2, 0, 0, 0);
+  layout->addWidget(pcRight);
+  return pnRight;
+}
+
+void TfmMain::BuildStatusBar() {
+  QStatusBar* stbMain = statusBar();
+  stbMain->setObjectName(QStringLiteral("stbMain"));
+  stbMain->setSizeGripEnabled(false);
+  m_hintPanel = new QLabel(stbMain);
+  m_hintPanel->setObjectName(QStringLiteral("stbMainPanel0"));
+  m_hintPanel->setMinimumWidth(0);
+  m_hintPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_countPanel = new QLabel(m_list.ItemCountText(), stbMain);
+  m_countPanel->setObjectName(QStringLiteral("stbMainPanel1"));
+  m_countPanel->setFixedWidth(kCountPanelWidth);
+  // Panel 0 takes whatever the status bar's width leaves beside panel 1's fixed width.
+  stbMain->addWidget(m_hintPanel, 1);
+  stbMain->addPermanentWidget(m_countPanel);
+}
+
+void TfmMain::ConnectList() {
+  connect(&m_list, &core::FileList::CountTextChanged, m_countPanel, &QLabel::setText);
+  connect(&m_list, &core::FileList::SortColumnChanged, vstFileList, &FileListView::SetSortMark);
+  connect(&m_list, &core::FileList::FirstItemAdded, this, &TfmMain::FirstItemAdded);
+}
+
+bool TfmMain::event(QEvent* event) {
+  // The hint mechanism alone writes status panel 0: the long part of what the mouse is over.
+  if (event->type() == QEvent::StatusTip) {
+    m_hintPanel->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+  // Closing during a run ends the run at its next block, as Cancel would.
+  if (m_converting) m_runState.ContinueFlag.store(false);
+  QMainWindow::closeEvent(event);
+}
+
+void TfmMain::AcceptDroppedFiles() { setAcceptDrops(true); }
+
+void TfmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!m_state->ListControlsEnabled() || !event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void TfmMain::dropEvent(QDropEvent* event) {
+  QStringList collected;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    if (QFileInfo(path).isDir()) {
+      collected.append(core::ScanForSupportedAudioFiles(path, m_wmaSupported));
+    } else {
+      collected.append(path);
+    }
+  }
+  event->acceptProposedAction();
+  // Added after the drop has ended, so that the file manager is not kept waiting for the
+  // probing and for the message boxes about the files.
+  if (!collected.isEmpty()) QTimer::singleShot(0, this, [this, collected] { AddItemsToFileList(collected); });
+}
+
+void TfmMain::AddItemsToFileList(const QStringList& paths) { (void)m_list.AddItemsToFileList(paths); }
+
+void TfmMain::FirstItemAdded(int row) {
+  if (m_state->SelectedCount() > 0) return;
+  const QModelIndex index = vstFileList->model() ? vstFileList->model()->index(row, 0) : QModelIndex();
+  if (!index.isValid()) return;
+  vstFileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+  vstFileList->scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+void TfmMain::actAddFileExecute() {
+  QFileDialog odMain(this);
+  odMain.setObjectName(QStringLiteral("odMain"));
+  odMain.setWindowTitle(QStringLiteral("Add File(s)"));
+  odMain.setFileMode(QFileDialog::ExistingFiles);
+  odMain.setAcceptMode(QFileDialog::AcceptOpen);
+  odMain.setOption(QFileDialog::HideNameFilterDetails);
+  odMain.setNameFilters(OpenDialogFilters(m_wmaSupported));
+  if (odMain.exec() != QDialog::Accepted) return;
+  const QStringList files = odMain.selectedFiles();
+  if (!files.isEmpty()) AddItemsToFileList(files);
+}
+
+void TfmMain::actAddDirectoryExecute() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("Select directory to scan for supported file formats:"), m_prefs.LastAddedDirectory,
+      QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty()) return;
+  m_prefs.LastAddedDirectory = folder;
+  core::SaveLastAddedDirectory(m_prefs);
+  const QStringList files = core::ScanForSupportedAudioFiles(folder, m_wmaSupported);
+  if (!files.isEmpty()) AddItemsToFileList(files);
+}
+
+void TfmMain::actRemoveFromListExecute() {
+  const QList<int> rows = m_state->SelectedRows();
+  if (rows.isEmpty()) return;
+  vstFileList->setUpdatesEnabled(false);
+  m_state->SelectNone();
+  m_list.RemoveItems(rows);
+  vstFileList->setUpdatesEnabled(true);
+}
+
+void TfmMain::actClearListExecute() { m_list.Clear(); }
+
+void TfmMain::actSelectAllExecute() { m_state->SelectAll(); }
+
+void TfmMain::actSelectNoneExecute() { m_state->SelectNone(); }
+
+void TfmMain::actInvertSelectionExecute() {
+  QAbstractItemModel* model = vstFileList->model();
+  if (!model || model->rowCount() == 0) return;
+  const QItemSelection all(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+  vstFileList->selectionModel()->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+void TfmMain::miExitClick() { close(); }
+
+void TfmMain::miSettingsClick() {
+  if (ShowSettingsDialog(m_prefs, this) == QDialog::Accepted) m_state->NotifyTimeStretchSettingsChanged();
+}
+
+void TfmMain::InitShellExtensionToggle() {
+  auto* toggle = new ShellExtensionToggle(
+      *m_actions.actRegUnregShlExt,
+      core::ShellExtensionRegistrar::VltextBeside(QCoreApplication::applicationDirPath()), this);
+  toggle->Initialize();
+}
+
+void TfmMain::vstFileListContextMenu(const QPoint& position) {
+  pmMain->popup(vstFileList->viewport()->mapToGlobal(position));
+}
+
+void TfmMain::EnableDisableListControls(bool enable) {
+  vstFileList->setEnabled(enable);
+  for (QAction* action : {m_actions.actAddFile, m_actions.actAddDirectory, m_actions.actRemoveFromList,
+                          m_actions.actClearList, m_actions.actSelectAll, m_actions.actSelectNone,
+                          m_actions.actInvertSelection, m_actions.actConvert}) {
+    action->setEnabled(enable);
+  }
+  // Every control on the two tabs, but not the tabs themselves. A control that a panel has
+  // disabled by its own rule (the position slider without a preview, the track number under
+  // Autonumerate) stays disabled when its tab is enabled again.
+  tsSpeedSettings->setEnabled(enable);
+  tsTags->setEnabled(enable);
+  m_state->SetListControlsEnabled(enable);
+}
+
+void TfmMain::actConvertExecute() {
+  TfmConversionSetup fmConversionSetup(this);
+  fmConversionSetup.ApplyPreferences(m_prefs.Conversion);
+  if (fmConversionSetup.exec() != QDialog::Accepted) return;
+  fmConversionSetup.ChangePreferences(m_prefs.Conversion);
+  core::SaveConversionPreferences(m_prefs);
+  if (m_list.Count() > 0) StartConversion();
+}
+
+void TfmMain::StartConversion() {
+  if (m_converting || m_list.Count() == 0) return;
+  std::vector<core::AudioFileItem> items;
+  items.reserve(static_cast<std::size_t>(m_list.Count()));
+  for (int row = 0; row < m_list.Count(); ++row) items.push_back(m_list.Item(row));
+  conversion::RunSettings settings;
+  settings.Options = m_prefs.Conversion;
+  settings.TimeStretch = {m_prefs.SequenceLength, m_prefs.SeekWindow, m_prefs.OverlapLength};
+  settings.Autonumerate = m_state->Autonumerate;
+  settings.ProgramDir = QCoreApplication::applicationDirPath();
+  settings.SearchPath = qEnvironmentVariable("PATH");
+  WindowRunFrontEnd frontEnd(m_frontEnd, *this);
+  m_converting = true;
+  (void)conversion::StartConversion(items, settings, m_runState, frontEnd);
+  m_converting = false;
+}
+
+}  // namespace vt::ui

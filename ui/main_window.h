@@ -1,0 +1,116 @@
+#pragma once
+// The program's main window: tool bar, the file list on the left, the speed and tags tabs on
+// the right, the status bar, the main menu and the list's pop-up menu, and the commands behind
+// them. Owns the state the panels share; the file list and the preferences are the program's.
+// GUI thread.
+
+#include <QMainWindow>
+#include <memory>
+
+#include "conversion/run_state.h"
+#include "ui/file_icon_cache.h"
+#include "ui/main_actions.h"
+
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
+
+namespace vt::core {
+class FileList;
+struct Preferences;
+}  // namespace vt::core
+
+namespace vt::ui {
+
+class FileListView;
+class PanelState;
+class QtFrontEnd;
+class SelectPrompt;
+
+class TfmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // frontEnd shows the window's messages with this window as their owner.
+  TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& frontEnd, bool wmaSupported,
+          QWidget* parent = nullptr);
+  ~TfmMain() override;
+
+  [[nodiscard]] PanelState& State() const { return *m_state; }
+  [[nodiscard]] const MainActions& Actions() const { return m_actions; }
+  [[nodiscard]] FileIconCache& Icons() { return m_icons; }
+  [[nodiscard]] FileListView* FileListWidget() const { return vstFileList; }
+
+  // The two tabs of the right panel. A panel puts its controls into the tab's layout and
+  // hides the tab's prompt while it shows them (ShowSpeedControls, ShowTagControls).
+  [[nodiscard]] QWidget* SpeedSettingsTab() const { return tsSpeedSettings; }
+  [[nodiscard]] QVBoxLayout* SpeedSettingsLayout() const;
+  [[nodiscard]] SelectPrompt* SpeedSettingsPrompt() const { return m_speedPrompt; }
+  [[nodiscard]] QWidget* TagsTab() const { return tsTags; }
+  [[nodiscard]] QVBoxLayout* TagsLayout() const;
+  [[nodiscard]] SelectPrompt* TagsPrompt() const { return m_tagsPrompt; }
+
+  // Probes the paths and appends the files that decode and are not listed yet; reports the rest.
+  void AddItemsToFileList(const QStringList& paths);
+  // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
+  void EnableDisableListControls(bool enable);
+  // The window takes files and folders dropped from a file manager from now on.
+  void AcceptDroppedFiles();
+  // The file-manager toggle learns whether vltext lies beside the program and is registered.
+  void InitShellExtensionToggle();
+  // Converts the whole list (at least one item) with the current options; returns when done.
+  void StartConversion();
+  [[nodiscard]] bool Converting() const { return m_converting; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  void BuildMenus();
+  QWidget* BuildFileListPanel();
+  QWidget* BuildRightPanel();
+  void BuildStatusBar();
+  void ConnectList();
+
+  void actAddFileExecute();
+  void actAddDirectoryExecute();
+  void actRemoveFromListExecute();
+  void actClearListExecute();
+  void actSelectAllExecute();
+  void actSelectNoneExecute();
+  void actInvertSelectionExecute();
+  void actConvertExecute();
+  void miExitClick();
+  void miSettingsClick();
+  void vstFileListContextMenu(const QPoint& position);
+  void FirstItemAdded(int row);
+
+  core::FileList& m_list;
+  core::Preferences& m_prefs;
+  QtFrontEnd& m_frontEnd;
+  bool m_wmaSupported = true;
+  bool m_converting = false;
+  conversion::RunState m_runState;
+  FileIconCache m_icons;
+  MainActions m_actions;
+  PanelState* m_state = nullptr;
+
+  QToolBar* tbMain = nullptr;
+  QMenu* pmMain = nullptr;
+  FileListView* vstFileList = nullptr;
+  QTabWidget* pcRight = nullptr;
+  QWidget* tsSpeedSettings = nullptr;
+  QWidget* tsTags = nullptr;
+  SelectPrompt* m_speedPrompt = nullptr;
+  SelectPrompt* m_tagsPrompt = nullptr;
+  QLabel* m_hintPanel = nullptr;   // status panel 0
+  QLabel* m_countPanel = nullptr;  // status panel 1
+};
+
+}  // namespace vt::ui

@@ -1,0 +1,51 @@
+#include "ui/select_prompt.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/panel_state.h"
+#include "ui/widget_texts.h"
+
+namespace vt::ui {
+
+namespace {
+
+QPushButton* PromptButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  SetHint(button, hint);
+  button->setAccessibleName(caption);
+  return button;
+}
+
+}  // namespace
+
+SelectPrompt::SelectPrompt(const Names& names, const QString& message, PanelState& state, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QString::fromLatin1(names.Prompt));
+  m_message = new QLabel(message, this);
+  m_message->setObjectName(QString::fromLatin1(names.Message));
+  m_message->setWordWrap(true);
+  m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  m_message->setAccessibleName(message);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 12, 6, 6);
+  layout->addWidget(m_message);
+  layout->addSpacing(6);
+
+  m_selectFirst = PromptButton(names.SelectFirst, QStringLiteral("Select First"),
+                               QStringLiteral("Select the first audio file in the list"), this);
+  layout->addWidget(m_selectFirst);
+  connect(m_selectFirst, &QPushButton::clicked, &state, &PanelState::SelectFirst);
+  if (names.SelectAll) {
+    m_selectAll = PromptButton(names.SelectAll, QStringLiteral("Select All"),
+                               QStringLiteral("Select all audio files in the list"), this);
+    layout->addWidget(m_selectAll);
+    connect(m_selectAll, &QPushButton::clicked, &state, &PanelState::SelectAll);
+  }
+  layout->addStretch(1);
+}
+
+}  // namespace vt::ui
