@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts velotool under a private Xvfb with a dozen generated files of mixed formats and
-# writes PNGs of the main window and of each page of the Conversion Setup dialog.
+# writes PNGs of the main window, of each page of the Conversion Setup dialog, of the Tags
+# tab with a file selected, and of the Settings dialog and the About box.
 #   scripts/screenshot.sh [--scale N] [OUTPUT_DIR]     (default OUTPUT_DIR: build/screenshots)
 # Needs a build (scripts/build.sh), Xvfb, xdotool, ffmpeg (x11grab), sox, lame and oggenc.
 set -euo pipefail
@@ -10,7 +11,7 @@ out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
-    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
     *) out=$1; shift ;;
   esac
 done
@@ -95,6 +96,24 @@ shoot "$setup" setup-format.png
 xdotool key --window "$setup" ctrl+Tab
 shoot "$setup" setup-extras.png
 xdotool key --window "$setup" Escape
+sleep 0.3
+
+# The Tags tab with the first file selected: from the list, Tab reaches the tab bar and Right
+# turns to the second tab.
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --window "$main" Tab Right
+shoot "$main" tags-tab.png
+
+xdotool key --window "$main" alt+e t
+settings=$(window_of "Settings")
+shoot "$settings" settings-dialog.png
+xdotool key --window "$settings" Escape
+sleep 0.3
+
+xdotool key --window "$main" alt+h a
+about=$(window_of "About Velotune Pro")
+shoot "$about" about-box.png
+xdotool key --window "$about" Escape
 sleep 0.3
 xdotool key --window "$main" alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done

@@ -35,6 +35,7 @@
 #include "ui/select_prompt.h"
 #include "ui/settings_dialog.h"
 #include "ui/shell_extension_toggle.h"
+#include "ui/tags_panel.h"
 #include "ui/widget_texts.h"
 #include "ui/window_run_front_end.h"
 
@@ -209,6 +210,8 @@ QWidget* TfmMain::BuildRightPanel() {
                                   QStringLiteral("Tag editing is available only when a single audio file is selected."),
                                   *m_state, tsTags);
   TagsLayout()->addWidget(m_tagsPrompt);
+  m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
+  TagsLayout()->addWidget(m_tagsPanel, 1);
   pcRight->setCurrentWidget(tsSpeedSettings);
 
   auto* layout = new QVBoxLayout(pnRight);

@@ -28,6 +28,7 @@ class FileListView;
 class PanelState;
 class QtFrontEnd;
 class SelectPrompt;
+class TagsPanel;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -109,6 +110,7 @@ class TfmMain : public QMainWindow {
   QWidget* tsTags = nullptr;
   SelectPrompt* m_speedPrompt = nullptr;
   SelectPrompt* m_tagsPrompt = nullptr;
+  TagsPanel* m_tagsPanel = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
 };

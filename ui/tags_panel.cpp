@@ -80,6 +80,7 @@ TagsPanel::TagsPanel(PanelState& state, QAction& actNext, QAction& actPrev, QWid
   connect(&m_list, &QAbstractItemModel::layoutChanged, this, &TagsPanel::RefreshAutonumber);
   connect(&m_list, &QAbstractItemModel::modelReset, this, &TagsPanel::RefreshAutonumber);
 
+  m_state.Autonumerate = false;  // starts unchecked in every run
   ShowTagControls(false);
   vstFileListChange();
 }
@@ -195,8 +196,8 @@ void TagsPanel::BuildControls() {
   connect(btYearAll, &QPushButton::clicked, this, &TagsPanel::btYearAllClick);
   connect(btCommentAll, &QPushButton::clicked, this, &TagsPanel::btCommentAllClick);
   connect(cbAutonumerate, &QCheckBox::clicked, this, [this] {
+    m_state.Autonumerate = cbAutonumerate->isChecked();
     cbAutonumerateClick();
-    Q_EMIT AutonumerateChanged(cbAutonumerate->isChecked());
   });
 }
 
@@ -259,6 +260,7 @@ void TagsPanel::StoreEdit(const std::function<void(core::TTags&)>& change) {
   if (row < 0) return;
   core::TTags tags = m_list.Item(row).Tags;
   change(tags);
+  if (tags == m_list.Item(row).Tags) return;  // a number that did not convert, say
   m_storing = true;
   m_list.SetTags(row, tags);
   m_storing = false;

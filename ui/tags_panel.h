@@ -36,16 +36,14 @@ class TagsPanel : public QWidget {
   // visible; the prompt gets the opposite.
   void ShowTagControls(bool visible);
 
-  // The Autonumerate check box: the conversion numbers the tracks by list position while it
-  // is checked. Kept for as long as the program runs, never stored.
+  // The Autonumerate check box, mirrored in the state's Autonumerate for the conversion, which
+  // numbers the tracks by list position while it is checked. Kept while the program runs,
+  // never stored.
   [[nodiscard]] bool Autonumerate() const;
 
   // The tag half of the selection change: shows the fields filled with the selected item's
   // tags when exactly one is selected, else the prompt.
   void vstFileListChange();
-
- Q_SIGNALS:
-  void AutonumerateChanged(bool checked);
 
  private:
   void BuildControls();
