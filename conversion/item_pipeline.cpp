@@ -14,6 +14,7 @@
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
 #include "conversion/progress_math.h"
+#include "core/file_path.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -178,7 +179,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
     return ItemOutcome::Skipped;
   }
-  const QString base = WithTrailingSlash(options.DestFolders.value(0));
+  const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   context.State.PlaylistEntries.append(PlaylistEntry(
       base, output.Folder, output.Name, options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty()));
   return ItemOutcome::Converted;

@@ -58,6 +58,21 @@ QString Message(MessageId id) {
       return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
     case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
 
+    case MessageId::ListHeaderFileName: return QStringLiteral("File Name");
+    case MessageId::ListHeaderParams: return QStringLiteral("Params");
+    case MessageId::ListHeaderSpeed: return QStringLiteral("Change Speed to");
+    case MessageId::ListHeaderDirectory: return QStringLiteral("Directory");
+    case MessageId::ListFacts: return QStringLiteral("%1, %2, %3, %4");
+    case MessageId::ListBitrate: return QStringLiteral("%1 kbps");
+    case MessageId::ListSampleRate: return QStringLiteral("%1 Hz");
+    case MessageId::ListMono: return QStringLiteral("Mono");
+    case MessageId::ListStereo: return QStringLiteral("Stereo");
+    case MessageId::ListChannels: return QStringLiteral("%1 channels");
+    case MessageId::ListSpeed: return QStringLiteral("T: %1, P(K): %2, PR: %3");
+    case MessageId::ListUnchanged: return QStringLiteral("orig");
+    case MessageId::ListPercent: return QStringLiteral("%1%");
+    case MessageId::ListSemitones: return QStringLiteral("%1 st");
+
     case MessageId::ContextMenuCommand: return QStringLiteral("Process in Velotune");
     case MessageId::ContextMenuHelp:
       return QStringLiteral("Run Velotune to tune tempo of the selected audio files");

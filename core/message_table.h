@@ -43,6 +43,22 @@ enum class MessageId {
   ReplacePrompt,
   ProgressLine,
 
+  // The file list view: column headers and cell texts.
+  ListHeaderFileName,
+  ListHeaderParams,
+  ListHeaderSpeed,
+  ListHeaderDirectory,
+  ListFacts,
+  ListBitrate,
+  ListSampleRate,
+  ListMono,
+  ListStereo,
+  ListChannels,
+  ListSpeed,
+  ListUnchanged,
+  ListPercent,
+  ListSemitones,
+
   // The file-manager hand-over program vltext and its context-menu entries.
   ContextMenuCommand,
   ContextMenuHelp,
