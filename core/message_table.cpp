@@ -57,6 +57,9 @@ QString Message(MessageId id) {
     case MessageId::ReplacePrompt:
       return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
     case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
+    case MessageId::TimeStretchLimited:
+      return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
+                            "sequence %1 ms, seek window %2 ms, overlap %3 ms.");
 
     case MessageId::ListHeaderFileName: return QStringLiteral("File Name");
     case MessageId::ListHeaderParams: return QStringLiteral("Params");
@@ -101,6 +104,8 @@ QString Message(MessageId id) {
       return QStringLiteral("Couldn't write the hand-over list file '%1': %2");
     case MessageId::PathNotHandedOver:
       return QStringLiteral("The path '%1' is not valid UTF-8 and cannot be handed over; it was left out.");
+    case MessageId::PathWithLineBreakNotHandedOver:
+      return QStringLiteral("The path '%1' holds a line break and cannot be handed over; it was left out.");
     case MessageId::ProgramNotStarted: return QStringLiteral("Couldn't start '%1': %2");
     case MessageId::NoDataFolder:
       return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder for the "

@@ -42,6 +42,7 @@ enum class MessageId {
   ReplaceNotAsked,
   ReplacePrompt,
   ProgressLine,
+  TimeStretchLimited,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,
@@ -66,6 +67,7 @@ enum class MessageId {
   HandOverListNotCreated,
   HandOverListNotWritten,
   PathNotHandedOver,
+  PathWithLineBreakNotHandedOver,
   ProgramNotStarted,
   NoDataFolder,
   MenuEntryNotWritten,
