@@ -95,26 +95,38 @@ xdotool key --window "$setup" ctrl+Tab
 shoot "$setup" setup-format.png
 xdotool key --window "$setup" ctrl+Tab
 shoot "$setup" setup-extras.png
-xdotool key --window "$setup" Escape
+# The dialog may be gone before xdotool hears back from it.
+xdotool key --window "$setup" Escape 2>/dev/null || true
 sleep 0.3
 
 # The Tags tab with the first file selected: from the list, Tab reaches the tab bar and Right
-# turns to the second tab.
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-xdotool key --window "$main" Tab Right
+# turns to the second tab. Without a window manager nothing gets the keyboard by itself, so
+# each window is given it before its keys are typed.
+keys() {  # window-id key...
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 0.5  # a key sent before the program has taken the focus in goes nowhere
+  for k in "$@"; do xdotool key "$k"; sleep 0.3; done
+}
+close_dialog() {  # window-id: Esc until it is gone (the first one can be lost while it takes the focus)
+  for _ in $(seq 5); do
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+    keys "$1" Escape
+  done
+}
+keys "$main" Tab Right
 shoot "$main" tags-tab.png
 
-xdotool key --window "$main" alt+e t
+keys "$main" alt+e t
 settings=$(window_of "Settings")
 shoot "$settings" settings-dialog.png
-xdotool key --window "$settings" Escape
-sleep 0.3
+close_dialog "$settings"
 
-xdotool key --window "$main" alt+h a
+keys "$main" alt+h a
 about=$(window_of "About Velotune Pro")
 shoot "$about" about-box.png
-xdotool key --window "$about" Escape
-sleep 0.3
+close_dialog "$about"
 xdotool key --window "$main" alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 app_pid=""

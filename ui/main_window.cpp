@@ -172,6 +172,8 @@ QWidget* TfmMain::BuildFileListPanel() {
 
   vstFileList = new FileListView(m_list, m_icons, pnFileList);
   pnFileListHeader->setBuddy(vstFileList);
+  vstFileList->setModel(&m_list);
+  vstFileList->ApplyColumnWidths();
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
 
