@@ -73,6 +73,8 @@ void FileList::SetDecimalSeparator(QChar separator) {
   if (Count() > 0) Q_EMIT dataChanged(index(0, 0), index(Count() - 1, kListColumnCount - 1));
 }
 
+void FileList::SetProbeThreadCount(int count) { m_pool.setMaxThreadCount(std::max(count, 1)); }
+
 // ---- adding ----
 
 std::shared_ptr<FileList::AddJob> FileList::QueueAdd(const QStringList& paths, bool notify) {
@@ -303,6 +305,10 @@ void FileList::SetSpeeds(int row, double tempoPercent, double pitchSemitones, do
     item.PitchShifting = pitchSemitones;
     item.PlaybackRate = ratePercent;
   });
+}
+
+void FileList::SetSpeeds(int row, const SpeedValues& speeds) {
+  SetSpeeds(row, speeds.TempoScaling, speeds.PitchShifting, speeds.PlaybackRate);
 }
 
 void FileList::SetTags(int row, const TTags& tags) {

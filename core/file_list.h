@@ -52,6 +52,8 @@ class FileList : public QAbstractTableModel {
   void SetDecorationFunction(DecorationFunction decoration);
   // For the pitch texts; the user's numeric locale by default.
   void SetDecimalSeparator(QChar separator);
+  // How many probes run at once; one per core by default.
+  void SetProbeThreadCount(int count);
 
   // Adding: each path is probed (on the pool, several at once) and the files that decode and
   // are not listed yet are appended in the order of the paths, whatever order the probes end
@@ -85,6 +87,7 @@ class FileList : public QAbstractTableModel {
   void SetPitchShifting(int row, double semitones);
   void SetPlaybackRate(int row, double percent);
   void SetSpeeds(int row, double tempoPercent, double pitchSemitones, double ratePercent);
+  void SetSpeeds(int row, const SpeedValues& speeds);
   void SetTags(int row, const TTags& tags);
 
   // A click on a column header: the sort column's direction flips, another column becomes the

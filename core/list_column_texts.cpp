@@ -1,31 +1,19 @@
 #include "core/list_column_texts.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 #include "core/message_table.h"
+#include "core/number_text.h"
 
 namespace vt::core {
 namespace {
 
 QString TwoDigits(std::int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
-// Half to even into 32 bits: a value from the command line may be far outside any slider's
-// range, and a cast of an out-of-range double is undefined.
-std::int64_t RoundToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  const double rounded = std::nearbyint(value);
-  constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-  if (rounded <= kMin) return std::numeric_limits<std::int32_t>::min();
-  if (rounded >= kMax) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int64_t>(rounded);
-}
-
 // Tempo and rate: "+20%", "-1%", "+0%" for 0.4; "orig" only for exactly 0.
 QString PercentPiece(double value) {
   if (value == 0) return Message(MessageId::ListUnchanged);
-  const std::int64_t whole = RoundToInt32(value);
+  const std::int64_t whole = RoundHalfEven(value);
   const QString number = value > 0 ? QLatin1Char('+') + QString::number(whole) : QString::number(whole);
   return Message(MessageId::ListPercent).arg(number);
 }
@@ -63,7 +51,7 @@ QString ChannelsText(std::uint32_t channels) {
 }
 
 QString FactsText(const AudioFileItem& item) {
-  const auto kbps = static_cast<std::int64_t>(std::nearbyint(item.Bitrate / 1000.0));
+  const std::int64_t kbps = RoundHalfEven(item.Bitrate / 1000.0);
   return Message(MessageId::ListFacts)
       .arg(SecondsToTimeText(item.Duration), Message(MessageId::ListBitrate).arg(kbps),
            Message(MessageId::ListSampleRate).arg(item.SampleRate), ChannelsText(item.Channels));

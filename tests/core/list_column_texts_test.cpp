@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpeedTextTest, testing::Values(
     SpeedCase{"tiny_pitch", Speeds(0, 0.04, 0), '.', "T: orig, P(K): +0.0 st, PR: orig"},
     SpeedCase{"locale_comma", Speeds(-50, 3.26, 100), ',', "T: -50%, P(K): +3,3 st, PR: +100%"},
     SpeedCase{"huge_values_clamp", Speeds(1e300, 0, -1e300), '.',
-              "T: +2147483647%, P(K): orig, PR: -2147483648%"}),
+              "T: +9223372036854775807%, P(K): orig, PR: -9223372036854775808%"}),
     vt::test::LabelOf());
 
 TEST(ColumnText, FourColumnsAndTheirHeaders) {
