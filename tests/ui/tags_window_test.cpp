@@ -117,9 +117,9 @@ TEST_F(TagsWindowTest, TagsTypedInTheWindowReachMp3AndOggOutputs) {
   ASSERT_EQ(m_list.Item(1).Tags.TrackNo, -1);
 
   const struct {
-    int format;
+    vt::core::OutputFormatKind format;
     const char* extension;
-  } outputs[] = {{0, "mp3"}, {1, "ogg"}};
+  } outputs[] = {{vt::core::OutputFormatKind::MP3, "mp3"}, {vt::core::OutputFormatKind::OGG, "ogg"}};
   for (const auto& output : outputs) {
     const QString dest = m_dir.filePath(QString::fromLatin1(output.extension));
     m_prefs.Conversion.OutputFormat = output.format;
