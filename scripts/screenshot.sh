@@ -89,15 +89,14 @@ main=$(window_of "Velotune Pro v1.5 by Brenvik")
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 shoot "$main" main-window.png
 
-xdotool key --window "$main" ctrl+r
+xdotool key ctrl+r
 setup=$(window_of "Conversion Setup")
 shoot "$setup" setup-output-options.png
-xdotool key --window "$setup" ctrl+Tab
+xdotool key ctrl+Tab
 shoot "$setup" setup-format.png
-xdotool key --window "$setup" ctrl+Tab
+xdotool key ctrl+Tab
 shoot "$setup" setup-extras.png
-# The dialog may be gone before xdotool hears back from it.
-xdotool key --window "$setup" Escape 2>/dev/null || true
+xdotool key Escape
 sleep 0.3
 
 # The Tags tab with the first file selected: from the list, Tab reaches the tab bar and Right
