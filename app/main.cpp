@@ -37,6 +37,8 @@ constexpr const char* kUsage =
     "  -sequence_length=MS   time-stretch sequence length in ms (0 = automatic)\n"
     "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
     "  -overlap_length=MS    time-stretch overlap length in ms\n"
+    "  -jobs=N               files converted at once (0 = one per core, 1 = one\n"
+    "                        at a time; default: ConversionJobs, 0)\n"
     "  PATH                  an audio file or a folder (searched recursively)\n"
     "  @LISTFILE             a file with one path per line (a hand-over list is\n"
     "                        deleted after reading)\n"

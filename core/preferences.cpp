@@ -93,6 +93,7 @@ Preferences LoadPreferences(const QString& iniPath) {
   p.SequenceLength = r.Integer(QStringLiteral("SequenceLength"), d.SequenceLength);
   p.SeekWindow = r.Integer(QStringLiteral("SeekWindow"), d.SeekWindow);
   p.OverlapLength = r.Integer(QStringLiteral("OverlapLength"), d.OverlapLength);
+  p.ConversionJobs = r.Integer(QStringLiteral("ConversionJobs"), d.ConversionJobs, 0, kMaxConversionJobs);
   c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));
   c.OverwritingOption = static_cast<OverwriteMode>(
       r.Integer(QStringLiteral("OverwritingOption"), static_cast<int>(dc.OverwritingOption), 0, 3));
