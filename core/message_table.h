@@ -43,6 +43,7 @@ enum class MessageId {
   ReplacePrompt,
   ProgressLine,
   TimeStretchLimited,
+  CannotStartPlayback,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,
