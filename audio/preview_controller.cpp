@@ -63,7 +63,7 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   // Given before the playback exists, so that its first block already has them.
   stream->SetParameters(ParametersFor(speeds));
   PlaybackOpenResult created = Playback::Create(std::move(stream), m_outputFactory ? m_outputFactory() : nullptr);
-  if (!created.Player) return core::Message(core::MessageId::CannotInitializeOutput).arg(created.Detail);
+  if (!created.Player) return core::Message(core::MessageId::PlaybackDeviceMissing).arg(created.Detail);
   m_player = std::move(created.Player);
 
   const double volume = m_volumePercent / 100.0;

@@ -49,9 +49,10 @@ class PreviewController : public QObject {
 
   // Starts FileName from its beginning with these values; the volume rises from 0 to Volume()
   // over 100 ms (at once for a Duration of 0). Returns the text of the "Error" box, empty on
-  // success: "Cannot start playback. Probably the file is already deleted:\r\n<file>" when the
+  // success: "Cannot start playback. Probably the file is already deleted:" and the file when the
   // file cannot be decoded, "Could not create the resampled stream." when the time-stretcher
-  // cannot take it, the output's failure when no sound device can be opened. The state stays
+  // cannot take it, "Cannot start playback: the default sound output device could not be
+  // opened (<why>)." when there is no output. The state stays
   // Stopped on failure.
   [[nodiscard]] QString Start(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings);
   void Pause();   // reports the exact pause point once

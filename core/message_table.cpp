@@ -57,8 +57,6 @@ QString Message(MessageId id) {
     case MessageId::ReplacePrompt:
       return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
     case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
-    case MessageId::CannotStartPlayback:
-      return QStringLiteral("Cannot start playback. Probably the file is already deleted:\r\n%1");
     case MessageId::TimeStretchLimited:
       return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
                             "sequence %1 ms, seek window %2 ms, overlap %3 ms.");
@@ -119,6 +117,15 @@ QString Message(MessageId id) {
                             "context-menu entry.");
     case MessageId::OwnPathUnknown:
       return QStringLiteral("Couldn't find the path of vltext itself (%1 cannot be read).");
+
+    case MessageId::CannotStartPlayback:
+      return QStringLiteral("Cannot start playback. Probably the file is already deleted:\n%1");
+    case MessageId::PlaybackDeviceMissing:
+      return QStringLiteral("Cannot start playback: the default sound output device could not be opened (%1).");
+    case MessageId::NoPlaybackDevice:
+      return QStringLiteral("No sound output device: the preview cannot play.");
+    case MessageId::PlaybackDeviceLost:
+      return QStringLiteral("The playback stopped: the sound output device is no longer available.");
 
     case MessageId::RegistrarNoAnswer: return QStringLiteral("'%1' did not end within %2 seconds.");
     case MessageId::RegistrarCrashed: return QStringLiteral("'%1' ended abnormally.");

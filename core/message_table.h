@@ -43,7 +43,6 @@ enum class MessageId {
   ReplacePrompt,
   ProgressLine,
   TimeStretchLimited,
-  CannotStartPlayback,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,
@@ -75,6 +74,12 @@ enum class MessageId {
   MenuEntryNotRemoved,
   ProgramPathUnusable,
   OwnPathUnknown,
+
+  // The preview.
+  CannotStartPlayback,
+  PlaybackDeviceMissing,
+  NoPlaybackDevice,
+  PlaybackDeviceLost,
 
   // The window's shell-extension toggle, which runs vltext.
   RegistrarNoAnswer,

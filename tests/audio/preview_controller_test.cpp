@@ -107,7 +107,7 @@ TEST_P(PreviewFailureTest, ReportsTheErrorAndStaysStopped) {
   const QString expected = c.message == core::MessageId::CannotStartPlayback
                                ? core::Message(c.message).arg(Path(c.file))
                                : core::Message(c.message);
-  if (c.message == core::MessageId::CannotInitializeOutput) {
+  if (c.message == core::MessageId::PlaybackDeviceMissing) {
     EXPECT_TRUE(error.startsWith(expected.left(20))) << error.toStdString();
   } else {
     EXPECT_EQ(error, expected);
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewFailureTest,
     ::testing::Values(FailureCase{"file_gone", u"gone.wav", false, core::MessageId::CannotStartPlayback},
                       FailureCase{"sixteen_channels", u"sixteen.wav", false, core::MessageId::CannotCreateTempoStream},
-                      FailureCase{"no_output", u"tone1.wav", true, core::MessageId::CannotInitializeOutput}),
+                      FailureCase{"no_output", u"tone1.wav", true, core::MessageId::PlaybackDeviceMissing}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST_F(PreviewControllerTest, PauseReportsOnceAndHoldsSeekMovesThePausePoint) {
