@@ -68,8 +68,10 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
 
   const double volume = m_volumePercent / 100.0;
   m_player->SetVolume(m_duration != 0 ? 0.0 : volume);
-  m_player->Play();
+  // Asked for before the first block is played, the fade-in begins with the first sample
+  // heard, however late this thread gets to it.
   if (m_duration > 0) m_player->SlideVolume(volume, kFadeMs);
+  m_player->Play();
   SetState(PlayState::Playing);
   m_progressTimer.start();
   m_stopDetectionTimer.start();
