@@ -87,6 +87,17 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
     prefs.ConversionJobs = *number;
     return true;
   }
+  // For this run only: nothing is saved by it.
+  if (const auto value = ValueOf(body, u"engine=")) {
+    if (value->compare(u"standard", Qt::CaseInsensitive) == 0) {
+      prefs.TimeStretchEngine = core::TimeStretchEngine::Standard;
+    } else if (value->compare(u"hq", Qt::CaseInsensitive) == 0) {
+      prefs.TimeStretchEngine = core::TimeStretchEngine::HighQuality;
+    } else {
+      return false;
+    }
+    return true;
+  }
   return false;
 }
 

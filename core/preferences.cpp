@@ -94,6 +94,8 @@ Preferences LoadPreferences(const QString& iniPath) {
   p.SeekWindow = r.Integer(QStringLiteral("SeekWindow"), d.SeekWindow);
   p.OverlapLength = r.Integer(QStringLiteral("OverlapLength"), d.OverlapLength);
   p.ConversionJobs = r.Integer(QStringLiteral("ConversionJobs"), d.ConversionJobs, 0, kMaxConversionJobs);
+  p.TimeStretchEngine = static_cast<TimeStretchEngine>(
+      r.Integer(QStringLiteral("TimeStretchEngine"), static_cast<int>(d.TimeStretchEngine), 0, 1));
   c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));
   c.OverwritingOption = static_cast<OverwriteMode>(
       r.Integer(QStringLiteral("OverwritingOption"), static_cast<int>(dc.OverwritingOption), 0, 3));
@@ -132,6 +134,7 @@ void SaveTimeStretchPreferences(const Preferences& prefs) {
     f.SetValue(kSection, QStringLiteral("SequenceLength"), Text(prefs.SequenceLength));
     f.SetValue(kSection, QStringLiteral("SeekWindow"), Text(prefs.SeekWindow));
     f.SetValue(kSection, QStringLiteral("OverlapLength"), Text(prefs.OverlapLength));
+    f.SetValue(kSection, QStringLiteral("TimeStretchEngine"), Text(static_cast<int>(prefs.TimeStretchEngine)));
   });
 }
 

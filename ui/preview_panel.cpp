@@ -109,6 +109,17 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   connect(trbTrackPos, &QSlider::valueChanged, this, &PreviewPanel::trbTrackPosChange);
   connect(trbVolume, &QSlider::valueChanged, this, &PreviewPanel::trbVolumeChange);
   connect(&state, &PanelState::StopPreviewRequested, this, &PreviewPanel::StopBeforeConversion);
+  // Time-stretch settings confirmed in the Settings dialog are heard at once in a playing file.
+  connect(&state, &PanelState::TimeStretchSettingsChanged, this, [this] {
+    if (!m_player || !m_setup.Prefs) return;
+    audio::StretchParameters parameters = m_player->Parameters();
+    const core::TimeStretchSettings limited = audio::LimitedTimeStretch(m_setup.Prefs->TimeStretch());
+    parameters.SequenceMs = limited.SequenceLength;
+    parameters.SeekWindowMs = limited.SeekWindow;
+    parameters.OverlapMs = limited.OverlapLength;
+    parameters.Engine = limited.Engine;
+    m_player->SetParameters(parameters);
+  });
 
   SetButtonState(ButtonState::Stopped);
   trbVolumeChange();
@@ -211,6 +222,7 @@ void PreviewPanel::Start() {
     parameters.SequenceMs = limited.SequenceLength;
     parameters.SeekWindowMs = limited.SeekWindow;
     parameters.OverlapMs = limited.OverlapLength;
+    parameters.Engine = limited.Engine;
   }
   stream->SetParameters(parameters);
   std::unique_ptr<audio::AudioOutput> output = m_setup.Output ? m_setup.Output() : audio::CreateSdlAudioOutput();
@@ -260,7 +272,8 @@ void PreviewPanel::tmrProgressTimer() {
 }
 
 void PreviewPanel::tmrStopDetectionTimer() {
-  if (IsActive()) return;
+  const bool lost = m_player && m_player->OutputLost();
+  if (IsActive() && !lost) return;
   tmrProgress.stop();
   tmrStopDetection.stop();
   m_player.reset();
@@ -269,6 +282,10 @@ void PreviewPanel::tmrStopDetectionTimer() {
   trbTrackPos->setMaximum(int(std::min<std::uint32_t>(m_preview.Duration, INT32_MAX)));
   ShowProgress(0);
   SetButtonState(ButtonState::Stopped);
+  // Last, with the timers off: the box turns the event loop, which must find nothing to redo.
+  if (lost && m_setup.Messages) {
+    m_setup.Messages->ShowMessage(core::MessageKind::Error, core::Message(core::MessageId::PlaybackDeviceLost));
+  }
 }
 
 void PreviewPanel::trbTrackPosChange() {
