@@ -81,6 +81,7 @@ void ParallelProgress::Publish() {
 
   const auto first = std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.State != Stage::Done; });
   const int index = static_cast<int>(first - m_slots.begin());
+  const int countBefore = m_reporter.Current().FilesInProgress;
   m_reporter.SetFilesInProgress(m_running);
   // Files that ended while an earlier one was still running get their step all the same, so
   // that a log written once per step names every file.
@@ -92,7 +93,7 @@ void ParallelProgress::Publish() {
   const core::RunProgress before = m_reporter.Current();
   if (first == m_slots.end() || first->State == Stage::Waiting) {
     // Between two turns: the step on show stays.
-    if (before.OverallValue != overall || before.FilesInProgress != m_running)
+    if (before.OverallValue != overall || countBefore != m_running)
       m_reporter.SetBars(before.FileValue, overall);
     return;
   }
@@ -103,7 +104,7 @@ void ParallelProgress::Publish() {
     m_reporter.StartStep(PhaseText(first->Phase, m_fileNames[static_cast<std::size_t>(index)]), fileValue, overall);
     return;
   }
-  if (before.FileValue != fileValue || before.OverallValue != overall || before.FilesInProgress != m_running)
+  if (before.FileValue != fileValue || before.OverallValue != overall || countBefore != m_running)
     m_reporter.SetBars(fileValue, overall);
 }
 
