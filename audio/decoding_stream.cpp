@@ -1,4 +1,5 @@
 #include "audio/decoding_stream.h"
+#include "audio/riff_guard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -341,6 +342,7 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
   const QFileInfo info(path);
   if (!info.exists()) return {nullptr, QStringLiteral("the file does not exist")};
   if (!info.isFile()) return {nullptr, QStringLiteral("not a file")};
+  if (!RiffListsFitTheFile(path)) return {nullptr, QStringLiteral("a RIFF LIST chunk runs past the end of the file")};
   auto impl = std::make_unique<Impl>();
   impl->Path = path;
   impl->Options = options;
