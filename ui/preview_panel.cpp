@@ -235,6 +235,7 @@ void PreviewPanel::Start() {
     return;
   }
   m_player = std::move(created.Player);
+  m_player->SetLoop(m_loopStart, m_loopEnd);
   const bool fadeIn = m_preview.Duration > 0;
   m_player->SetVolume(fadeIn ? 0 : SliderVolume());
   m_player->Play();
@@ -306,6 +307,12 @@ void PreviewPanel::trbVolumeChange() {
     return;
   }
   if (IsActive()) m_player->SetVolume(SliderVolume());
+}
+
+void PreviewPanel::SetLoop(double startSeconds, double endSeconds) {
+  m_loopStart = startSeconds;
+  m_loopEnd = endSeconds;
+  if (m_player) m_player->SetLoop(startSeconds, endSeconds);
 }
 
 void PreviewPanel::LiveTempo(double percent) {

@@ -84,6 +84,10 @@ class PreviewPanel : public QWidget {
   void LiveRate(double percent);  // at 0 the file's own rate, set explicitly
   void LiveReset();
 
+  // The A-B loop of the file, applied to the playing stream at once and to every start;
+  // end <= start plays without a loop.
+  void SetLoop(double startSeconds, double endSeconds);
+
   void tmrProgressTimer();
   void tmrStopDetectionTimer();
 
@@ -102,6 +106,8 @@ class PreviewPanel : public QWidget {
   PreviewState m_preview;
   ButtonState m_button = ButtonState::Stopped;
   std::unique_ptr<audio::Playback> m_player;
+  double m_loopStart = 0;  // seconds of the file
+  double m_loopEnd = 0;
 
   QLabel* laPreviewing = nullptr;
   QSlider* trbTrackPos = nullptr;
