@@ -116,8 +116,9 @@ TEST_F(PreviewPanelTest, SeekingWhilePausedMovesThePausePoint) {
 TEST_F(PreviewPanelTest, LiveRateFollowsTheSliderAndTheCentreSetsTheFilesRate) {
   SelectOnly(AddTone(QStringLiteral("a.wav"), 5.0));
   Play();
-  // Started at rate 0: the file's own rate was left alone.
-  EXPECT_EQ(Preview().Player()->Parameters().RateHz, 0);
+  // Started at rate 0: the file plays at its own rate (the one mapping names it, as the
+  // conversion does).
+  EXPECT_EQ(Preview().Player()->Parameters().RateHz, 44100);
   struct Step {
     int Position;
     double Hz;
