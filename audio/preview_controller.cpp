@@ -132,6 +132,7 @@ void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings
     p.SequenceMs = limited.SequenceLength;
     p.SeekWindowMs = limited.SeekWindow;
     p.OverlapMs = limited.OverlapLength;
+    p.Engine = limited.Engine;
   });
 }
 
