@@ -162,8 +162,10 @@ TEST_F(PreviewPanelTest, SettingsConfirmedWhileItPlaysReachThePlayingStreamAtOnc
   m_prefs.SequenceLength = 60;
   m_prefs.SeekWindow = 25;
   m_prefs.OverlapLength = 12;
+  m_prefs.TimeStretchEngine = core::TimeStretchEngine::HighQuality;
   m_state.NotifyTimeStretchSettingsChanged();
   const audio::StretchParameters& p = Preview().Player()->Parameters();
+  EXPECT_EQ(p.Engine, core::TimeStretchEngine::HighQuality);
   EXPECT_EQ(p.SequenceMs, 60);
   EXPECT_EQ(p.SeekWindowMs, 25);
   EXPECT_EQ(p.OverlapMs, 12);
