@@ -79,6 +79,13 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   start.WorkingDirectory = output.Folder;
   start.SampleRate = sampleRate;
   start.Channels = channels;
+  start.OutputFile = output.Name;
+  // An encoder that keeps the run waiting (a full pipe, the wait for its end) must not hold up a
+  // cancel: the wait looks at it as the loop does between blocks.
+  start.CancelRequested = [&context] {
+    context.FrontEnd.ProcessPendingEvents();
+    return !context.State.ContinueFlag.load();
+  };
   auto started = audio::EncoderProcess::Start(start);
   failure = started.Failure.Detail;
   return std::move(started.Process);
