@@ -6,6 +6,8 @@
 #include <csignal>
 #include <optional>
 #include <tuple>
+
+#include <sys/resource.h>
 #include <cstring>
 
 #include "audio/tempo_stream.h"
@@ -414,6 +416,33 @@ TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
       EXPECT_EQ(full.Writer->Finish().Status, EncodeStatus::WriteFailed);
     }
   }
+}
+
+// A disk that fills up mid-file: the warning gives the system's reason from the first failed
+// write on. A file-size limit stands in for the full disk; it fails the same write() call.
+TEST_F(EncoderFixtures, WavWriterGivesTheSystemsReasonWhenTheDiskFills) {
+  const QString path = Path(QStringLiteral("full.wav"));
+  WavOpenResult opened = WavFileWriter::Open(path, 44100, 2);
+  ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto pcm = Sine(440, 1.0, 44100, 2);
+  bool failed = false;
+  for (std::size_t at = 0; at < pcm.size() && !failed; at += 10000)
+    failed = !opened.Writer->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at));
+  const EncodeResult result = opened.Writer->Finish();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(result.Status, EncodeStatus::WriteFailed);
+  EXPECT_TRUE(result.Detail.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << result.Detail.toStdString();
+  EXPECT_FALSE(result.Detail.contains(u"Unknown error")) << result.Detail.toStdString();
+  // What was written is still a readable WAV of that length.
+  EXPECT_NEAR(ProbeDuration(path), (100000.0 - 44) / 4 / 44100, 0.01);
 }
 
 }  // namespace
