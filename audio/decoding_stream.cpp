@@ -1,7 +1,7 @@
 #include "audio/decoding_stream.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +12,8 @@
 
 #include "audio/ffmpeg_handles.h"
 #include "audio/sample_buffer.h"
+#include "core/file_name_bytes.h"
+#include "core/file_system.h"
 
 namespace vt::audio {
 
@@ -44,8 +46,8 @@ std::uint32_t ReadLe32(const std::uint8_t* p) {
 // directly: FFmpeg renames some keys and keeps no original spelling.
 QByteArray ReadVorbisCommentPacket(const QString& path) {
   constexpr qint64 kMaxBytes = 64 << 20;  // cover art may make the packet big; garbage may not
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  if (!core::OpenFile(file, path, QIODevice::ReadOnly)) return {};
   std::uint32_t serial = 0;
   bool haveSerial = false;
   int packetIndex = 0;
@@ -160,8 +162,8 @@ StreamType ClassifyStream(const AVFormatContext* fmt, AVCodecID codec) {
 
 // The raw tag blocks at the two ends of the file.
 void ReadId3Blocks(const QString& path, std::int64_t fileSize, TagSources& tags) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
+  QFile file;
+  if (!core::OpenFile(file, path, QIODevice::ReadOnly)) return;
   const QByteArray head = file.read(10);
   if (head.size() == 10 && head.startsWith("ID3")) {
     const auto* h = reinterpret_cast<const std::uint8_t*>(head.constData());
@@ -253,7 +255,7 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
 
   // The "file:" prefix keeps a name such as "concat:a|b" or "http:x" a plain file name, and
   // the whitelist keeps anything named inside the file from being fetched.
-  const QByteArray url = "file:" + QFile::encodeName(Path);
+  const QByteArray url = "file:" + core::EncodeFileName(Path);
   auto whitelist = [] {
     AVDictionary* d = nullptr;
     av_dict_set(&d, "protocol_whitelist", "file", 0);
@@ -455,13 +457,14 @@ DecodingStream::DecodingStream(std::unique_ptr<Impl> impl) : m_impl(std::move(im
 DecodingStream::~DecodingStream() = default;
 
 OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options) {
-  const QFileInfo info(path);
-  if (!info.exists()) return {nullptr, QStringLiteral("the file does not exist")};
-  if (!info.isFile()) return {nullptr, QStringLiteral("not a file")};
+  const core::PathInfo info = core::StatPath(path);
+  if (info.Error == ENAMETOOLONG) return {nullptr, QStringLiteral("the path is too long")};
+  if (!info.Exists) return {nullptr, QStringLiteral("the file does not exist")};
+  if (!info.IsRegularFile) return {nullptr, QStringLiteral("not a file")};
   auto impl = std::make_unique<Impl>();
   impl->Path = path;
   impl->Options = options;
-  impl->FileSizeBytes = info.size();
+  impl->FileSizeBytes = info.Size;
   if (!impl->Packet || !impl->Frame) return {nullptr, QStringLiteral("out of memory")};
   QString failure = impl->OpenDemuxerAndDecoder();
   if (!failure.isEmpty()) return {nullptr, failure};

@@ -14,6 +14,7 @@
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
 #include "conversion/progress_math.h"
+#include "core/file_name_bytes.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -186,8 +187,14 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     return ItemOutcome::Skipped;
   }
   const QString base = WithTrailingSlash(options.DestFolders.value(0));
-  context.State.PlaylistEntries.append(PlaylistEntry(
-      base, output.Folder, output.Name, options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty()));
+  const QString entry = PlaylistEntry(base, output.Folder, output.Name,
+                                      options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty());
+  // A line break in a name would split its playlist line into two lines naming nothing.
+  if (entry.contains(u'\n') || entry.contains(u'\r')) {
+    Warn(frontEnd, core::Message(core::MessageId::PlaylistLineBreak).arg(core::DisplayFileName(output.Folder + output.Name)));
+  } else {
+    context.State.PlaylistEntries.append(entry);
+  }
   return ItemOutcome::Converted;
 }
 

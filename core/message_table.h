@@ -42,6 +42,8 @@ enum class MessageId {
   ReplaceNotAsked,
   ReplacePrompt,
   ProgressLine,
+  PathsTooLong,
+  PlaylistLineBreak,
 
   // The file-manager hand-over program vltext and its context-menu entries.
   ContextMenuCommand,
