@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include "audio/stretch_parameters.h"
 #include "core/file_name_bytes.h"
 #include "core/file_path.h"
 #include "core/file_system.h"
@@ -54,12 +55,15 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
     request.CommandLineRun = true;
     return true;
   }
-  const auto decimal = [&](const char16_t* keyword, double& target) -> std::optional<bool> {
+  // A speed the time-stretcher cannot take would be converted as unchanged without a word:
+  // it is refused like any other bad value.
+  const auto decimal = [&](const char16_t* keyword, double& target, bool (*accepted)(double)) -> std::optional<bool> {
     const auto value = ValueOf(body, keyword);
     if (!value) return std::nullopt;
     const auto number = core::ParseDecimal(*value, separator);
-    if (number) target = *number;
-    return number.has_value();
+    if (!number || !accepted(*number)) return false;
+    target = *number;
+    return true;
   };
   const auto whole = [&](const char16_t* keyword, int& target) -> std::optional<bool> {
     const auto value = ValueOf(body, keyword);
@@ -69,9 +73,9 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
     return number.has_value();
   };
 
-  if (auto r = decimal(u"tempo=", request.Tempo)) return *r;
-  if (auto r = decimal(u"pitch=", request.Pitch)) return *r;
-  if (auto r = decimal(u"frequency=", request.Rate)) return *r;
+  if (auto r = decimal(u"tempo=", request.Tempo, audio::IsAcceptedTempoScaling)) return *r;
+  if (auto r = decimal(u"pitch=", request.Pitch, audio::IsAcceptedPitchShifting)) return *r;
+  if (auto r = decimal(u"frequency=", request.Rate, audio::IsAcceptedPlaybackRate)) return *r;
   if (const auto value = ValueOf(body, u"output_format=")) {
     const auto index = OutputFormatIndex(*value);
     if (index) prefs.Conversion.OutputFormat = *index;

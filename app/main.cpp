@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/batch_conversion.h"
@@ -88,12 +89,19 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   std::unique_ptr<QCoreApplication> application;
   std::unique_ptr<vt::core::FrontEnd> frontEnd;
+  vt::core::ProgressObserver* progress = nullptr;
+  std::function<void(const QString&)> openFolder;  // a terminal opens no file browser
   if (headless) {
     application = std::make_unique<QCoreApplication>(qtArgc, argv);
-    frontEnd = std::make_unique<vt::app::TerminalFrontEnd>();
+    auto terminal = std::make_unique<vt::app::TerminalFrontEnd>();
+    progress = terminal.get();
+    frontEnd = std::move(terminal);
   } else {
     application = std::make_unique<QApplication>(qtArgc, argv);
-    frontEnd = std::make_unique<vt::ui::QtFrontEnd>();
+    auto window = std::make_unique<vt::ui::QtFrontEnd>();
+    progress = window.get();
+    frontEnd = std::move(window);
+    openFolder = vt::ui::QtFrontEnd::OpenFolder;
   }
 
   vt::core::Preferences prefs = vt::core::LoadPreferences(vt::core::LocatePreferencesFile(
@@ -120,7 +128,7 @@ int main(int argc, char** argv) {
   steps.StartConversion = [&] {
     std::vector<vt::core::AudioFileItem> items;
     for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));
-    return vt::app::RunBatchConversion(items, prefs, *frontEnd);
+    return vt::app::RunBatchConversion(items, prefs, *frontEnd, *progress, openFolder);
   };
   if (!headless) {
     auto* qtFrontEnd = static_cast<vt::ui::QtFrontEnd*>(frontEnd.get());

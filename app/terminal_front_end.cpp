@@ -1,5 +1,6 @@
 #include "app/terminal_front_end.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -10,9 +11,16 @@ namespace vt::app {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+// The flag of the run whose progress is shown; the handler clears it at once, so that a run on
+// a worker thread stops even while nothing reaches the terminal.
+std::atomic<core::ContinueFlag*> g_flag{nullptr};
+static_assert(std::atomic<core::ContinueFlag*>::is_always_lock_free);
 struct sigaction g_previousInt {};
 
-void OnInterrupt(int /*signal*/) { g_interrupted = 1; }
+void OnInterrupt(int /*signal*/) {
+  g_interrupted = 1;
+  if (core::ContinueFlag* flag = g_flag.load()) flag->store(false);
+}
 
 bool IsTerminal(std::FILE* file) { return file != nullptr && ::isatty(::fileno(file)) == 1; }
 
@@ -23,6 +31,7 @@ TerminalFrontEnd::TerminalFrontEnd(std::FILE* err, std::FILE* in)
 
 TerminalFrontEnd::~TerminalFrontEnd() {
   if (m_handlerInstalled) ::sigaction(SIGINT, &g_previousInt, nullptr);
+  g_flag.store(nullptr);
 }
 
 void TerminalFrontEnd::Write(const QString& text) {
@@ -75,11 +84,36 @@ core::TReplaceAction TerminalFrontEnd::AskReplace(const QString& outputPath) {
   }
 }
 
-void TerminalFrontEnd::ShowProgress(core::ContinueFlag& continueFlag) {
-  m_flag = &continueFlag;
+void TerminalFrontEnd::SetContinueFlag(core::ContinueFlag* flag) {
+  m_flag = flag;
+  if (m_handlerInstalled) g_flag.store(flag);
+}
+
+void TerminalFrontEnd::ProgressChanged(const core::RunProgress& progress) {
+  if (progress.Shown && !m_shown) ShowProgress();
+  if (!m_shown) return;
+  NoteInterrupt();
+  // The closing value repeats the last bars: nothing to draw.
+  if (!progress.Shown) {
+    CloseProgress();
+    return;
+  }
+  // The pieces in the order the line was always drawn: a new step with the bars it had, then
+  // the bars; before the first step there is no line.
+  if (progress.Step != m_stepNumber) {
+    m_stepNumber = progress.Step;
+    SetStepText(progress.StepText);
+  }
+  if (m_stepNumber != 0) SetProgressBars(progress.FileValue, progress.OverallValue);
+}
+
+void TerminalFrontEnd::ShowProgress() {
+  m_shown = true;
+  m_stepNumber = 0;
   m_step.clear();
   m_file = m_overall = 0;
   g_interrupted = 0;
+  g_flag.store(m_flag);
   if (!m_handlerInstalled) {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
@@ -127,18 +161,17 @@ void TerminalFrontEnd::CloseProgress() {
   } else {
     FlushStepLine();
   }
-  m_flag = nullptr;
+  m_shown = false;
   if (m_handlerInstalled) ::sigaction(SIGINT, &g_previousInt, nullptr);
   m_handlerInstalled = false;
+  g_flag.store(nullptr);
 }
 
-void TerminalFrontEnd::ProcessPendingEvents() {
-  if (g_interrupted != 0 && m_flag != nullptr) {
-    m_flag->store(false);
-    g_interrupted = 0;
-    // The line tells where the run stopped, before the end of the run fills the bars.
-    if (!m_errIsTerminal) FlushStepLine();
-  }
+void TerminalFrontEnd::NoteInterrupt() {
+  if (g_interrupted == 0) return;
+  g_interrupted = 0;
+  // The line tells where the run stopped, before the end of the run fills the bars.
+  if (!m_errIsTerminal) FlushStepLine();
 }
 
 }  // namespace vt::app

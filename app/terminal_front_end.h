@@ -3,31 +3,34 @@
 // error, "Title: text"; the progress is one line on standard error, redrawn in place on a
 // terminal and written once per file otherwise; the overwrite question is asked when standard
 // input is a terminal and answered Skip (with a warning) when it is not. Ctrl+C is the Cancel
-// of the progress display. Main thread.
+// of the progress display: while a run's progress is shown, it clears the run's continue flag.
+// Main thread (the front end's thread of a conversion job).
 
 #include <QString>
 #include <cstdio>
 
 #include "core/front_end.h"
+#include "core/progress_observer.h"
 
 namespace vt::app {
 
-class TerminalFrontEnd : public core::FrontEnd {
+class TerminalFrontEnd : public core::FrontEnd, public core::ProgressObserver {
  public:
   explicit TerminalFrontEnd(std::FILE* err = stderr, std::FILE* in = stdin);
   ~TerminalFrontEnd() override;
   void ShowMessage(core::MessageKind kind, const QString& text) override;
   [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
 
-  void ShowProgress(core::ContinueFlag& continueFlag) override;
-  void SetStepText(const QString& text) override;
-  void SetProgressBars(int fileValue, int overallValue) override;
-  // A line of text needs no time to be seen.
-  void HoldFinalProgress() override {}
-  void CloseProgress() override;
-  void ProcessPendingEvents() override;
+  void ProgressChanged(const core::RunProgress& progress) override;
+  void SetContinueFlag(core::ContinueFlag* flag) override;
 
  private:
+  void ShowProgress();
+  void SetStepText(const QString& text);
+  void SetProgressBars(int fileValue, int overallValue);
+  void CloseProgress();
+  // Writes the line of the moment a Ctrl+C came, before the end of the run fills the bars.
+  void NoteInterrupt();
   void Write(const QString& text);
   void FlushStepLine();
   [[nodiscard]] QString ProgressLine() const;
@@ -37,6 +40,8 @@ class TerminalFrontEnd : public core::FrontEnd {
   bool m_errIsTerminal;
   bool m_inIsTerminal;
   core::ContinueFlag* m_flag = nullptr;
+  bool m_shown = false;
+  int m_stepNumber = 0;
   QString m_step;
   int m_file = 0;
   int m_overall = 0;

@@ -234,6 +234,11 @@ struct DecodingStream::Impl {
            std::string_view(Format->iformat->name) == "mp3";
   }
   [[nodiscard]] std::size_t PendingSamples() const { return Pending.size() - PendingPos; }
+  // Read to a clean end without a single frame or decoding error, and a WAV file.
+  [[nodiscard]] bool IsEmptyWave() const {
+    return Ended && FramePosition == 0 && DecodeErrors == 0 && PendingSamples() == 0 &&
+           std::string_view(Format->iformat->name) == "wav";
+  }
   // Read to the end from the start, the count of frames is the exact length.
   void NoteEnd() {
     if (FromStart && Ended && PendingSamples() == 0) Length = double(FramePosition) / Rate;
@@ -473,8 +478,9 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
     failure = impl->OpenDemuxerAndDecoder();
     if (!failure.isEmpty()) return {nullptr, failure};
   }
-  // A file counts as audio only once something decodes from it.
-  if (!impl->DecodeMore()) return {nullptr, QStringLiteral("no audio could be decoded")};
+  // A file counts as audio only once something decodes from it; a WAV file whose header
+  // promises no samples is audio of no length.
+  if (!impl->DecodeMore() && !impl->IsEmptyWave()) return {nullptr, QStringLiteral("no audio could be decoded")};
 
   TagSources& tags = impl->Tags;
   ReadId3Blocks(path, impl->FileSizeBytes, tags);

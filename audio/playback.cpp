@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "audio/spsc_ring.h"
@@ -21,10 +19,8 @@ namespace {
 // block being written and in the device's buffer still carries the old values.
 constexpr double kRingSeconds = 0.040;
 constexpr std::size_t kBlockFrames = 512;
-constexpr auto kWorkerNap = std::chrono::milliseconds(2);
 constexpr std::size_t kMaxMarkers = 512;
 constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
-constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
 constexpr float kUnsetGain = std::numeric_limits<float>::quiet_NaN();
 
 struct Marker {
@@ -47,16 +43,12 @@ struct Playback::Impl {
   std::atomic<bool> Quit{false};
   bool Playing = false;  // GUI thread only
 
-  // Written by the GUI thread, applied by the worker between blocks.
-  // NaN and -1: never set here, the stream keeps what it was given before.
-  std::atomic<double> Tempo{kUnset};
-  std::atomic<double> Pitch{kUnset};
-  std::atomic<double> RateHz{kUnset};
-  std::atomic<int> PreventClick{-1};
-  std::atomic<int> SequenceMs{-1};
-  std::atomic<int> SeekWindowMs{-1};
-  std::atomic<int> OverlapMs{-1};
+  // Written by the GUI thread, applied by the worker between blocks. Until the first
+  // SetParameters() the stream keeps what it was given before.
+  std::mutex ParametersLock;  // GUI thread and worker only, never the callback
+  StretchParameters Parameters;
   std::atomic<std::uint32_t> SettingsGeneration{0};
+  StretchParameters LastSet;  // GUI thread only
   std::atomic<double> SeekTarget{0};
   std::atomic<std::uint32_t> SeekGeneration{0};
   std::atomic<std::uint32_t> SeekDone{0};
@@ -103,6 +95,15 @@ struct Playback::Impl {
   mutable std::mutex MarkerLock;  // worker and GUI thread only, never the callback
   std::deque<Marker> Markers;
 
+  // The worker sleeps on this count until someone has something for it: a request of the GUI
+  // thread, or room in the ring made by the callback (an atomic wait needs no lock, which
+  // the callback must never take).
+  std::atomic<std::uint32_t> Wake{0};
+  void WakeWorker() {
+    Wake.fetch_add(1, std::memory_order_release);
+    Wake.notify_one();
+  }
+
   std::size_t Render(std::int16_t* dst, std::size_t frames);
   void Work();
   void PushMarker(Marker m, bool reset) {
@@ -124,9 +125,11 @@ std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
     std::fill(dst, dst + wanted, std::int16_t(0));
     return 0;
   }
+  const std::uint64_t readBefore = Ring.ReadIndex();
   Ring.SkipTo(DiscardBefore.load(std::memory_order_acquire));
   TakeVolumeRequests();
   const std::size_t got = Ring.Read(dst, wanted);
+  if (Ring.ReadIndex() != readBefore) WakeWorker();  // room for the worker
   const std::size_t gotFrames = got / ChannelCount;
   std::size_t audible = gotFrames;
   for (std::size_t f = 0; f < gotFrames; ++f) {
@@ -198,32 +201,19 @@ void Playback::Impl::Work() {
   bool ended = false;
   std::uint32_t settingsSeen = 0;
   std::uint32_t seekSeen = 0;
-  // Only what changed goes to the stream: a value it was given before must not be reset.
-  double tempo = kUnset, pitch = kUnset, rate = kUnset;
-  int preventClick = -1, sequence = -1, seekWindow = -1, overlap = -1;
-  auto changed = [](auto& seen, auto now) {
-    bool unset = false;
-    if constexpr (std::is_floating_point_v<decltype(now)>) {
-      unset = std::isnan(now);
-    } else {
-      unset = now < 0;
-    }
-    if (unset || now == seen) return false;
-    seen = now;
-    return true;
-  };
   PushMarker({0, Stream->PositionSeconds()}, true);
   while (!Quit.load(std::memory_order_acquire)) {
+    // Taken before looking for work: a request made after this wakes the wait below at once.
+    const std::uint32_t ticket = Wake.load(std::memory_order_acquire);
     const std::uint32_t settings = SettingsGeneration.load(std::memory_order_acquire);
     if (settings != settingsSeen) {
       settingsSeen = settings;
-      if (changed(tempo, Tempo.load())) Stream->SetTempo(tempo);
-      if (changed(pitch, Pitch.load())) Stream->SetPitch(pitch);
-      if (changed(rate, RateHz.load())) Stream->SetRate(rate);
-      if (changed(preventClick, PreventClick.load())) Stream->SetPreventClick(preventClick == 1);
-      if (changed(sequence, SequenceMs.load())) Stream->SetSequenceMs(sequence);
-      if (changed(seekWindow, SeekWindowMs.load())) Stream->SetSeekWindowMs(seekWindow);
-      if (changed(overlap, OverlapMs.load())) Stream->SetOverlapMs(overlap);
+      StretchParameters parameters;
+      {
+        const std::lock_guard lock(ParametersLock);
+        parameters = Parameters;
+      }
+      Stream->SetParameters(parameters);
     }
     const std::uint32_t seek = SeekGeneration.load(std::memory_order_acquire);
     if (seek != seekSeen) {
@@ -256,7 +246,7 @@ void Playback::Impl::Work() {
         continue;  // room for more, perhaps
       }
     }
-    std::this_thread::sleep_for(kWorkerNap);
+    Wake.wait(ticket, std::memory_order_acquire);
   }
 }
 
@@ -266,6 +256,7 @@ Playback::~Playback() {
   // The callback uses the ring and the worker the stream: stop the callbacks first.
   m_impl->Output->Close();
   m_impl->Quit = true;
+  m_impl->WakeWorker();
   if (m_impl->Worker.joinable()) m_impl->Worker.join();
 }
 
@@ -277,6 +268,7 @@ PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::un
   impl->Rate = stream->SampleRate();
   impl->ChannelCount = channels;
   impl->Length = stream->LengthSeconds();
+  impl->LastSet = stream->Parameters();
   impl->Stream = std::move(stream);
   impl->Output = std::move(output);
   Impl* d = impl.get();
@@ -362,23 +354,21 @@ void Playback::Seek(double seconds) {
   Impl& d = *m_impl;
   d.SeekTarget.store(std::max(0.0, seconds));
   d.SeekGeneration.fetch_add(1, std::memory_order_release);
+  d.WakeWorker();
 }
 
-namespace {
-template <typename T>
-void SetAndBump(std::atomic<T>& value, T v, std::atomic<std::uint32_t>& generation) {
-  value.store(v);
-  generation.fetch_add(1, std::memory_order_release);
+void Playback::SetParameters(const StretchParameters& parameters) {
+  Impl& d = *m_impl;
+  {
+    const std::lock_guard lock(d.ParametersLock);
+    d.Parameters = parameters;
+  }
+  d.LastSet = parameters;
+  d.SettingsGeneration.fetch_add(1, std::memory_order_release);
+  d.WakeWorker();
 }
-}  // namespace
 
-void Playback::SetTempo(double percent) { SetAndBump(m_impl->Tempo, percent, m_impl->SettingsGeneration); }
-void Playback::SetPitch(double semitones) { SetAndBump(m_impl->Pitch, semitones, m_impl->SettingsGeneration); }
-void Playback::SetRate(double hz) { SetAndBump(m_impl->RateHz, hz, m_impl->SettingsGeneration); }
-void Playback::SetPreventClick(bool on) { SetAndBump(m_impl->PreventClick, on ? 1 : 0, m_impl->SettingsGeneration); }
-void Playback::SetSequenceMs(int ms) { SetAndBump(m_impl->SequenceMs, ms, m_impl->SettingsGeneration); }
-void Playback::SetSeekWindowMs(int ms) { SetAndBump(m_impl->SeekWindowMs, ms, m_impl->SettingsGeneration); }
-void Playback::SetOverlapMs(int ms) { SetAndBump(m_impl->OverlapMs, ms, m_impl->SettingsGeneration); }
+const StretchParameters& Playback::Parameters() const { return m_impl->LastSet; }
 
 std::uint64_t Playback::FramesRendered() const { return m_impl->FramesRendered.load(); }
 int Playback::SampleRate() const { return m_impl->Rate; }

@@ -52,14 +52,11 @@ class Playback {
   // Continues from that second of the file, also while paused.
   void Seek(double seconds);
 
-  // As the tempo stream's setters (units and ranges there); heard within a block or two.
-  void SetTempo(double percent);
-  void SetPitch(double semitones);
-  void SetRate(double hz);
-  void SetPreventClick(bool on);
-  void SetSequenceMs(int ms);
-  void SetSeekWindowMs(int ms);
-  void SetOverlapMs(int ms);
+  // As TempoStream::SetParameters(); heard within a block or two. Until it is first called the
+  // stream keeps the parameters it was given before Create().
+  void SetParameters(const StretchParameters& parameters);
+  // The parameters last set (at first those of the stream).
+  [[nodiscard]] const StretchParameters& Parameters() const;
 
   // Frames the output has taken from the ring so far (for measurements).
   [[nodiscard]] std::uint64_t FramesRendered() const;

@@ -1,10 +1,11 @@
 #include "audio/probe_audio_file.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "audio/decoding_stream.h"
 #include "audio/tag_import.h"
+#include "core/number_text.h"
 
 namespace vt::audio {
 namespace {
@@ -12,11 +13,9 @@ namespace {
 // Half to even, clamped to the field's range; NaN and negatives give 0.
 std::uint32_t RoundToField(double value) {
   if (!(value > 0)) return 0;
-  const double rounded = std::nearbyint(value);  // the default rounding mode is half to even
-  if (rounded >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
-    return std::numeric_limits<std::uint32_t>::max();
-  }
-  return static_cast<std::uint32_t>(rounded);
+  const std::int64_t rounded = core::RoundHalfEven(value);
+  constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(std::min(rounded, kMax));
 }
 
 }  // namespace

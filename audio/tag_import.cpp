@@ -7,6 +7,8 @@
 #include <taglib/tfile.h>
 
 #include <QLatin1StringView>
+#include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -91,11 +93,26 @@ QString FrameText(const TagLib::ID3v2::Tag& tag, const char* frameId) {
   return frames.isEmpty() ? QString() : ToQString(frames.front()->toString());
 }
 
+// The year of a recording time: "2004" of "2004-05-01"; a leading sign belongs to the
+// year ("-5" is the year -5), so only a dash after the first digit ends it.
+QStringView YearPart(QStringView recorded) {
+  qsizetype i = 0;
+  while (i < recorded.size() && (recorded[i] == QLatin1Char(' ') || recorded[i] == QLatin1Char('\t'))) ++i;
+  if (i < recorded.size() && (recorded[i] == QLatin1Char('+') || recorded[i] == QLatin1Char('-'))) ++i;
+  const qsizetype dash = recorded.indexOf(QLatin1Char('-'), i);
+  return dash < 0 ? recorded : recorded.left(dash);
+}
+
 void ImportId3v2(const QByteArray& block, TTags& tags) {
   const std::optional<qsizetype> length = Id3v2BlockLength(block);
   if (!length) return;
-  static SilentListener silent;
-  TagLib::setDebugListener(&silent);
+  // Once for the process: probes run on several threads at a time.
+  static const bool silenced = [] {
+    static SilentListener silent;
+    TagLib::setDebugListener(&silent);
+    return true;
+  }();
+  (void)silenced;
   // Exactly the block's bytes; a header that claims more than there is gets what there is,
   // and the frames read before the data ran out still count.
   TagLib::ByteVector bytes(block.constData(), static_cast<unsigned>(std::min(*length, block.size())));
@@ -107,17 +124,24 @@ void ImportId3v2(const QByteArray& block, TTags& tags) {
   tags.Album = ToQString(tag.album());
   tags.Comment = ToQString(tag.comment());
   // The year text: the year of the recording time (TagLib reads a version 2.3 TYER as TDRC).
-  const QString recorded = FrameText(tag, "TDRC");
-  const qsizetype dash = recorded.indexOf(QLatin1Char('-'));
-  SetNumber(tags.Year, ParseWholeNumber(dash < 0 ? recorded : recorded.left(dash)));
+  SetNumber(tags.Year, ParseWholeNumber(YearPart(FrameText(tag, "TDRC"))));
   SetNumber(tags.TrackNo, TrackBeforeSlash(FrameText(tag, "TRCK")));
 }
 
 // A text field of the ID3v1 block: up to the first zero byte of its range, padding kept.
+// Many taggers write UTF-8 there; text that is valid UTF-8 with a multi-byte sequence is
+// read as such (Windows-1252 text is almost never also valid UTF-8).
 QString Id3v1Text(const QByteArray& block, int first, int length) {
   QByteArrayView field = QByteArrayView(block).sliced(first, length);
   const qsizetype zero = field.indexOf('\0');
-  return DecodeWindows1252(zero < 0 ? field : field.first(zero));
+  if (zero >= 0) field = field.first(zero);
+  const bool multiByte = std::any_of(field.begin(), field.end(), [](char c) { return (c & 0x80) != 0; });
+  if (multiByte) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(field);
+    if (!utf8.hasError()) return text;
+  }
+  return DecodeWindows1252(field);
 }
 
 void ImportId3v1(const QByteArray& block, TTags& tags) {

@@ -16,32 +16,42 @@ namespace {
 // Frames handed to the time-stretcher at a time. Small, so that a live change is heard soon
 // after it is made: what the stretcher has already produced is played with the old values.
 constexpr std::size_t kInputChunkFrames = 1024;
+// Silence is fed in steps of this many frames to push the last samples out, as the
+// stretcher's own flush does (so that the outputs do not change), only without its cap.
+constexpr std::size_t kDrainChunkFrames = 128;
 constexpr double kDeclickSeconds = 0.005;
 constexpr double kLevelSeconds = 0.020;
 // The time-stretcher throws for anything faster (hi-res recordings at 352.8 or 384 kHz).
 constexpr int kMaxStretchRate = 192000;
+// Its anti-alias filter asserts fewer channels than this, whatever the values.
+constexpr int kMaxStretchChannels = 15;
 
-struct Settings {
-  double TempoPercent = 0;
-  double PitchSemitones = 0;
-  double RateHz = 0;  // 0 = the file's own rate
-  int SequenceMs = 0;
-  int SeekWindowMs = 0;
-  int OverlapMs = 8;
+// The stretcher with the two values its own count of expected output is made of.
+class Stretcher final : public soundtouch::SoundTouch {
+ public:
+  // Output frames per input frame are 1 / Speed() under the current values.
+  [[nodiscard]] double Speed() const { return rate * tempo; }
 };
+
+bool IsUnchanged(const StretchParameters& p, int fileRate) {
+  return p.TempoPercent == 0 && p.PitchSemitones == 0 && (p.RateHz == 0 || p.RateHz == fileRate);
+}
+
+double EffectiveRateHz(const StretchParameters& p, int fileRate) { return p.RateHz > 0 ? p.RateHz : fileRate; }
 
 }  // namespace
 
 struct TempoStream::Impl {
   std::unique_ptr<DecodingStream> Source;
-  soundtouch::SoundTouch Stretcher;
+  Stretcher Stretch;
   int Rate = 0;
   std::size_t ChannelCount = 0;
 
-  Settings Applied;
-  Settings Wanted;
-  bool PreventClick = false;
+  StretchParameters Applied;
+  StretchParameters Wanted;
   bool Dirty = false;
+  // With tempo, pitch and rate unchanged the samples go round the stretcher untouched.
+  bool Bypass = true;
 
   detail::SampleBuffer<float> Out;  // produced, not yet delivered, interleaved
   std::size_t OutPos = 0;
@@ -49,63 +59,87 @@ struct TempoStream::Impl {
   std::size_t DeclickFrames = 0;
   bool Flushed = false;
   bool Delivered = false;  // anything delivered since the start or the last seek
+  // The stretcher owes round(ExpectedOut) - ReceivedOut frames for what it has been given.
+  double ExpectedOut = 0;
+  std::int64_t ReceivedOut = 0;
   std::function<void(std::int16_t*, std::size_t)> Hook;
 
   void ApplyStretchSettings();
-  void ApplySpeed(const Settings& s);
+  void ApplySpeed(const StretchParameters& p);
   void ApplyPending();
+  void ClearStretcher();
   bool Produce();
+  bool ProduceUntouched();
+  bool ProduceStretched();
+  void Drain();
   std::size_t OutFrames() const { return (Out.size() - OutPos) / ChannelCount; }
+  double Ratio() const { return Bypass ? 1.0 : std::max(1e-6, 1.0 / Stretch.Speed()); }
   double FilePosition() const;
 };
 
 // Seconds of the file heard up to the next delivered frame: what is still inside the
 // stretcher or waiting in Out has not been delivered yet.
 double TempoStream::Impl::FilePosition() const {
-  const double ratio = std::max(1e-6, const_cast<soundtouch::SoundTouch&>(Stretcher).getInputOutputSampleRatio());
-  const double bufferedOut = double(Stretcher.numSamples()) + double(OutFrames());
-  const double inputFrames = Source->PositionSeconds() * Rate -
-                             double(Flushed ? 0 : Stretcher.numUnprocessedSamples()) - bufferedOut / ratio;
+  const double ratio = Ratio();
+  const double inStretcher = Bypass ? 0.0 : double(Stretch.numSamples());
+  const double unprocessed = Bypass || Flushed ? 0.0 : double(Stretch.numUnprocessedSamples());
+  const double inputFrames =
+      Source->PositionSeconds() * Rate - unprocessed - (inStretcher + double(OutFrames())) / ratio;
   const double seconds = std::max(0.0, inputFrames / Rate);
   const double length = Source->LengthSeconds();
   return length > 0 ? std::min(seconds, length) : seconds;
 }
 
 void TempoStream::Impl::ApplyStretchSettings() {
-  Stretcher.setSetting(SETTING_SEQUENCE_MS, Wanted.SequenceMs);
-  Stretcher.setSetting(SETTING_SEEKWINDOW_MS, Wanted.SeekWindowMs);
-  Stretcher.setSetting(SETTING_OVERLAP_MS, Wanted.OverlapMs);
+  Stretch.setSetting(SETTING_SEQUENCE_MS, Wanted.SequenceMs);
+  Stretch.setSetting(SETTING_SEEKWINDOW_MS, Wanted.SeekWindowMs);
+  // The stretcher keeps its previous overlap when given 0: 0 stands for its default.
+  Stretch.setSetting(SETTING_OVERLAP_MS, Wanted.OverlapMs > 0 ? Wanted.OverlapMs : core::kDefaultOverlapLength);
 }
 
-void TempoStream::Impl::ApplySpeed(const Settings& s) {
-  Stretcher.setTempoChange(s.TempoPercent);
-  Stretcher.setPitchSemiTones(s.PitchSemitones);
-  Stretcher.setRate(s.RateHz > 0 ? s.RateHz / Rate : 1.0);
+void TempoStream::Impl::ApplySpeed(const StretchParameters& p) {
+  Stretch.setTempoChange(p.TempoPercent);
+  Stretch.setPitchSemiTones(p.PitchSemitones);
+  Stretch.setRate(EffectiveRateHz(p, Rate) / Rate);
 }
 
-// Brings the wanted settings into effect between two blocks.
+void TempoStream::Impl::ClearStretcher() {
+  Stretch.clear();
+  ExpectedOut = 0;
+  ReceivedOut = 0;
+}
+
+// Brings the wanted parameters into effect between two blocks.
 void TempoStream::Impl::ApplyPending() {
   if (!Dirty) return;
   Dirty = false;
-  const bool pitchOrRate = Wanted.PitchSemitones != Applied.PitchSemitones || Wanted.RateHz != Applied.RateHz;
-  if (PreventClick && pitchOrRate && Delivered && !Flushed) {
-    // Fade out what the old values still give, then restart the stretcher at the point of the
-    // file reached, with the new values fading in: changing its rate while it runs leaves
-    // old material in its inner stages, which glitches some milliseconds later.
-    while (OutFrames() < DeclickFrames && Produce()) {
+  const bool bypass = IsUnchanged(Wanted, Rate);
+  const bool pitchOrRate = Wanted.PitchSemitones != Applied.PitchSemitones ||
+                           EffectiveRateHz(Wanted, Rate) != EffectiveRateHz(Applied, Rate);
+  const bool stretcherHolds = !Bypass && (Stretch.numSamples() > 0 || Stretch.numUnprocessedSamples() > 0);
+  const bool declick = Wanted.PreventClick && pitchOrRate && Delivered && !Flushed;
+  // Leaving the stretcher, what it still holds is taken again from the file, untouched.
+  const bool toBypass = bypass && !Bypass && !Flushed && stretcherHolds;
+  if (declick || toBypass) {
+    std::size_t n = 0;
+    if (declick) {
+      // Fade out what the old values still give, then restart at the point of the file
+      // reached, with the new values fading in: changing the stretcher's rate while it runs
+      // leaves old material in its inner stages, which glitches some milliseconds later.
+      while (OutFrames() < DeclickFrames && Produce()) {
+      }
+      n = std::min(DeclickFrames, OutFrames());
+      float* p = Out.data() + OutPos;
+      for (std::size_t i = 0; i < n; ++i) {
+        const float gain = float(n - i) / float(n + 1);
+        for (std::size_t c = 0; c < ChannelCount; ++c) p[i * ChannelCount + c] *= gain;
+      }
     }
-    const std::size_t n = std::min(DeclickFrames, OutFrames());
-    float* p = Out.data() + OutPos;
-    for (std::size_t i = 0; i < n; ++i) {
-      const float gain = float(n - i) / float(n + 1);
-      for (std::size_t c = 0; c < ChannelCount; ++c) p[i * ChannelCount + c] *= gain;
-    }
-    const double ratio = std::max(1e-6, Stretcher.getInputOutputSampleRatio());
-    const double resumeAt = FilePosition() + double(n) / ratio / Rate;
+    const double resumeAt = FilePosition() + double(n) / Ratio() / Rate;
     Out.resize(OutPos + n * ChannelCount);
     if (!Flushed && Source->Seek(resumeAt)) {
-      Stretcher.clear();
-      FadeInLeft = DeclickFrames;
+      ClearStretcher();
+      FadeInLeft = declick ? DeclickFrames : 0;
     }
   }
   if (Wanted.SequenceMs != Applied.SequenceMs || Wanted.SeekWindowMs != Applied.SeekWindowMs ||
@@ -114,32 +148,36 @@ void TempoStream::Impl::ApplyPending() {
   }
   ApplySpeed(Wanted);
   Applied = Wanted;
+  Bypass = bypass;
+}
+
+// Pushes the stretcher's last samples out with silence until everything it owes is there, then
+// cuts what the silence added beyond that.
+void TempoStream::Impl::Drain() {
+  const auto owed = std::max<std::int64_t>(0, std::int64_t(ExpectedOut + 0.5) - ReceivedOut);
+  const std::vector<float> silence(kDrainChunkFrames * ChannelCount, 0.0f);
+  // Long settings hold seconds of input; a slowed rate stretches that further. Enough silence
+  // for the longest ones, and a bound, so that nothing can spin here.
+  const double rateFactor = std::min(1.0, EffectiveRateHz(Applied, Rate) / Rate);
+  const double heldMs = double(Applied.SequenceMs) + Applied.SeekWindowMs + 2.0 * Applied.OverlapMs + 1000.0;
+  const double maxFrames = 4.0 * Rate * heldMs / 1000.0 / std::max(0.01, rateFactor);
+  double fed = 0;
+  while (owed > std::int64_t(Stretch.numSamples()) && fed < maxFrames) {
+    Stretch.putSamples(silence.data(), static_cast<unsigned>(kDrainChunkFrames));
+    fed += kDrainChunkFrames;
+  }
+  Stretch.adjustAmountOfSamples(static_cast<unsigned>(std::min<std::int64_t>(owed, Stretch.numSamples())));
+  Flushed = true;
 }
 
 // Appends the next stretch of output to Out. Returns false once everything has been produced.
 bool TempoStream::Impl::Produce() {
-  while (Stretcher.numSamples() == 0) {
-    if (Flushed) return false;
-    const float* decoded = nullptr;
-    const std::size_t available = Source->PeekFloat(&decoded);
-    if (available > 0) {
-      const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
-      Stretcher.putSamples(decoded, static_cast<unsigned>(frames));
-      Source->ConsumeFloat(frames * ChannelCount);
-      continue;
-    }
-    // The output length is now exactly the input length times the ratio.
-    Stretcher.flush();
-    Flushed = true;
-  }
-  const std::size_t frames = Stretcher.numSamples();
   const std::size_t base = Out.size();
-  Out.resize(base + frames * ChannelCount);
-  const unsigned got = Stretcher.receiveSamples(Out.data() + base, static_cast<unsigned>(frames));
-  Out.resize(base + std::size_t(got) * ChannelCount);
+  if (!(Bypass ? ProduceUntouched() : ProduceStretched())) return false;
   if (FadeInLeft > 0) {
     float* p = Out.data() + base;
-    for (std::size_t i = 0; i < got && FadeInLeft > 0; ++i, --FadeInLeft) {
+    const std::size_t frames = (Out.size() - base) / ChannelCount;
+    for (std::size_t i = 0; i < frames && FadeInLeft > 0; ++i, --FadeInLeft) {
       const float gain = float(DeclickFrames - FadeInLeft + 1) / float(DeclickFrames + 1);
       for (std::size_t c = 0; c < ChannelCount; ++c) p[i * ChannelCount + c] *= gain;
     }
@@ -147,11 +185,51 @@ bool TempoStream::Impl::Produce() {
   return true;
 }
 
+bool TempoStream::Impl::ProduceUntouched() {
+  if (Flushed) return false;
+  const float* decoded = nullptr;
+  const std::size_t available = Source->PeekFloat(&decoded);
+  if (available == 0) {
+    Flushed = true;
+    return false;
+  }
+  const std::size_t samples = std::min(available / ChannelCount, kInputChunkFrames) * ChannelCount;
+  const std::size_t base = Out.size();
+  Out.resize(base + samples);
+  std::copy(decoded, decoded + samples, Out.data() + base);
+  Source->ConsumeFloat(samples);
+  return true;
+}
+
+bool TempoStream::Impl::ProduceStretched() {
+  while (Stretch.numSamples() == 0) {
+    if (Flushed) return false;
+    const float* decoded = nullptr;
+    const std::size_t available = Source->PeekFloat(&decoded);
+    if (available > 0) {
+      const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
+      ExpectedOut += double(frames) / Stretch.Speed();
+      Stretch.putSamples(decoded, static_cast<unsigned>(frames));
+      Source->ConsumeFloat(frames * ChannelCount);
+      continue;
+    }
+    // The output length is now exactly the input length times the ratio.
+    Drain();
+  }
+  const std::size_t frames = Stretch.numSamples();
+  const std::size_t base = Out.size();
+  Out.resize(base + frames * ChannelCount);
+  const unsigned got = Stretch.receiveSamples(Out.data() + base, static_cast<unsigned>(frames));
+  ReceivedOut += got;
+  Out.resize(base + std::size_t(got) * ChannelCount);
+  return true;
+}
+
 TempoStream::TempoStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 TempoStream::~TempoStream() = default;
 
 std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream> source) {
-  if (!source || source->Channels() < 1 || source->Channels() > 16 || source->SampleRate() <= 0 ||
+  if (!source || source->Channels() < 1 || source->Channels() > kMaxStretchChannels || source->SampleRate() <= 0 ||
       source->SampleRate() > kMaxStretchRate) {
     return nullptr;
   }
@@ -161,8 +239,8 @@ std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream>
   impl->Source = std::move(source);
   impl->DeclickFrames = std::size_t(std::lround(kDeclickSeconds * impl->Rate));
   try {
-    impl->Stretcher.setSampleRate(static_cast<unsigned>(impl->Rate));
-    impl->Stretcher.setChannels(static_cast<unsigned>(impl->ChannelCount));
+    impl->Stretch.setSampleRate(static_cast<unsigned>(impl->Rate));
+    impl->Stretch.setChannels(static_cast<unsigned>(impl->ChannelCount));
     impl->ApplyStretchSettings();
     impl->ApplySpeed(impl->Wanted);
   } catch (const std::exception&) {
@@ -171,50 +249,32 @@ std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream>
   return std::unique_ptr<TempoStream>(new TempoStream(std::move(impl)));
 }
 
-void TempoStream::SetTempo(double percent) {
-  if (!(percent >= -95 && percent <= 5000)) return;
-  m_impl->Wanted.TempoPercent = percent;
-  m_impl->Dirty = true;
+void TempoStream::SetParameters(const StretchParameters& parameters) {
+  Impl& d = *m_impl;
+  StretchParameters next = d.Wanted;
+  const auto ms = [](int value) { return value >= 0 && value <= kMaxTimeStretchMs; };
+  if (IsAcceptedTempoScaling(parameters.TempoPercent)) next.TempoPercent = parameters.TempoPercent;
+  if (IsAcceptedPitchShifting(parameters.PitchSemitones)) next.PitchSemitones = parameters.PitchSemitones;
+  if (parameters.RateHz == 0 || (parameters.RateHz >= d.Rate / 20.0 && parameters.RateHz <= d.Rate * 20.0)) {
+    next.RateHz = parameters.RateHz;
+  }
+  if (ms(parameters.SequenceMs)) next.SequenceMs = parameters.SequenceMs;
+  if (ms(parameters.SeekWindowMs)) next.SeekWindowMs = parameters.SeekWindowMs;
+  if (ms(parameters.OverlapMs)) next.OverlapMs = parameters.OverlapMs;
+  next.PreventClick = parameters.PreventClick;
+  if (next == d.Wanted) return;
+  d.Wanted = next;
+  d.Dirty = true;
 }
 
-void TempoStream::SetPitch(double semitones) {
-  if (!(semitones >= -60 && semitones <= 60)) return;
-  m_impl->Wanted.PitchSemitones = semitones;
-  m_impl->Dirty = true;
-}
-
-void TempoStream::SetRate(double hz) {
-  if (!(hz >= m_impl->Rate / 20.0 && hz <= m_impl->Rate * 20.0)) return;
-  m_impl->Wanted.RateHz = hz;
-  m_impl->Dirty = true;
-}
-
-void TempoStream::SetPreventClick(bool on) { m_impl->PreventClick = on; }
-
-void TempoStream::SetSequenceMs(int ms) {
-  if (ms < 0 || ms > 500) return;
-  m_impl->Wanted.SequenceMs = ms;
-  m_impl->Dirty = true;
-}
-
-void TempoStream::SetSeekWindowMs(int ms) {
-  if (ms < 0 || ms > 500) return;
-  m_impl->Wanted.SeekWindowMs = ms;
-  m_impl->Dirty = true;
-}
-
-void TempoStream::SetOverlapMs(int ms) {
-  if (ms < 0 || ms > 100) return;
-  m_impl->Wanted.OverlapMs = ms;
-  m_impl->Dirty = true;
-}
+const StretchParameters& TempoStream::Parameters() const { return m_impl->Wanted; }
 
 int TempoStream::SampleRate() const { return m_impl->Rate; }
 int TempoStream::Channels() const { return int(m_impl->ChannelCount); }
 
 bool TempoStream::Active() const {
   const Impl& d = *m_impl;
-  return d.OutPos < d.Out.size() || !d.Flushed || d.Stretcher.numSamples() > 0;
+  return d.OutPos < d.Out.size() || !d.Flushed || (!d.Bypass && d.Stretch.numSamples() > 0);
 }
 
 std::size_t TempoStream::Read(std::int16_t* dst, std::size_t maxSamples) {
@@ -249,9 +309,11 @@ std::optional<LevelReading> TempoStream::ReadLevel() {
   for (std::size_t i = 0; i < got; i += channels) {
     level.Left = std::max(level.Left, std::abs(int(block[i])));
     level.Right = std::max(level.Right, std::abs(int(block[i + (channels > 1 ? 1 : 0)])));
+    for (std::size_t c = 0; c < channels; ++c) level.Peak = std::max(level.Peak, std::abs(int(block[i + c])));
   }
   level.Left = std::min(level.Left, 32767);
   level.Right = std::min(level.Right, 32767);
+  level.Peak = std::min(level.Peak, 32767);
   return level;
 }
 
@@ -266,7 +328,7 @@ double TempoStream::LengthSeconds() const { return m_impl->Source->LengthSeconds
 bool TempoStream::Seek(double seconds) {
   Impl& d = *m_impl;
   if (!d.Source->Seek(seconds)) return false;
-  d.Stretcher.clear();
+  d.ClearStretcher();
   d.Out.clear();
   d.OutPos = 0;
   d.FadeInLeft = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A tempo stream: a decoding stream run through the time-stretcher, which changes tempo, pitch
-// and playback rate. Delivers at the file's own sample rate. One owner thread; the setters
-// take effect from the next pulled block (a player calls them between blocks).
+// and playback rate. Delivers at the file's own sample rate. One owner thread; new parameters
+// take effect from the next pulled block (a player sets them between blocks).
 
 #include <cstdint>
 #include <functional>
@@ -10,40 +10,31 @@
 
 #include "audio/decoding_stream.h"
 #include "audio/pcm_source.h"
+#include "audio/stretch_parameters.h"
 
 namespace vt::audio {
 
 // Peaks of one level reading, 0 to 32767 each; a mono stream gives the same value twice.
 struct LevelReading {
-  int Left = 0;
-  int Right = 0;
+  int Left = 0;   // channel 0
+  int Right = 0;  // channel 1
+  int Peak = 0;   // the loudest of every channel
 };
 
 class TempoStream final : public PcmSource {
  public:
   // Takes the decoding stream over; null when the time-stretcher cannot handle its format
-  // (more than 16 channels, or more than 192 kHz).
+  // (16 channels or more, or more than 192 kHz).
   [[nodiscard]] static std::unique_ptr<TempoStream> Create(std::unique_ptr<DecodingStream> source);
   ~TempoStream() override;
   TempoStream(const TempoStream&) = delete;
   TempoStream& operator=(const TempoStream&) = delete;
 
-  // Tempo change in percent, -95 to +5000 (0 = unchanged); values outside are ignored.
-  void SetTempo(double percent);
-  // Pitch change in semitones, -60 to +60 (0 = unchanged); values outside are ignored.
-  void SetPitch(double semitones);
-  // Playback rate as the sample frequency in Hz the file is played at (its own rate =
-  // unchanged): changes tempo and pitch together. The output stays at the file's own rate.
-  // Values outside 1/20 to 20 times the file's rate are ignored.
-  void SetRate(double hz);
-  // Fade the sound out and in again around a live change of pitch or rate (about 5 ms each
-  // way), so that the change does not click.
-  void SetPreventClick(bool on);
-  // Time-stretch settings in milliseconds: sequence length (0 = automatic, up to 500), seek
-  // window (0 = automatic, up to 500), overlap (0 to 100). Out-of-range values are ignored.
-  void SetSequenceMs(int ms);
-  void SetSeekWindowMs(int ms);
-  void SetOverlapMs(int ms);
+  // Takes effect from the next pulled block. A value outside what the stretcher can take
+  // (see StretchParameters) is ignored and the previous one kept. With tempo, pitch and rate
+  // unchanged the samples are delivered untouched.
+  void SetParameters(const StretchParameters& parameters);
+  [[nodiscard]] const StretchParameters& Parameters() const;
 
   [[nodiscard]] int SampleRate() const override;  // the file's own rate
   [[nodiscard]] int Channels() const override;

@@ -1,6 +1,7 @@
 // Probe benchmark: generates 1000 files of mixed formats, probes them with ProbeAudioFile
-// and with a loop of ffprobe runs in the same session, and measures the heap that a listed
-// item costs beyond its texts.
+// and with a loop of ffprobe runs in the same session, adds them to the file list with one
+// probe thread and with one per core (and asynchronously, measuring the event loop's longest
+// stall meanwhile), and measures the heap that a listed item costs beyond its texts.
 //   probe_bench [--files N] [--ffprobe-files N] [--keep DIR]
 #include <malloc.h>
 
@@ -9,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/probe_audio_file.h"
@@ -121,6 +125,41 @@ int main(int argc, char** argv) {
   std::printf("ratio: %.1f x (goal: at least 10 x)\n", ffprobeRate > 0 ? probeRate / ffprobeRate : 0.0);
 
   CountingFrontEnd frontEnd;
+  // The list's own add, on one probe thread and on one per core; the GUI thread waits in both.
+  qint64 oneThreadNs = 0;
+  qint64 poolNs = 0;
+  for (const int threads : {1, QThread::idealThreadCount()}) {
+    vt::core::FileList list(vt::audio::ProbeAudioFile, frontEnd);
+    list.SetProbeThreadCount(threads);
+    timer.restart();
+    (void)list.AddItemsToFileList(files);
+    (threads == 1 ? oneThreadNs : poolNs) = timer.nsecsElapsed();
+    std::printf("add with %2d probe thread(s): %d items in %.3f s = %.0f files/s\n", threads, list.Count(),
+                timer.nsecsElapsed() / 1e9, Rate(list.Count(), timer.nsecsElapsed()));
+  }
+  std::printf("pool against one thread: %.1f x faster on %d cores\n", poolNs > 0 ? double(oneThreadNs) / poolNs : 0.0,
+              QThread::idealThreadCount());
+  {
+    // The window's way: the add runs while the event loop turns; a 5 ms timer shows its stalls.
+    vt::core::FileList list(vt::audio::ProbeAudioFile, frontEnd);
+    QElapsedTimer tick;
+    qint64 longestStallNs = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      longestStallNs = std::max(longestStallNs, tick.nsecsElapsed());
+      tick.restart();
+    });
+    QObject::connect(&list, &vt::core::FileList::AddFinished, &app, &QCoreApplication::quit);
+    timer.restart();
+    tick.start();
+    ticker.start();
+    list.AddItemsToFileListAsync(files);
+    app.exec();
+    std::printf("asynchronous add: %d items in %.3f s, longest event-loop stall %.1f ms (5 ms ticks)\n", list.Count(),
+                timer.nsecsElapsed() / 1e9, longestStallNs / 1e6);
+  }
+
   const std::size_t before = HeapInUse();
   std::size_t texts = 0;
   std::size_t afterAdd = 0;

@@ -5,48 +5,36 @@
 #include "conversion/encoder_lookup.h"
 #include "conversion/output_naming.h"
 #include "conversion/playlist.h"
+#include "conversion/progress_reporter.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
 namespace {
 
+bool Began(RunOutcome outcome) { return outcome == RunOutcome::Done || outcome == RunOutcome::Interrupted; }
+
 // The common end of a run; cancelled when the user interrupted it.
 RunOutcome FinishConversion(bool cancelled, const RunSettings& settings, RunState& state,
-                            core::FrontEnd& frontEnd) {
-  frontEnd.SetProgressBars(100, 100);
-  frontEnd.SetTaskbarProgress(100);
-  frontEnd.ProcessPendingEvents();
-  frontEnd.HoldFinalProgress();
-  if (!settings.CommandLineRun) frontEnd.BringToForeground();
-  frontEnd.EndTaskbarProgress();
-  frontEnd.CloseProgress();
-  frontEnd.EnableDisableListControls(true);
-
-  const QString destination = settings.Options.DestFolders.value(0);
+                            ProgressReporter& progress) {
+  progress.Finish();
+  progress.Close();
   if (settings.Options.CreatePlaylist && !state.PlaylistEntries.isEmpty())
-    (void)WritePlaylist(destination, state.PlaylistEntries);  // a failure is not reported
-  if (settings.Options.OpenDestFolder) frontEnd.OpenFolder(destination);
-
-  if (!settings.CommandLineRun)
-    frontEnd.ShowMessage(core::MessageKind::Information,
-                         core::Message(cancelled ? core::MessageId::ConversionInterrupted
-                                                 : core::MessageId::ConversionDone));
+    (void)WritePlaylist(settings.Options.DestFolders.value(0), state.PlaylistEntries);  // a failure is not reported
   return cancelled ? RunOutcome::Interrupted : RunOutcome::Done;
 }
 
 }  // namespace
 
-RunOutcome StartConversion(const std::vector<core::AudioFileItem>& items, const RunSettings& settings,
-                           RunState& state, core::FrontEnd& frontEnd) {
+RunCheck CheckConversion(const RunSettings& settings, core::FrontEnd& frontEnd) {
   const core::ConversionOptions& options = settings.Options;
-
-  QString encoderPath;
+  RunCheck check;
   if (const auto missing = EncoderMissingMessage(options.OutputFormat)) {
-    encoderPath = FindEncoder(EncoderProgramName(options.OutputFormat), settings.ProgramDir,
-                              settings.SearchPath);
-    if (encoderPath.isEmpty()) {
+    check.EncoderPath = FindEncoder(EncoderProgramName(options.OutputFormat), settings.ProgramDir,
+                                    settings.SearchPath);
+    if (check.EncoderPath.isEmpty()) {
       frontEnd.ShowMessage(core::MessageKind::Error, core::Message(*missing));
-      return RunOutcome::EncoderMissing;
+      check.Failure = RunOutcome::EncoderMissing;
+      return check;
     }
   }
 
@@ -54,25 +42,51 @@ RunOutcome StartConversion(const std::vector<core::AudioFileItem>& items, const 
   if (destination.isEmpty() || !QDir().mkpath(destination)) {
     frontEnd.ShowMessage(core::MessageKind::Error,
                          core::Message(core::MessageId::CannotCreateDestination).arg(destination));
-    return RunOutcome::DestinationUnusable;
+    check.Failure = RunOutcome::DestinationUnusable;
   }
+  return check;
+}
 
-  frontEnd.StopPreview();
+RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const RunSettings& settings,
+                        const QString& encoderPath, RunState& state, core::FrontEnd& frontEnd,
+                        core::ProgressObserver& observer) {
+  const core::ConversionOptions& options = settings.Options;
   state.PlaylistEntries.clear();
   state.CommonSourceDir = options.PreserveDirStruct ? CommonSourceDir(items) : QString();
-  frontEnd.EnableDisableListControls(false);
-  state.ContinueFlag.store(true);
-  frontEnd.ShowProgress(state.ContinueFlag);
-  frontEnd.StartTaskbarProgress();
+  ProgressReporter progress(observer);
+  progress.Open();
   state.OverwriteMode = options.OverwritingOption;
 
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const ItemContext context{items,        static_cast<int>(i), options, settings.TimeStretch,
-                              settings.Autonumerate, encoderPath, state, frontEnd};
-    if (ConvertItem(context) == ItemOutcome::Interrupted)
-      return FinishConversion(true, settings, state, frontEnd);
+    const ItemContext context{items,       static_cast<int>(i), options,  settings.TimeStretch,
+                              settings.Autonumerate, encoderPath, state, frontEnd, progress};
+    if (ConvertItem(context) == ItemOutcome::Interrupted) return FinishConversion(true, settings, state, progress);
   }
-  return FinishConversion(false, settings, state, frontEnd);
+  return FinishConversion(false, settings, state, progress);
+}
+
+RunOutcome RunConversion(const std::vector<core::AudioFileItem>& items, const RunSettings& settings,
+                         RunState& state, core::FrontEnd& frontEnd, core::ProgressObserver& progress) {
+  const RunCheck check = CheckConversion(settings, frontEnd);
+  if (check.Failure) return *check.Failure;
+  state.ContinueFlag.store(true);
+  progress.SetContinueFlag(&state.ContinueFlag);
+  const RunOutcome outcome = ConvertItems(items, settings, check.EncoderPath, state, frontEnd, progress);
+  progress.SetContinueFlag(nullptr);
+  if (const auto text = OutcomeMessage(outcome, settings.CommandLineRun))
+    frontEnd.ShowMessage(core::MessageKind::Information, *text);
+  return outcome;
+}
+
+std::optional<QString> OutcomeMessage(RunOutcome outcome, bool commandLineRun) {
+  if (commandLineRun || !Began(outcome)) return std::nullopt;
+  return core::Message(outcome == RunOutcome::Interrupted ? core::MessageId::ConversionInterrupted
+                                                          : core::MessageId::ConversionDone);
+}
+
+QString FolderToOpen(const core::ConversionOptions& options, RunOutcome outcome) {
+  if (!options.OpenDestFolder || !Began(outcome)) return {};
+  return options.DestFolders.value(0);
 }
 
 int BatchExitCode(RunOutcome outcome) {

@@ -1,9 +1,11 @@
 #pragma once
 // A whole conversion run over the list: the encoder and destination checks, the item loop and
-// the finish with playlist and outcome. Runs on the calling thread and keeps the front end
-// alive by calling its ProcessPendingEvents between blocks.
+// the end with playlist and outcome. The checks run on the caller's thread; the items on the
+// thread of the run, which a ConversionJob makes a worker (conversion/conversion_job.h).
+// RunConversion does both on the calling thread.
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "conversion/item_pipeline.h"
@@ -11,6 +13,7 @@
 #include "core/audio_file_item.h"
 #include "core/conversion_options.h"
 #include "core/front_end.h"
+#include "core/progress_observer.h"
 
 namespace vt::conversion {
 
@@ -30,11 +33,35 @@ enum class RunOutcome {
   Interrupted,          // Cancel during an item or in the overwrite question
 };
 
-// Runs the conversion of items (at least one) and returns how it ended. state is the
-// program-wide run state; it is set afresh here.
-[[nodiscard]] RunOutcome StartConversion(const std::vector<core::AudioFileItem>& items,
-                                         const RunSettings& settings, RunState& state,
-                                         core::FrontEnd& frontEnd);
+struct RunCheck {
+  std::optional<RunOutcome> Failure;  // EncoderMissing or DestinationUnusable
+  QString EncoderPath;                // the encoder found; empty for WAV
+};
+
+// The checks before a run: the format's encoder and the destination folder, which is created
+// with all missing levels. A failure has been shown as an error when this returns.
+[[nodiscard]] RunCheck CheckConversion(const RunSettings& settings, core::FrontEnd& frontEnd);
+
+// The run once its checks have passed: the items (at least one) in list order, the progress
+// from its opening to its closing value, the playlist. Returns Done or Interrupted. state is
+// set afresh, except its ContinueFlag, which the caller sets beforehand, so that a Cancel
+// given right after the start is not lost.
+[[nodiscard]] RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const RunSettings& settings,
+                                      const QString& encoderPath, RunState& state, core::FrontEnd& frontEnd,
+                                      core::ProgressObserver& progress);
+
+// Checks, items and the outcome message, all on the calling thread.
+[[nodiscard]] RunOutcome RunConversion(const std::vector<core::AudioFileItem>& items,
+                                       const RunSettings& settings, RunState& state,
+                                       core::FrontEnd& frontEnd, core::ProgressObserver& progress);
+
+// The information message that ends a run which began, outside a batch run: "Conversion is
+// done!" or "Conversion was interrupted by user.". None for a batch run or a failed check.
+[[nodiscard]] std::optional<QString> OutcomeMessage(RunOutcome outcome, bool commandLineRun);
+
+// The folder to open in the file browser once a run has ended: the destination when
+// OpenDestFolder is set and the run began (an interrupted one too); empty otherwise.
+[[nodiscard]] QString FolderToOpen(const core::ConversionOptions& options, RunOutcome outcome);
 
 // The exit code of a batch run that ended so: 0, or 1 when interrupted, 2 for the destination.
 [[nodiscard]] int BatchExitCode(RunOutcome outcome);

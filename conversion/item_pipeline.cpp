@@ -7,6 +7,7 @@
 #include "audio/decoding_stream.h"
 #include "audio/encoder_process.h"
 #include "audio/mono_mixer.h"
+#include "audio/stretch_parameters.h"
 #include "audio/tempo_stream.h"
 #include "audio/wav_file_writer.h"
 #include "conversion/encoder_command_line.h"
@@ -15,6 +16,7 @@
 #include "conversion/output_resolver.h"
 #include "conversion/progress_math.h"
 #include "core/file_name_bytes.h"
+#include "core/file_path.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -29,12 +31,6 @@ void Warn(core::FrontEnd& frontEnd, const QString& text) {
   frontEnd.ShowMessage(core::MessageKind::Warning, text);
 }
 
-void ShowBars(core::FrontEnd& frontEnd, int fileValue, int overallValue) {
-  frontEnd.SetProgressBars(fileValue, overallValue);
-  frontEnd.SetTaskbarProgress(overallValue);
-  frontEnd.ProcessPendingEvents();
-}
-
 // The largest channel level of the whole stream, 0 to 32767; leaves the stream at its end.
 int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
   const int n = static_cast<int>(context.Items.size());
@@ -44,15 +40,24 @@ int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
   while (tempo.Active()) {
     const auto level = tempo.ReadLevel();
     if (!level) break;
-    peak = std::max({peak, level->Left, level->Right});
+    peak = std::max(peak, level->Peak);
     if (++readings == kReadingsPerRefresh) {
       readings = 0;
       const double p = FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds());
-      ShowBars(context.FrontEnd, static_cast<int>(RoundHalfEven(p)),
-               OverallDuringAnalysis(context.Index, n, p));
+      context.Progress.SetBars(static_cast<int>(RoundHalfEven(p)), OverallDuringAnalysis(context.Index, n, p));
     }
   }
   return std::min(peak, 32767);
+}
+
+// Settings beyond what the stretcher takes are limited; the run says so once, before its first item.
+void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEnd& frontEnd) {
+  const TimeStretchSettings limited = audio::LimitedTimeStretch(settings);
+  if (limited == settings) return;
+  Warn(frontEnd, core::Message(core::MessageId::TimeStretchLimited)
+                     .arg(limited.SequenceLength)
+                     .arg(limited.SeekWindow)
+                     .arg(limited.OverlapLength));
 }
 
 // Where the encoded samples go: the encoder's standard input, or the WAV file. Null, with the
@@ -83,10 +88,7 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   start.OutputFile = output.Name;
   // An encoder that keeps the run waiting (a full pipe, the wait for its end) must not hold up a
   // cancel: the wait looks at it as the loop does between blocks.
-  start.CancelRequested = [&context] {
-    context.FrontEnd.ProcessPendingEvents();
-    return !context.State.ContinueFlag.load();
-  };
+  start.CancelRequested = [&context] { return !context.State.ContinueFlag.load(); };
   auto started = audio::EncoderProcess::Start(start);
   failure = started.Failure.Detail;
   return std::move(started.Process);
@@ -101,10 +103,12 @@ ItemOutcome ConvertItem(const ItemContext& context) {
   const int i = context.Index;
   const int n = static_cast<int>(context.Items.size());
 
-  frontEnd.SetStepText(core::Message(options.NormalizeVolume ? core::MessageId::Analysing
-                                                             : core::MessageId::Encoding)
-                           .arg(item.FileName));
-  ShowBars(frontEnd, 0, OverallAtItemStart(i, n));
+  context.Progress.StartStep(core::Message(options.NormalizeVolume ? core::MessageId::Analysing
+                                                                   : core::MessageId::Encoding)
+                                 .arg(item.FileName),
+                             0, OverallAtItemStart(i, n));
+
+  if (i == 0) WarnIfTimeStretchLimited(context.TimeStretch, frontEnd);
 
   const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, frontEnd);
   if (output.Outcome == ResolvedOutput::Verdict::Stop) return ItemOutcome::Interrupted;
@@ -121,14 +125,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     return ItemOutcome::Skipped;
   }
 
-  // The library takes 32-bit floats; the values pass through that precision as they would there.
-  if (item.TempoScaling != 0) tempo->SetTempo(static_cast<float>(item.TempoScaling));
-  if (item.PitchShifting != 0) tempo->SetPitch(static_cast<float>(item.PitchShifting));
-  if (item.PlaybackRate != 0)
-    tempo->SetRate(static_cast<float>(PlaybackFrequency(item.SampleRate, item.PlaybackRate)));
-  tempo->SetSequenceMs(context.TimeStretch.SequenceLength);
-  tempo->SetSeekWindowMs(context.TimeStretch.SeekWindow);
-  tempo->SetOverlapMs(context.TimeStretch.OverlapLength);
+  tempo->SetParameters(audio::StretchParametersFor(item.Speeds(), context.TimeStretch, item.SampleRate));
 
   if (options.NormalizeVolume) {
     const int peak = AnalysePeak(*tempo, context);
@@ -139,8 +136,8 @@ ItemOutcome ConvertItem(const ItemContext& context) {
       return ItemOutcome::Skipped;
     }
     tempo->SetProcessHook([peak](std::int16_t* samples, std::size_t count) { NormalizeDSP(samples, count, peak); });
-    frontEnd.SetStepText(core::Message(core::MessageId::Encoding).arg(item.FileName));
-    ShowBars(frontEnd, 0, OverallAfterAnalysis(i, n));
+    context.Progress.StartStep(core::Message(core::MessageId::Encoding).arg(item.FileName), 0,
+                               OverallAfterAnalysis(i, n));
   }
 
   // The tempo stream delivers at the file's own rate (the rate change is done inside it), so
@@ -171,8 +168,8 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     const std::size_t got = source.Read(block.data(), block.size());
     if (got > 0) sinkBroken = !sink->Write(block.data(), got);
     const double p = FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds());
-    ShowBars(frontEnd, static_cast<int>(RoundHalfEven(p)),
-             OverallDuringEncoding(i, n, p, options.NormalizeVolume));
+    context.Progress.SetBars(static_cast<int>(RoundHalfEven(p)),
+                             OverallDuringEncoding(i, n, p, options.NormalizeVolume));
     if (got == 0 && !tempo->Active()) break;
   }
 
@@ -186,7 +183,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
     return ItemOutcome::Skipped;
   }
-  const QString base = WithTrailingSlash(options.DestFolders.value(0));
+  const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   const QString entry = PlaylistEntry(base, output.Folder, output.Name,
                                       options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty());
   // A line break in a name would split its playlist line into two lines naming nothing.

@@ -1,25 +1,23 @@
 #pragma once
 // Converts one list item: names its output, opens it, applies its speed values, optionally
 // normalises and mixes down to mono, and pulls the audio block by block into the encoder or the
-// WAV writer, updating the progress and testing the continue flag between blocks. Run thread.
+// WAV writer, updating the progress and testing the continue flag between blocks. Thread of the
+// run (a worker); it reaches the front end only through the context's FrontEnd and Progress.
 
 #include <QString>
 #include <cstdint>
 #include <vector>
 
+#include "conversion/progress_reporter.h"
 #include "conversion/run_state.h"
 #include "core/audio_file_item.h"
 #include "core/conversion_options.h"
 #include "core/front_end.h"
+#include "core/time_stretch_settings.h"
 
 namespace vt::conversion {
 
-// Time-stretch settings in milliseconds, handed to the tempo stream as they are (0 = automatic).
-struct TimeStretchSettings {
-  int SequenceLength = 0;
-  int SeekWindow = 0;
-  int OverlapLength = 8;
-};
+using core::TimeStretchSettings;
 
 // Everything one item's conversion reads besides the item itself.
 struct ItemContext {
@@ -31,6 +29,7 @@ struct ItemContext {
   QString EncoderPath;  // the found encoder; empty for WAV
   RunState& State;
   core::FrontEnd& FrontEnd;
+  ProgressReporter& Progress;
 };
 
 enum class ItemOutcome { Converted, Skipped, Interrupted };

@@ -45,10 +45,6 @@ QString OutputFileName(const QString& sourceFileName, int outputFormat) {
   return stem + OutputExtension(outputFormat);
 }
 
-QString WithTrailingSlash(const QString& folder) {
-  return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 QString OutputFolder(const QString& baseFolder, const QString& itemFolder, bool preserveDirStruct,
                      const QString& commonSourceDir) {
   if (!preserveDirStruct || commonSourceDir.isEmpty() || !itemFolder.startsWith(commonSourceDir))

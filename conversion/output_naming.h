@@ -24,9 +24,6 @@ namespace vt::conversion {
 // format's; a name without a dot gets the extension appended. Never derived from tags.
 [[nodiscard]] QString OutputFileName(const QString& sourceFileName, int outputFormat);
 
-// destination with a trailing "/" added when it has none.
-[[nodiscard]] QString WithTrailingSlash(const QString& folder);
-
 // The output folder of one item: baseFolder, followed by the item's folder below
 // commonSourceDir when the folder tree is preserved and commonSourceDir is not empty.
 [[nodiscard]] QString OutputFolder(const QString& baseFolder, const QString& itemFolder,

@@ -2,6 +2,7 @@
 
 
 #include "conversion/output_naming.h"
+#include "core/file_path.h"
 #include "core/file_system.h"
 #include "core/message_table.h"
 
@@ -49,7 +50,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
                              const core::ConversionOptions& options, RunState& state,
                              core::FrontEnd& frontEnd) {
   ResolvedOutput result;
-  const QString base = WithTrailingSlash(options.DestFolders.value(0));
+  const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   result.Folder = OutputFolder(base, item.FileDir, options.PreserveDirStruct, state.CommonSourceDir);
   if (result.Folder != base && !core::MakePath(result.Folder)) {
     Warn(frontEnd, core::MessageId::CannotCreateDirectory, result.Folder);

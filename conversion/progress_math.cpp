@@ -1,21 +1,6 @@
 #include "conversion/progress_math.h"
 
-#include <cmath>
-
 namespace vt::conversion {
-
-std::int64_t RoundHalfEven(double value) {
-  const double floor = std::floor(value);
-  const double diff = value - floor;
-  double result = floor;
-  if (diff > 0.5 || (diff == 0.5 && std::fmod(floor, 2.0) != 0.0)) result = floor + 1.0;
-  return static_cast<std::int64_t>(result);
-}
-
-std::int64_t PlaybackFrequency(std::uint32_t sampleRate, double playbackRate) {
-  return static_cast<std::int64_t>(sampleRate) +
-         RoundHalfEven(static_cast<double>(sampleRate) * playbackRate / 100.0);
-}
 
 double FilePercentage(double position, double length) {
   return length > 0 ? position * 100.0 / length : 0.0;

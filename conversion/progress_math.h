@@ -1,17 +1,14 @@
 #pragma once
-// The arithmetic of the two progress bars and of the rate change. Pure functions, any thread.
+// The arithmetic of the two progress bars. Pure functions, any thread.
 // Item index i counts from 0, the item count n is at least 1, percentages are 0 to 100.
 
 #include <cstdint>
 
+#include "core/number_text.h"
+
 namespace vt::conversion {
 
-// Nearest integer, halves to the even neighbour.
-[[nodiscard]] std::int64_t RoundHalfEven(double value);
-
-// The sample rate a playback-rate change plays at: sampleRate + round(sampleRate * rate / 100).
-// 44100 Hz at +10 % gives 48510; at +0.5 % 44320.
-[[nodiscard]] std::int64_t PlaybackFrequency(std::uint32_t sampleRate, double playbackRate);
+using core::RoundHalfEven;
 
 // Percentage of position within length; 0 when length is not positive.
 [[nodiscard]] double FilePercentage(double position, double length);

@@ -1,6 +1,7 @@
 #pragma once
 // The state of one conversion run, valid from its start to its end and set afresh by the next.
-// Owned by whoever starts runs (the window, or the batch start); thread of the run.
+// Owned by whoever runs it (a ConversionJob, or a test); written by the thread of the run,
+// except ContinueFlag, which any thread may clear.
 
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/speed_values.h"
 #include "core/tags.h"
 
 namespace vt::core {
@@ -21,6 +22,8 @@ struct AudioFileItem {
   double PlaybackRate = 0;   // playback-rate change in percent; 0 = unchanged
   TTags Tags;
   int IconIndex = -1;  // index into the icon cache of the window; -1 = none
+
+  [[nodiscard]] SpeedValues Speeds() const { return {TempoScaling, PitchShifting, PlaybackRate}; }
 };
 
 }  // namespace vt::core

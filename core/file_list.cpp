@@ -1,14 +1,20 @@
 #include "core/file_list.h"
 
 #include <QCollator>
+#include <QMetaObject>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "core/file_path.h"
 #include "core/front_end.h"
+#include "core/list_column_texts.h"
 #include "core/message_table.h"
+#include "core/number_text.h"
 
 namespace vt::core {
 namespace {
@@ -22,25 +28,160 @@ QString PathLines(const QStringList& paths) {
 
 }  // namespace
 
-FileList::FileList(ProbeFunction probe, FrontEnd& frontEnd, QObject* parent)
-    : QObject(parent), m_probe(std::move(probe)), m_frontEnd(frontEnd) {}
+// One add: its paths, the probe results as the pool delivers them, and what the GUI thread has
+// taken in so far.
+struct FileList::AddJob {
+  explicit AddJob(const QStringList& paths, bool notify)
+      : Paths(paths), Notify(notify), Results(static_cast<std::size_t>(paths.size())),
+        Ready(static_cast<std::size_t>(paths.size()), false) {}
 
-FileList::~FileList() = default;
+  const QStringList Paths;
+  const bool Notify;  // post a take-in to the GUI thread after each probe
+  std::atomic<bool> Cancelled{false};
+
+  // Written by the probes, read by the GUI thread.
+  std::mutex Lock;
+  std::condition_variable Probed;
+  std::vector<std::optional<ProbeResult>> Results;
+  std::vector<bool> Ready;
+  int DoneCount = 0;
+
+  // GUI thread only.
+  qsizetype Next = 0;  // the first path not taken in
+  AddResult Result;
+  const AudioFileItem* FirstAdded = nullptr;
+};
+
+FileList::FileList(ProbeFunction probe, FrontEnd& frontEnd, QObject* parent)
+    : QAbstractTableModel(parent),
+      m_probe(std::move(probe)),
+      m_frontEnd(frontEnd),
+      m_decimalSeparator(LocaleDecimalSeparator()) {}
+
+FileList::~FileList() {
+  for (const auto& job : m_jobs) job->Cancelled.store(true);
+  m_pool.clear();
+  m_pool.waitForDone();
+}
 
 void FileList::SetIconIndexFunction(IconIndexFunction iconIndex) { m_iconIndex = std::move(iconIndex); }
 
+void FileList::SetDecorationFunction(DecorationFunction decoration) { m_decoration = std::move(decoration); }
+
+void FileList::SetDecimalSeparator(QChar separator) {
+  m_decimalSeparator = separator;
+  if (Count() > 0) Q_EMIT dataChanged(index(0, 0), index(Count() - 1, kListColumnCount - 1));
+}
+
+void FileList::SetProbeThreadCount(int count) { m_pool.setMaxThreadCount(std::max(count, 1)); }
+
+// ---- adding ----
+
+std::shared_ptr<FileList::AddJob> FileList::QueueAdd(const QStringList& paths, bool notify) {
+  auto job = std::make_shared<AddJob>(paths, notify);
+  m_jobs.push_back(job);
+  m_queuedTotal += static_cast<int>(paths.size());
+  if (notify) Q_EMIT AddProgress(m_finishedPaths, m_queuedTotal);
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    m_pool.start([this, job, i] {
+      if (job->Cancelled.load()) return;
+      std::optional<ProbeResult> result;
+      try {
+        result = m_probe(job->Paths[i]);
+      } catch (...) {
+        // A probe that throws has not recognised the file; nothing may leave a pool thread.
+      }
+      {
+        const std::lock_guard lock(job->Lock);
+        job->Results[static_cast<std::size_t>(i)] = std::move(result);
+        job->Ready[static_cast<std::size_t>(i)] = true;
+        ++job->DoneCount;
+      }
+      job->Probed.notify_all();
+      // One take-in on its way is enough: it collects whatever is ready by then.
+      if (job->Notify && !m_takeInPosted.exchange(true)) {
+        QMetaObject::invokeMethod(this, [this] { TakeInResults(); }, Qt::QueuedConnection);
+      }
+    });
+  }
+  return job;
+}
+
+void FileList::AddItemsToFileListAsync(const QStringList& paths) {
+  (void)QueueAdd(paths, true);
+  // An empty add has no probe to report it; it still goes through the queue after the others.
+  if (paths.isEmpty() && !m_takeInPosted.exchange(true)) {
+    QMetaObject::invokeMethod(this, [this] { TakeInResults(); }, Qt::QueuedConnection);
+  }
+}
+
 FileList::AddResult FileList::AddItemsToFileList(const QStringList& paths) {
-  AddResult result;
-  for (const QString& path : paths) {
+  const std::shared_ptr<AddJob> job = QueueAdd(paths, false);
+  TakeInResults(job.get());
+  return job->Result;
+}
+
+void FileList::TakeInResults(const AddJob* waitFor) {
+  m_takeInPosted.store(false);
+  // A report box runs an event loop; the next add's reports wait until this one's are shown.
+  // A synchronous add cannot wait, so it goes on from inside.
+  if (m_takingIn && waitFor == nullptr) {
+    m_takeInAgain = true;
+    return;
+  }
+  const bool outer = !m_takingIn;
+  m_takingIn = true;
+  do {
+    m_takeInAgain = false;
+    while (!m_jobs.empty()) {
+      const std::shared_ptr<AddJob> job = m_jobs.front();
+      if (waitFor != nullptr) {
+        std::unique_lock lock(job->Lock);
+        job->Probed.wait(lock, [&job] { return job->DoneCount == job->Paths.size(); });
+      }
+      InsertReady(*job);
+      if (job->Next < job->Paths.size()) break;  // the rest is still being probed
+      m_jobs.pop_front();
+      m_finishedPaths += static_cast<int>(job->Paths.size());
+      FinishAdd(*job);
+      if (job.get() == waitFor) waitFor = nullptr;
+    }
+  } while (outer && m_takeInAgain);
+  if (outer) m_takingIn = false;
+
+  if (m_jobs.empty()) {
+    if (m_queuedTotal > 0) Q_EMIT AddProgress(m_queuedTotal, m_queuedTotal);
+    m_queuedTotal = 0;
+    m_finishedPaths = 0;
+  } else {
+    int done = m_finishedPaths;
+    for (const auto& job : m_jobs) {
+      const std::lock_guard lock(job->Lock);
+      done += job->DoneCount;
+    }
+    Q_EMIT AddProgress(done, m_queuedTotal);
+  }
+}
+
+void FileList::InsertReady(AddJob& job) {
+  std::vector<std::optional<ProbeResult>> ready;
+  {
+    const std::lock_guard lock(job.Lock);
+    for (auto i = static_cast<std::size_t>(job.Next); i < job.Ready.size() && job.Ready[i]; ++i) {
+      ready.push_back(std::move(job.Results[i]));
+    }
+  }
+  std::vector<std::unique_ptr<AudioFileItem>> added;
+  for (std::optional<ProbeResult>& probed : ready) {
+    const QString& path = job.Paths[job.Next++];
     // Probing comes first, so an undecodable file is reported as such even when a
     // same-named entry exists.
-    std::optional<ProbeResult> probed = m_probe(path);
     if (!probed) {
-      result.NotRecognized.append(path);
+      job.Result.NotRecognized.append(path);
       continue;
     }
     if (!m_paths.Insert(path)) {
-      result.AlreadyListed.append(path);
+      job.Result.AlreadyListed.append(path);
       continue;
     }
     auto item = std::make_unique<AudioFileItem>();
@@ -53,21 +194,36 @@ FileList::AddResult FileList::AddItemsToFileList(const QStringList& paths) {
     item->Channels = probed->Channels;
     item->Tags = std::move(probed->Tags);
     item->IconIndex = m_iconIndex ? m_iconIndex(path) : -1;
-
-    const int row = Count();
-    Q_EMIT RowsAboutToBeInserted(row, row);
-    m_items.push_back(std::move(item));
-    Q_EMIT RowsInserted(row, row);
-    if (result.AddedCount++ == 0) result.FirstAddedRow = row;
+    added.push_back(std::move(item));
   }
+  if (added.empty()) return;
 
+  if (job.FirstAdded == nullptr) job.FirstAdded = added.front().get();
+  job.Result.AddedCount += static_cast<int>(added.size());
+  const int first = Count();
+  beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+  for (auto& item : added) m_items.push_back(std::move(item));
+  endInsertRows();
+  // The new entries sit at the end, so no column's order holds any more.
+  if (m_sortColumn != -1) {
+    m_sortColumn = -1;
+    Q_EMIT SortColumnChanged(m_sortColumn, m_sortOrder);
+  }
+  // While a long add comes in, the count follows it; the final refresh comes with the reports.
+  if (job.Next < job.Paths.size()) Q_EMIT CountTextChanged(ItemCountText());
+}
+
+void FileList::FinishAdd(AddJob& job) {
+  AddResult& result = job.Result;
+  result.FirstAddedRow = job.FirstAdded != nullptr ? RowOf(job.FirstAdded) : -1;
   Q_EMIT CountTextChanged(ItemCountText());
   if (result.AddedCount > 0) {
+    // Sorted again while the add came in: the entries after that are still out of order.
     if (m_sortColumn != -1) {
       m_sortColumn = -1;
       Q_EMIT SortColumnChanged(m_sortColumn, m_sortOrder);
     }
-    Q_EMIT FirstItemAdded(result.FirstAddedRow);
+    if (result.FirstAddedRow >= 0) Q_EMIT FirstItemAdded(result.FirstAddedRow);
   }
   if (!result.NotRecognized.isEmpty()) {
     m_frontEnd.ShowMessage(MessageKind::Warning,
@@ -77,8 +233,17 @@ FileList::AddResult FileList::AddItemsToFileList(const QStringList& paths) {
     m_frontEnd.ShowMessage(MessageKind::Information,
                            Message(MessageId::FilesAlreadyListed).arg(PathLines(result.AlreadyListed)));
   }
-  return result;
+  Q_EMIT AddFinished(result);
 }
+
+int FileList::RowOf(const AudioFileItem* item) const {
+  for (int row = Count() - 1; row >= 0; --row) {
+    if (m_items[static_cast<std::size_t>(row)].get() == item) return row;
+  }
+  return -1;
+}
+
+// ---- removing ----
 
 void FileList::RemoveItems(QList<int> rows) {
   std::set<int> taken;
@@ -104,20 +269,22 @@ void FileList::Clear() {
 }
 
 void FileList::RemoveRange(int first, int last) {
-  Q_EMIT RowsAboutToBeRemoved(first, last);
+  beginRemoveRows({}, first, last);
   const auto begin = m_items.begin() + first;
   const auto end = m_items.begin() + last + 1;
   // Every entry that leaves the list leaves the path index with it.
   for (auto it = begin; it != end; ++it) m_paths.Remove((*it)->FilePath);
   m_items.erase(begin, end);
-  Q_EMIT RowsRemoved(first, last);
+  endRemoveRows();
 }
 
 QString FileList::ItemCountText() const { return Message(MessageId::TotalFiles).arg(Count()); }
 
+// ---- changing ----
+
 void FileList::ChangeItem(int row, const std::function<void(AudioFileItem&)>& change) {
   change(*m_items.at(static_cast<std::size_t>(row)));
-  Q_EMIT ItemChanged(row);
+  Q_EMIT dataChanged(index(row, 0), index(row, kListColumnCount - 1));
 }
 
 void FileList::SetTempoScaling(int row, double percent) {
@@ -140,17 +307,52 @@ void FileList::SetSpeeds(int row, double tempoPercent, double pitchSemitones, do
   });
 }
 
+void FileList::SetSpeeds(int row, const SpeedValues& speeds) {
+  SetSpeeds(row, speeds.TempoScaling, speeds.PitchShifting, speeds.PlaybackRate);
+}
+
 void FileList::SetTags(int row, const TTags& tags) {
   ChangeItem(row, [&tags](AudioFileItem& item) { item.Tags = tags; });
 }
 
-void FileList::Sort(int column, Qt::SortOrder order, const ColumnText& text) {
+// ---- the model ----
+
+int FileList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+int FileList::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListColumnCount; }
+
+QVariant FileList::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= Count() || index.column() >= kListColumnCount) return {};
+  const AudioFileItem& item = Item(index.row());
+  if (role == Qt::DisplayRole) return ColumnText(item, index.column(), m_decimalSeparator);
+  if (role == Qt::DecorationRole && index.column() == 0 && m_decoration) return m_decoration(item.IconIndex);
+  return {};
+}
+
+QVariant FileList::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kListColumnCount) {
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+  if (role == Qt::DisplayRole) return ColumnHeaderText(section);
+  if (role == Qt::InitialSortOrderRole) return static_cast<int>(Qt::AscendingOrder);
+  return {};
+}
+
+void FileList::SortByHeaderClick(int column) {
+  const bool flip = column == m_sortColumn;
+  const Qt::SortOrder order =
+      flip ? (m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder) : Qt::AscendingOrder;
+  sort(column, order);
+}
+
+void FileList::sort(int column, Qt::SortOrder order) {
+  if (column < 0 || column >= kListColumnCount) return;
   const int n = Count();
   QCollator collator;  // the user's locale
   collator.setCaseSensitivity(Qt::CaseSensitive);
   std::vector<QString> keys;
   keys.reserve(static_cast<std::size_t>(n));
-  for (const auto& item : m_items) keys.push_back(text(*item));
+  for (const auto& item : m_items) keys.push_back(ColumnText(*item, column, m_decimalSeparator));
 
   std::vector<int> oldRowOfNewRow(static_cast<std::size_t>(n));
   std::iota(oldRowOfNewRow.begin(), oldRowOfNewRow.end(), 0);
@@ -159,19 +361,27 @@ void FileList::Sort(int column, Qt::SortOrder order, const ColumnText& text) {
   });
   if (order == Qt::DescendingOrder) std::reverse(oldRowOfNewRow.begin(), oldRowOfNewRow.end());
 
-  Q_EMIT LayoutAboutToBeChanged();
+  Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<std::unique_ptr<AudioFileItem>> sorted;
   sorted.reserve(m_items.size());
-  QList<int> newRowOfOldRow(n);
+  std::vector<int> newRowOfOldRow(static_cast<std::size_t>(n));
   for (int newRow = 0; newRow < n; ++newRow) {
     const int oldRow = oldRowOfNewRow[static_cast<std::size_t>(newRow)];
     sorted.push_back(std::move(m_items[static_cast<std::size_t>(oldRow)]));
-    newRowOfOldRow[oldRow] = newRow;
+    newRowOfOldRow[static_cast<std::size_t>(oldRow)] = newRow;
   }
   m_items = std::move(sorted);
+  // The selection and the current row follow their entries.
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& old : from) {
+    to.append(index(newRowOfOldRow[static_cast<std::size_t>(old.row())], old.column()));
+  }
+  changePersistentIndexList(from, to);
   m_sortColumn = column;
   m_sortOrder = order;
-  Q_EMIT LayoutChanged(newRowOfOldRow);
+  Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   Q_EMIT SortColumnChanged(m_sortColumn, m_sortOrder);
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // The file list: the working set of files, in list order, each with its AudioFileItem, and the
-// path index that keeps a file from being listed twice. A model without widgets: a view shows
-// it through the row accessors and follows it through the signals. GUI thread only.
+// path index that keeps a file from being listed twice; a Qt table model with the list view's
+// four columns. Lives on the GUI thread; files are probed on a thread pool of its own.
 
+#include <QAbstractTableModel>
+#include <QChar>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
+#include <QVariant>
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,33 +24,52 @@ namespace vt::core {
 
 class FrontEnd;
 
-class FileList : public QObject {
+class FileList : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  // The small icon of a file, as an index into the view's icon cache.
+  // The small icon of a file, as an index into the view's icon cache; asked once per new
+  // entry, on the GUI thread.
   using IconIndexFunction = std::function<int(const QString& path)>;
-  // The text of one column for an item, as the view shows it; sorting compares these.
-  using ColumnText = std::function<QString(const AudioFileItem& item)>;
+  // What the view shows as an entry's icon (a QIcon in a QVariant) for its IconIndex.
+  using DecorationFunction = std::function<QVariant(int iconIndex)>;
 
   struct AddResult {
     int AddedCount = 0;
-    int FirstAddedRow = -1;  // -1 when nothing was added
+    int FirstAddedRow = -1;  // its row when the add ended; -1 when nothing was added (or it left)
     QStringList NotRecognized;
     QStringList AlreadyListed;
   };
 
+  // probe must be callable from several threads at once.
   FileList(ProbeFunction probe, FrontEnd& frontEnd, QObject* parent = nullptr);
+  // Drops the adds not yet probed and waits for the probes that are running.
   ~FileList() override;
 
   // Without one every item gets IconIndex -1.
   void SetIconIndexFunction(IconIndexFunction iconIndex);
+  // Without one no column has an icon.
+  void SetDecorationFunction(DecorationFunction decoration);
+  // For the pitch texts; the user's numeric locale by default.
+  void SetDecimalSeparator(QChar separator);
+  // How many probes run at once; one per core by default.
+  void SetProbeThreadCount(int count);
 
-  // Probes each path in order and appends the files that decode and are not listed yet.
-  // Then: the count text is refreshed, the sort column cleared when something was added,
-  // FirstItemAdded is emitted, and the reports go to the front end, the warning about
-  // unrecognised files first, then the note about files already listed.
+  // Adding: each path is probed (on the pool, several at once) and the files that decode and
+  // are not listed yet are appended in the order of the paths, whatever order the probes end
+  // in; a path given twice is added once. When the whole add is in: the count text is
+  // refreshed, the sort column cleared if something was added, FirstItemAdded emitted, the
+  // reports go to the front end (the warning about unrecognised files first, then the note
+  // about files already listed), and AddFinished is emitted. Adds queue up: each one starts
+  // only when the one before is in, so they behave as if made one after the other.
+  //
+  // Returns at once; entries appear as their probes and those before them are done.
+  void AddItemsToFileListAsync(const QStringList& paths);
+  // The same, returning when the add is in (after any add still queued). For the start-up,
+  // before the event loop runs; the calling thread waits, the probes still run on the pool.
   AddResult AddItemsToFileList(const QStringList& paths);
+  [[nodiscard]] bool IsAdding() const { return !m_jobs.empty(); }
+
   // Removes the entries at these rows (any order, duplicates ignored); nothing at all
   // happens, not even a count refresh, when no valid row is given.
   void RemoveItems(QList<int> rows);
@@ -58,47 +82,78 @@ class FileList : public QObject {
   // "Total files: %1" with Count().
   [[nodiscard]] QString ItemCountText() const;
 
-  // The changeable parts of an item; each emits ItemChanged(row).
+  // The changeable parts of an item; each emits dataChanged for the row.
   void SetTempoScaling(int row, double percent);
   void SetPitchShifting(int row, double semitones);
   void SetPlaybackRate(int row, double percent);
   void SetSpeeds(int row, double tempoPercent, double pitchSemitones, double ratePercent);
+  void SetSpeeds(int row, const SpeedValues& speeds);
   void SetTags(int row, const TTags& tags);
 
-  // Reorders the whole list by the column's texts, compared locale-aware and case-sensitive;
-  // a descending sort is the reversal of the ascending order. The new order is kept.
-  void Sort(int column, Qt::SortOrder order, const ColumnText& text);
+  // A click on a column header: the sort column's direction flips, another column becomes the
+  // sort column, ascending.
+  void SortByHeaderClick(int column);
   [[nodiscard]] int SortColumn() const { return m_sortColumn; }  // -1 = not sorted by a column
   [[nodiscard]] Qt::SortOrder SortOrder() const { return m_sortOrder; }
 
+  // QAbstractItemModel. DisplayRole gives the column texts, DecorationRole of column 0 the
+  // icon; headers give their texts and InitialSortOrderRole ascending, so that a QHeaderView
+  // sorts a newly clicked column ascending as SortByHeaderClick does.
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                    int role = Qt::DisplayRole) const override;
+  // Reorders the whole list by the column's texts, compared locale-aware and case-sensitive;
+  // a descending sort is the reversal of the ascending order. The new order is kept.
+  // Column -1 (a view without a sort column) changes nothing.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
  Q_SIGNALS:
-  void RowsAboutToBeInserted(int first, int last);
-  void RowsInserted(int first, int last);
-  void RowsAboutToBeRemoved(int first, int last);
-  void RowsRemoved(int first, int last);
-  void LayoutAboutToBeChanged();
-  // newRowOfOldRow[old] is the row that entry has now.
-  void LayoutChanged(const QList<int>& newRowOfOldRow);
-  void ItemChanged(int row);
-  void SortColumnChanged(int column, Qt::SortOrder order);
   // Emitted after every add, removal and clearing with the new item count text.
   void CountTextChanged(const QString& text);
-  // The first entry added by one AddItemsToFileList call, before its reports are shown; the
-  // view selects it when nothing is selected.
+  // The first entry added by one add, before its reports are shown; the view selects it
+  // when nothing is selected.
   void FirstItemAdded(int row);
+  // The sort column (-1 = none) and direction changed; the view sets its header's mark.
+  void SortColumnChanged(int column, Qt::SortOrder order);
+  // Probes done of all queued adds; (0, total) when an add is queued, (total, total) when the
+  // last one is in.
+  void AddProgress(int done, int total);
+  // One add is in and its reports have been shown.
+  void AddFinished(const vt::core::FileList::AddResult& result);
 
  private:
+  struct AddJob;
+
+  std::shared_ptr<AddJob> QueueAdd(const QStringList& paths, bool notify);
+  // Takes in the results that are ready, in order, and finishes the adds that are complete.
+  // waitFor: the calling thread waits for that add's probes instead of returning.
+  void TakeInResults(const AddJob* waitFor = nullptr);
+  void InsertReady(AddJob& job);
+  void FinishAdd(AddJob& job);
   void RemoveRange(int first, int last);
   void ChangeItem(int row, const std::function<void(AudioFileItem&)>& change);
+  [[nodiscard]] int RowOf(const AudioFileItem* item) const;
 
   ProbeFunction m_probe;
   FrontEnd& m_frontEnd;
   IconIndexFunction m_iconIndex;
+  DecorationFunction m_decoration;
+  QChar m_decimalSeparator;
   // Declared first so that it outlives every entry.
   SortedFilePathList m_paths;
   std::vector<std::unique_ptr<AudioFileItem>> m_items;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+
+  std::deque<std::shared_ptr<AddJob>> m_jobs;  // front = the add being taken in
+  int m_queuedTotal = 0;  // paths of the adds in m_jobs and of those finished since it was empty
+  bool m_takingIn = false;  // a report box's event loop must not take in the next add meanwhile
+  bool m_takeInAgain = false;
+  std::atomic<bool> m_takeInPosted{false};  // a take-in is on its way to the GUI thread
+  int m_finishedPaths = 0;  // paths of the adds finished since the queue was last empty
+  QThreadPool m_pool;  // last: destroyed (and waited for) before anything a probe reports to
 };
 
 }  // namespace vt::core

@@ -63,6 +63,24 @@ QString Message(MessageId id) {
     case MessageId::PlaylistLineBreak:
       return QStringLiteral("The name of '%1' holds a line break, which would break its line in the playlist; "
                             "it was left out of the playlist.");
+    case MessageId::TimeStretchLimited:
+      return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
+                            "sequence %1 ms, seek window %2 ms, overlap %3 ms.");
+
+    case MessageId::ListHeaderFileName: return QStringLiteral("File Name");
+    case MessageId::ListHeaderParams: return QStringLiteral("Params");
+    case MessageId::ListHeaderSpeed: return QStringLiteral("Change Speed to");
+    case MessageId::ListHeaderDirectory: return QStringLiteral("Directory");
+    case MessageId::ListFacts: return QStringLiteral("%1, %2, %3, %4");
+    case MessageId::ListBitrate: return QStringLiteral("%1 kbps");
+    case MessageId::ListSampleRate: return QStringLiteral("%1 Hz");
+    case MessageId::ListMono: return QStringLiteral("Mono");
+    case MessageId::ListStereo: return QStringLiteral("Stereo");
+    case MessageId::ListChannels: return QStringLiteral("%1 channels");
+    case MessageId::ListSpeed: return QStringLiteral("T: %1, P(K): %2, PR: %3");
+    case MessageId::ListUnchanged: return QStringLiteral("orig");
+    case MessageId::ListPercent: return QStringLiteral("%1%");
+    case MessageId::ListSemitones: return QStringLiteral("%1 st");
 
     case MessageId::ContextMenuCommand: return QStringLiteral("Process in Velotune");
     case MessageId::ContextMenuHelp:
@@ -92,6 +110,8 @@ QString Message(MessageId id) {
       return QStringLiteral("Couldn't write the hand-over list file '%1': %2");
     case MessageId::PathNotHandedOver:
       return QStringLiteral("The path '%1' is not valid UTF-8 and cannot be handed over; it was left out.");
+    case MessageId::PathWithLineBreakNotHandedOver:
+      return QStringLiteral("The path '%1' holds a line break and cannot be handed over; it was left out.");
     case MessageId::ProgramNotStarted: return QStringLiteral("Couldn't start '%1': %2");
     case MessageId::NoDataFolder:
       return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder for the "

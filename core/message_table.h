@@ -44,6 +44,23 @@ enum class MessageId {
   ProgressLine,
   PathsTooLong,
   PlaylistLineBreak,
+  TimeStretchLimited,
+
+  // The file list view: column headers and cell texts.
+  ListHeaderFileName,
+  ListHeaderParams,
+  ListHeaderSpeed,
+  ListHeaderDirectory,
+  ListFacts,
+  ListBitrate,
+  ListSampleRate,
+  ListMono,
+  ListStereo,
+  ListChannels,
+  ListSpeed,
+  ListUnchanged,
+  ListPercent,
+  ListSemitones,
 
   // The file-manager hand-over program vltext and its context-menu entries.
   ContextMenuCommand,
@@ -52,6 +69,7 @@ enum class MessageId {
   HandOverListNotCreated,
   HandOverListNotWritten,
   PathNotHandedOver,
+  PathWithLineBreakNotHandedOver,
   ProgramNotStarted,
   NoDataFolder,
   MenuEntryNotWritten,

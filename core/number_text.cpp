@@ -109,7 +109,12 @@ QChar LocaleDecimalSeparator() {
 }
 
 std::int64_t RoundHalfEven(double value) {
-  return static_cast<std::int64_t>(std::nearbyint(value));
+  // Converting a double beyond the 64-bit range is undefined: saturate instead.
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (std::isnan(value)) return 0;
+  if (value >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+  if (value <= -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(std::nearbyint(value));  // the default mode is half to even
 }
 
 }  // namespace vt::core

@@ -21,7 +21,8 @@ namespace vt::core {
 // The decimal separator of the user's numeric locale (LC_NUMERIC, LC_ALL, LANG).
 [[nodiscard]] QChar LocaleDecimalSeparator();
 
-// Nearest whole number, halves to the even neighbour (59.5 -> 60, 60.5 -> 60).
+// Nearest whole number, halves to the even neighbour (59.5 -> 60, 60.5 -> 60). The one rounding
+// of the program; saturates beyond the 64-bit range, NaN gives 0.
 [[nodiscard]] std::int64_t RoundHalfEven(double value);
 
 }  // namespace vt::core

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/conversion_options.h"
+#include "core/time_stretch_settings.h"
 
 namespace vt::core {
 
@@ -14,8 +15,10 @@ struct Preferences {
   QString LastAddedDirectory;  // where the Add Directory picker starts
   int SequenceLength = 0;      // time-stretch sequence in ms; 0 = automatic
   int SeekWindow = 0;          // time-stretch seek window in ms; 0 = automatic
-  int OverlapLength = 8;       // time-stretch overlap in ms
+  int OverlapLength = kDefaultOverlapLength;  // time-stretch overlap in ms
   ConversionOptions Conversion;
+
+  [[nodiscard]] TimeStretchSettings TimeStretch() const { return {SequenceLength, SeekWindow, OverlapLength}; }
 
   friend bool operator==(const Preferences&, const Preferences&) = default;
 };

@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
       PrintError(Message(MessageId::PathNotHandedOver).arg(path));
       continue;
     }
+    // The list has one path per line: velotool would read such a path as two.
+    if (path.contains(u'\n') || path.contains(u'\r')) {
+      QString shown = path;
+      shown.replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+      PrintError(Message(MessageId::PathWithLineBreakNotHandedOver).arg(shown));
+      continue;
+    }
     paths << path;
   }
   if (paths.isEmpty()) return kNothingToDo;

@@ -32,7 +32,8 @@ QByteArray DolphinServiceMenu(const QString& vltextPath) {
 
 // GNOME Files offers every script for every selection, so the script itself keeps only
 // MP3 files, WAV files and folders. It gets the local paths one per line in
-// NAUTILUS_SCRIPT_SELECTED_FILE_PATHS, and the selected names as arguments as well.
+// NAUTILUS_SCRIPT_SELECTED_FILE_PATHS, and the selected names as arguments as well; the
+// names are taken when the lines cannot be told apart.
 QByteArray GnomeFilesScript(const QString& vltextPath) {
   const QString text =
       QStringLiteral(
@@ -40,11 +41,17 @@ QByteArray GnomeFilesScript(const QString& vltextPath) {
           "# %1: %2.\n"
           "# Written by vltext --register; vltext --unregister removes it.\n"
           "vltext=%3\n"
+          "count() { echo $#; }\n"
           "if [ -n \"${NAUTILUS_SCRIPT_SELECTED_FILE_PATHS:-}\" ]; then\n"
           "  set -f\n"
           "  IFS='\n"
           "'\n"
-          "  set -- $NAUTILUS_SCRIPT_SELECTED_FILE_PATHS\n"
+          "  # A path holding a line break shows as more lines than there are names;\n"
+          "  # then the names are taken instead, whole.\n"
+          "  lines=$(count $NAUTILUS_SCRIPT_SELECTED_FILE_PATHS)\n"
+          "  if [ \"$#\" -eq 0 ] || [ \"$lines\" -eq \"$#\" ]; then\n"
+          "    set -- $NAUTILUS_SCRIPT_SELECTED_FILE_PATHS\n"
+          "  fi\n"
           "  unset IFS\n"
           "  set +f\n"
           "fi\n"

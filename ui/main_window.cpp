@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "conversion/conversion_job.h"
 #include "conversion/conversion_run.h"
 #include "core/file_list.h"
 #include "core/preferences.h"
@@ -36,7 +37,6 @@
 #include "ui/settings_dialog.h"
 #include "ui/shell_extension_toggle.h"
 #include "ui/widget_texts.h"
-#include "ui/window_run_front_end.h"
 
 namespace vt::ui {
 
@@ -250,7 +250,7 @@ bool TfmMain::event(QEvent* event) {
 
 void TfmMain::closeEvent(QCloseEvent* event) {
   // Closing during a run ends the run at its next block, as Cancel would.
-  if (m_converting) m_runState.ContinueFlag.store(false);
+  if (m_job) m_job->Cancel();
   QMainWindow::closeEvent(event);
 }
 
@@ -382,7 +382,7 @@ void TfmMain::actConvertExecute() {
 }
 
 void TfmMain::StartConversion() {
-  if (m_converting || m_list.Count() == 0) return;
+  if (m_job || m_list.Count() == 0) return;
   std::vector<core::AudioFileItem> items;
   items.reserve(static_cast<std::size_t>(m_list.Count()));
   for (int row = 0; row < m_list.Count(); ++row) items.push_back(m_list.Item(row));
@@ -392,10 +392,29 @@ void TfmMain::StartConversion() {
   settings.Autonumerate = m_state->Autonumerate;
   settings.ProgramDir = QCoreApplication::applicationDirPath();
   settings.SearchPath = qEnvironmentVariable("PATH");
-  WindowRunFrontEnd frontEnd(m_frontEnd, *this);
+  // The job works on a worker; its messages, question and progress come to m_frontEnd here.
+  m_job = new conversion::ConversionJob(std::move(items), std::move(settings), m_frontEnd, m_frontEnd, this);
+  connect(m_job, &conversion::ConversionJob::Finished, this, &TfmMain::FinishConversion);
+  if (!m_job->Start()) {  // a check failed and was shown
+    delete m_job.data();
+    return;
+  }
+  m_state->RequestStopPreview();
+  EnableDisableListControls(false);
   m_converting = true;
-  (void)conversion::StartConversion(items, settings, m_runState, frontEnd);
+}
+
+void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   m_converting = false;
+  showNormal();
+  raise();
+  activateWindow();
+  EnableDisableListControls(true);
+  const QString folder = conversion::FolderToOpen(m_job->Settings().Options, outcome);
+  if (!folder.isEmpty()) QtFrontEnd::OpenFolder(folder);
+  // The job shows the outcome message once this returns, then goes.
+  m_job->deleteLater();
+  m_job.clear();
 }
 
 }  // namespace vt::ui

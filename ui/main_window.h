@@ -5,9 +5,10 @@
 // GUI thread.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
-#include "conversion/run_state.h"
+#include "conversion/conversion_job.h"
 #include "ui/file_icon_cache.h"
 #include "ui/main_actions.h"
 
@@ -60,7 +61,8 @@ class TfmMain : public QMainWindow {
   void AcceptDroppedFiles();
   // The file-manager toggle learns whether vltext lies beside the program and is registered.
   void InitShellExtensionToggle();
-  // Converts the whole list (at least one item) with the current options; returns when done.
+  // Starts the conversion of the whole list (at least one item) with the current options as a
+  // job on a worker and returns at once; the list stays locked until the job has finished.
   void StartConversion();
   [[nodiscard]] bool Converting() const { return m_converting; }
 
@@ -90,13 +92,15 @@ class TfmMain : public QMainWindow {
   void miSettingsClick();
   void vstFileListContextMenu(const QPoint& position);
   void FirstItemAdded(int row);
+  // After the job's last message and progress value: the hooks of the run's end.
+  void FinishConversion(conversion::RunOutcome outcome);
 
   core::FileList& m_list;
   core::Preferences& m_prefs;
   QtFrontEnd& m_frontEnd;
   bool m_wmaSupported = true;
   bool m_converting = false;
-  conversion::RunState m_runState;
+  QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
   FileIconCache m_icons;
   MainActions m_actions;
   PanelState* m_state = nullptr;

@@ -8,8 +8,7 @@
 
 namespace vt::ui {
 
-ProgressWindow::ProgressWindow(core::ContinueFlag& continueFlag, QWidget* owner)
-    : QDialog(owner), m_continueFlag(continueFlag) {
+ProgressWindow::ProgressWindow(core::ContinueFlag* continueFlag, QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("fmProgress"));
   setWindowTitle(QStringLiteral("Progress"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
@@ -34,6 +33,12 @@ ProgressWindow::ProgressWindow(core::ContinueFlag& continueFlag, QWidget* owner)
   layout->addWidget(prbOverallProgress);
   layout->addWidget(btCancel, 0, Qt::AlignHCenter);
   setMinimumWidth(285);
+  SetContinueFlag(continueFlag);
+}
+
+void ProgressWindow::SetContinueFlag(core::ContinueFlag* continueFlag) {
+  m_continueFlag = continueFlag;
+  btCancel->setEnabled(continueFlag != nullptr);
 }
 
 void ProgressWindow::SetStepText(const QString& text) { laFileProgress->setText(text); }
@@ -45,6 +50,8 @@ void ProgressWindow::SetBars(int fileValue, int overallValue) {
 
 void ProgressWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 void ProgressWindow::reject() {}
-void ProgressWindow::btCancelClick() { m_continueFlag.store(false); }
+void ProgressWindow::btCancelClick() {
+  if (m_continueFlag != nullptr) m_continueFlag->store(false);
+}
 
 }  // namespace vt::ui

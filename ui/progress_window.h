@@ -1,6 +1,7 @@
 #pragma once
 // The progress window of a conversion run: the current step, a bar for the file, one for the
-// whole run, and Cancel, which only clears the run's continue flag. GUI thread.
+// whole run, and Cancel, which only clears the run's continue flag (none: Cancel is disabled).
+// GUI thread.
 
 #include <QDialog>
 
@@ -15,7 +16,9 @@ namespace vt::ui {
 class ProgressWindow : public QDialog {
   Q_OBJECT
  public:
-  ProgressWindow(core::ContinueFlag& continueFlag, QWidget* owner);
+  ProgressWindow(core::ContinueFlag* continueFlag, QWidget* owner);
+  // The flag that Cancel clears; nullptr once the run is over.
+  void SetContinueFlag(core::ContinueFlag* continueFlag);
   void SetStepText(const QString& text);
   void SetBars(int fileValue, int overallValue);
 
@@ -27,7 +30,7 @@ class ProgressWindow : public QDialog {
  private:
   void btCancelClick();
 
-  core::ContinueFlag& m_continueFlag;
+  core::ContinueFlag* m_continueFlag = nullptr;
   QLabel* laFileProgress = nullptr;
   QProgressBar* prbFileProgress = nullptr;
   QLabel* laOverallProgress = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/qt_front_end.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -31,10 +30,19 @@ void SendLauncherProgress(bool visible, int value) {
 
 }  // namespace
 
-QtFrontEnd::QtFrontEnd(QWidget* owner) : m_owner(owner) {}
+// Long enough for the full bars to be seen, short enough not to be waited for.
+constexpr int kHoldFinalProgressMs = 100;
+
+QtFrontEnd::QtFrontEnd(QWidget* owner) : m_owner(owner) {
+  m_closeTimer.setSingleShot(true);
+  m_closeTimer.setInterval(kHoldFinalProgressMs);
+  QObject::connect(&m_closeTimer, &QTimer::timeout, [this] { CloseProgressNow(); });
+}
+
 QtFrontEnd::~QtFrontEnd() = default;
 
 void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
+  if (m_closeTimer.isActive()) CloseProgressNow();
   QMessageBox::Icon icon = QMessageBox::Information;
   switch (kind) {
     case core::MessageKind::Error: icon = QMessageBox::Critical; break;
@@ -47,31 +55,45 @@ void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
 }
 
 core::TReplaceAction QtFrontEnd::AskReplace(const QString& outputPath) {
+  if (m_closeTimer.isActive()) CloseProgressNow();
   ReplaceDialog dialog(outputPath, m_owner.data());
   if (dialog.exec() != QDialog::Accepted) return core::TReplaceAction::raCancel;
   return dialog.ReplaceAction();
 }
 
-void QtFrontEnd::ShowProgress(core::ContinueFlag& continueFlag) {
-  m_progress = std::make_unique<ProgressWindow>(continueFlag, m_owner.data());
-  m_progress->show();
+void QtFrontEnd::SetContinueFlag(core::ContinueFlag* flag) {
+  m_flag = flag;
+  if (m_progress && !m_closeTimer.isActive()) m_progress->SetContinueFlag(flag);
 }
 
-void QtFrontEnd::SetStepText(const QString& text) {
-  if (m_progress) m_progress->SetStepText(text);
+void QtFrontEnd::ProgressChanged(const core::RunProgress& progress) {
+  if (progress.Shown && (!m_progress || m_closeTimer.isActive())) {
+    CloseProgressNow();
+    m_progress = std::make_unique<ProgressWindow>(m_flag, m_owner.data());
+    m_progress->show();
+  }
+  if (m_progress && !m_closeTimer.isActive()) {
+    if (progress.Step != 0) m_progress->SetStepText(progress.StepText);  // else the design text stays
+    m_progress->SetBars(progress.FileValue, progress.OverallValue);
+  }
+  if (progress.Taskbar != m_shown.Taskbar || progress.OverallValue != m_shown.OverallValue) {
+    if (progress.Taskbar == core::TaskbarState::Normal) {
+      SendLauncherProgress(true, progress.OverallValue);
+    } else if (m_shown.Taskbar == core::TaskbarState::Normal) {
+      SendLauncherProgress(false, 0);
+    }
+  }
+  if (!progress.Shown && m_progress && !m_closeTimer.isActive()) {
+    m_progress->SetContinueFlag(nullptr);  // the run is over: its flag may go
+    m_closeTimer.start();
+  }
+  m_shown = progress;
 }
 
-void QtFrontEnd::SetProgressBars(int fileValue, int overallValue) {
-  if (m_progress) m_progress->SetBars(fileValue, overallValue);
+void QtFrontEnd::CloseProgressNow() {
+  m_closeTimer.stop();
+  m_progress.reset();
 }
-
-void QtFrontEnd::StartTaskbarProgress() { SendLauncherProgress(true, 0); }
-void QtFrontEnd::SetTaskbarProgress(int value) { SendLauncherProgress(true, value); }
-void QtFrontEnd::EndTaskbarProgress() { SendLauncherProgress(false, 0); }
-
-void QtFrontEnd::CloseProgress() { m_progress.reset(); }
-
-void QtFrontEnd::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 void QtFrontEnd::OpenFolder(const QString& folder) {
   (void)QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

@@ -1,19 +1,22 @@
 #pragma once
 // The front end of the window: message boxes with the title and icon of their kind (owned by a
-// window or, before the main window exists, by none), the Replace question, the progress window
-// and the launcher's progress indicator. GUI thread.
+// window or, before the main window exists, by none), the Replace question, and the progress
+// window with the launcher's progress indicator, driven by a run's progress values. GUI thread
+// (the front end's thread of a conversion job).
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "core/front_end.h"
+#include "core/progress_observer.h"
 
 namespace vt::ui {
 
 class ProgressWindow;
 
-class QtFrontEnd : public core::FrontEnd {
+class QtFrontEnd : public core::FrontEnd, public core::ProgressObserver {
  public:
   explicit QtFrontEnd(QWidget* owner = nullptr);
   ~QtFrontEnd() override;
@@ -21,19 +24,23 @@ class QtFrontEnd : public core::FrontEnd {
 
   void ShowMessage(core::MessageKind kind, const QString& text) override;
   [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
-  void ShowProgress(core::ContinueFlag& continueFlag) override;
-  void SetStepText(const QString& text) override;
-  void SetProgressBars(int fileValue, int overallValue) override;
-  void StartTaskbarProgress() override;
-  void SetTaskbarProgress(int value) override;
-  void EndTaskbarProgress() override;
-  void CloseProgress() override;
-  void ProcessPendingEvents() override;
-  void OpenFolder(const QString& folder) override;
+
+  // The progress window opens with the first shown value and closes a moment after the last,
+  // so that its full bars are seen; a message or question closes it at once.
+  void ProgressChanged(const core::RunProgress& progress) override;
+  void SetContinueFlag(core::ContinueFlag* flag) override;
+
+  // The folder in the desktop's file browser.
+  static void OpenFolder(const QString& folder);
 
  private:
+  void CloseProgressNow();
+
   QPointer<QWidget> m_owner;
+  core::ContinueFlag* m_flag = nullptr;
   std::unique_ptr<ProgressWindow> m_progress;
+  core::RunProgress m_shown;  // the last value applied
+  QTimer m_closeTimer;
 };
 
 }  // namespace vt::ui

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   Playback& player = *created.Player;
   // Frames handed to the device so far; on the disk driver the file holds exactly those.
   auto handedOver = [&] { return recorder != nullptr ? recorder->FramesRecorded() : player.FramesRendered(); };
-  player.SetPreventClick(true);
+  Adjust(player, [&](StretchParameters& p) { p.PreventClick = true; });
   player.Play();
 
   struct Change {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000 + 37 * i));  // not in step with the blocks
     const bool up = i % 2 == 0;
     changes.push_back({handedOver(), up ? 880.0 : 440.0});
-    player.SetPitch(up ? 12 : 0);
+    Adjust(player, [&](StretchParameters& p) { p.PitchSemitones = up ? 12 : 0; });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   player.Stop();

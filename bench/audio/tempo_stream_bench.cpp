@@ -59,7 +59,7 @@ int Pull(const QString& in, const QString& outPath) {
   OpenResult opened = DecodingStream::Open(in);
   if (!opened.Stream) return 1;
   auto stream = TempoStream::Create(std::move(opened.Stream));
-  stream->SetTempo(20);
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 20; });
   WavOpenResult out = WavFileWriter::Open(outPath, stream->SampleRate(), stream->Channels());
   if (!out.Writer) return 1;
   std::vector<std::int16_t> block(10000);  // 20000 bytes, as the conversion pulls

@@ -54,6 +54,8 @@ TEST_P(RejectedParameterTest, WarnsWithTheWholeParameterAndChangesNothing) {
   EXPECT_EQ(p.Warnings, QStringList{Warning(GetParam().parameter)});
   EXPECT_EQ(p.Prefs, vt::core::Preferences());
   EXPECT_EQ(p.Request.Tempo, 0);
+  EXPECT_EQ(p.Request.Pitch, 0);
+  EXPECT_EQ(p.Request.Rate, 0);
   EXPECT_FALSE(p.Request.CommandLineRun);
   EXPECT_TRUE(p.Request.PathEntries.empty());
 }
@@ -70,8 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"sequence_negative", u"-sequence_length=-3"_s, u'.'},
                     RejectCase{"sequence_word", u"-sequence_length=abc"_s, u'.'},
                     RejectCase{"seek_fraction", u"--seek_window=1.5"_s, u'.'},
-                    RejectCase{"unknown", u"-volume=3"_s, u'.'}),
+                    RejectCase{"unknown", u"-volume=3"_s, u'.'},
+                    // Speeds the time-stretcher cannot take would convert as unchanged.
+                    RejectCase{"rate_huge", u"-frequency=1e300"_s, u'.'},
+                    RejectCase{"rate_below_a_twentieth", u"-frequency=-96"_s, u'.'},
+                    RejectCase{"tempo_standstill", u"-tempo=-100"_s, u'.'},
+                    RejectCase{"tempo_huge", u"-tempo=5001"_s, u'.'},
+                    RejectCase{"pitch_beyond_five_octaves", u"-pitch=-61"_s, u'.'}),
     vt::test::LabelOf());
+
+TEST(ParseCommandLine, KeepsSpeedsBeyondTheSlidersAsGiven) {
+  const Parsed p = Parse({u"-tempo=150"_s, u"-pitch=-60"_s, u"-frequency=1900"_s});
+  EXPECT_TRUE(p.Warnings.isEmpty());
+  EXPECT_EQ(p.Request.Tempo, 150);
+  EXPECT_EQ(p.Request.Pitch, -60);
+  EXPECT_EQ(p.Request.Rate, 1900);
+}
 
 TEST(ParseCommandLine, AcceptsEveryKeyword) {
   const Parsed p = Parse({u"-RUN"_s, u"--Tempo=12,5"_s, u"-pitch=-2e0"_s, u"-FREQUENCY=10"_s,

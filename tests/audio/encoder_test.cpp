@@ -50,7 +50,7 @@ class EncoderFixtures : public ::testing::Test {
     OpenResult opened = DecodingStream::Open(wav);
     if (!opened.Stream) return nullptr;
     auto stream = TempoStream::Create(std::move(opened.Stream));
-    stream->SetTempo(tempo);
+    Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = tempo; });
     return stream;
   }
 

@@ -48,7 +48,7 @@ TEST_F(PlaybackSoundTest, AnOctaveUpRecordsAtTwiceTheFrequency) {
   ASSERT_TRUE(WriteTestWav(path, 44100, 2, Sine(440, 3.0, 44100, 2)));
   auto player = Open(path);
   ASSERT_TRUE(player);
-  player->SetPitch(12);
+  Adjust(*player, [](StretchParameters& p) { p.PitchSemitones = 12; });
   ASSERT_TRUE(m_route->StartCapture());
   player->Play();
   std::this_thread::sleep_for(1500ms);

@@ -42,7 +42,7 @@ class PlaybackTest : public ::testing::Test {
     OpenResult opened = DecodingStream::Open(Path(u"tone2.wav"));
     if (!opened.Stream) return nullptr;
     auto stream = TempoStream::Create(std::move(opened.Stream));
-    if (tempo != 0) stream->SetTempo(tempo);
+    if (tempo != 0) Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = tempo; });
     return stream;
   }
   // What the stream delivers when pulled directly: what playback must play.
@@ -210,7 +210,7 @@ TEST_F(PlaybackTest, LiveTempoChangeActsWithinABlockOrTwo) {
   ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100; }));
   player->Pause();
   const double heard = double(player->FramesRendered()) / 44100;
-  player->SetTempo(100);
+  Adjust(*player, [&](StretchParameters& p) { p.TempoPercent = 100; });
   player->Play();
   ASSERT_TRUE(WaitUntil([&] { return !player->IsActive(); }));
   const double total = double(m_output->Recorded().size()) / 2 / 44100;
@@ -228,7 +228,7 @@ TEST_F(PlaybackTest, LivePitchChangeIsHeardWithinTheLatencyBudget) {
   ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 2; }));
   player->Pause();
   const std::size_t atChange = m_output->Recorded().size() / 2;
-  player->SetPitch(12);
+  Adjust(*player, [&](StretchParameters& p) { p.PitchSemitones = 12; });
   player->Play();
   ASSERT_TRUE(WaitUntil([&] { return !player->IsActive(); }));
   const std::vector<float> left = Channel(m_output->Recorded(), 2, 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -9,6 +10,8 @@
 #include <limits>
 
 #include "audio/probe_audio_file.h"
+#include "core/file_list.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
@@ -193,6 +196,60 @@ TEST_F(ProbeFixtureTest, FilesThatDoNotDecodeFail) {
   const QString fifo = Path(u"pipe.mp3"_s);
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   EXPECT_FALSE(ProbeAudioFile(fifo));
+}
+
+// The list probes on several threads at once: every file of every format comes out as a
+// probe of its own on one thread gives it, in the order of the paths.
+TEST_F(ProbeFixtureTest, ProbesOnThePoolMatchProbesOneAfterTheOther) {
+  const QStringList originals{
+      s_wav,
+      Lame(u"pool.mp3"_s, QStringList{u"--add-id3v2"_s} + LameTags()),
+      Oggenc(u"pool.ogg"_s, {u"-t"_s, kTitle, u"-a"_s, kArtist, u"-N"_s, u"7"_s}),
+      Ffmpeg(u"pool.m4a"_s, QStringList{u"-c:a"_s, u"aac"_s} + FfmpegTags()),
+      Ffmpeg(u"pool.wma"_s, QStringList{u"-c:a"_s, u"wmav2"_s} + FfmpegTags())};
+  QStringList paths;
+  for (int i = 0; i < 60; ++i) {
+    const QString& from = originals[i % originals.size()];
+    const QString to = Path(u"pool/%1 "_s.arg(i) + from.section(u'/', -1));
+    ASSERT_TRUE(QDir().mkpath(Path(u"pool"_s)));
+    ASSERT_TRUE(QFile::copy(from, to));
+    paths.append(to);
+  }
+  vt::test::ScriptedFrontEnd frontEnd;
+  vt::core::FileList list(ProbeAudioFile, frontEnd);
+  const auto result = list.AddItemsToFileList(paths);
+  EXPECT_EQ(result.AddedCount, paths.size());
+  EXPECT_TRUE(frontEnd.Messages.empty());
+  ASSERT_EQ(list.Count(), paths.size());
+  for (int row = 0; row < list.Count(); ++row) {
+    const vt::core::AudioFileItem& item = list.Item(row);
+    SCOPED_TRACE(item.FilePath.toStdString());
+    ASSERT_EQ(item.FilePath, paths[row]);
+    const auto alone = ProbeAudioFile(item.FilePath);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(item.Duration, alone->Duration);
+    EXPECT_EQ(item.Bitrate, alone->Bitrate);
+    EXPECT_EQ(item.SampleRate, alone->SampleRate);
+    EXPECT_EQ(item.Channels, alone->Channels);
+    EXPECT_EQ(item.Tags, alone->Tags);
+  }
+  EXPECT_EQ(list.Item(1).Tags.Title, kTitle);
+}
+
+// A header that promises no samples is still a WAV file: it is listed, with no length.
+TEST_F(ProbeFixtureTest, WavWithAValidHeaderAndNoSamplesIsAccepted) {
+  ASSERT_TRUE(fx::WriteTestWav(Path(u"silent.wav"_s), 44100, 2, {}));
+  const auto probed = ProbeAudioFile(Path(u"silent.wav"_s));
+  ASSERT_TRUE(probed);
+  EXPECT_EQ(probed->Duration, 0u);
+  EXPECT_EQ(probed->Bitrate, 0u);
+  EXPECT_EQ(probed->SampleRate, 44100u);
+  EXPECT_EQ(probed->Channels, 2u);
+  EXPECT_EQ(probed->Tags, vt::core::TTags{});
+  // Cut inside its header it is not one.
+  QByteArray header = ReadAll(Path(u"silent.wav"_s));
+  ASSERT_TRUE(WriteAll(Path(u"cut.wav"_s), header.left(30)));
+  EXPECT_FALSE(ProbeAudioFile(Path(u"cut.wav"_s)));
 }
 
 // Hostile files must come back, with or without facts, and never bring down the probe.

@@ -167,7 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Id3v1Test, testing::Values(
     Id3v1Case{"year_short", Id3v1("", "", "", "99"), Tags(-1, {}, {}, {}, 99, {})},
     Id3v1Case{"no_tag_marker", [] { QByteArray b = Id3v1("Title"); b[0] = 'X'; return b; }(), TTags{}},
     Id3v1Case{"wrong_size", Id3v1("Title").left(127), TTags{}},
-    Id3v1Case{"zero_bytes", QByteArray(128, '\0'), TTags{}}),
+    Id3v1Case{"zero_bytes", QByteArray(128, '\0'), TTags{}},
+    // Text that is valid UTF-8 with a multi-byte sequence is UTF-8; each field on its own.
+    Id3v1Case{"utf8", Id3v1("Bj\xC3\xB6rk \xE2\x82\xAC", "J\xC3\xB3ga"), Tags(-1, u"Björk €"_s, u"Jóga"_s, {}, -1, {})},
+    Id3v1Case{"utf8_beside_1252", Id3v1("Bj\xC3\xB6rk", "Bj\xF6rk"), Tags(-1, u"Björk"_s, u"Björk"_s, {}, -1, {})},
+    Id3v1Case{"utf8_cut_by_the_field_stays_1252", Id3v1(QByteArray(29, 'a') + "\xC3\xB6"),
+              Tags(-1, QString(29, u'a') + u"\u00C3"_s, {}, {}, -1, {})},
+    Id3v1Case{"overlong_is_not_utf8", Id3v1("\xC0\xAF"), Tags(-1, u"\u00C0\u00AF"_s, {}, {}, -1, {})}),
     vt::test::LabelOf());
 
 // ---- ID3v2 and ID3v1 from files written by the encoders ----
@@ -310,17 +316,45 @@ TEST(HostileId3v2, DegenerateBlocksGiveEmptyTags) {
   }
 }
 
-TEST(HostileId3v2, RandomBytesAfterAHeader) {
+// Whatever follows a good frame, the frame counts and ID3v1 fills what is left.
+TEST(HostileId3v2, RandomBytesAfterAGoodFrame) {
   QRandomGenerator random(4711);
   for (int round = 0; round < 300; ++round) {
     QByteArray body(static_cast<qsizetype>(random.bounded(2000)), '\0');
     for (char& c : body) c = static_cast<char>(random.bounded(256));
+    const QByteArray frames = TextFrame("TIT2", "Kept") + body;
     TagSources sources;
-    sources.Id3v2 = Id3v2Header(static_cast<std::uint32_t>(random.bounded(4000)), static_cast<char>(2 + round % 3)) + body;
-    sources.Id3v1 = body.left(128);
-    (void)ImportTags(StreamType::Mp3, sources);
+    // The header always covers the good frame; what it claims beyond is random.
+    const auto size = static_cast<std::uint32_t>(15 + random.bounded(4000));
+    sources.Id3v2 = Id3v2Header(size, static_cast<char>(3 + round % 2)) + frames;
+    sources.Id3v1 = Id3v1("v1 title", "v1 artist", "v1 album", "1999", "v1 comment");
+    const TTags tags = ImportTags(StreamType::Mp3, sources);
+    SCOPED_TRACE(round);
+    EXPECT_EQ(tags.Title, u"Kept"_s);
+    // What the random frames did not fill, ID3v1 does: nothing is left empty.
+    EXPECT_FALSE(tags.Artist.isEmpty());
+    EXPECT_FALSE(tags.Album.isEmpty());
+    EXPECT_FALSE(tags.Comment.isEmpty());
+    EXPECT_NE(tags.Year, -1);
   }
-  SUCCEED();
+}
+
+// The year text is a whole number with its sign; a date gives its year.
+TEST(Id3v2Year, SignedYearsAndDates) {
+  struct Case {
+    char version;
+    const char* frame;
+    QByteArray text;
+    int year;
+  };
+  const Case cases[] = {{3, "TYER", "-5", -5},       {4, "TDRC", "-5", -5},   {3, "TYER", "2004", 2004},
+                        {4, "TDRC", "2004-05-01", 2004}, {4, "TDRC", "+12", 12}, {3, "TYER", "20x4", -1}};
+  for (const Case& c : cases) {
+    TagSources sources;
+    const QByteArray frame = TextFrame(c.frame, c.text);
+    sources.Id3v2 = Id3v2Header(static_cast<std::uint32_t>(frame.size()), c.version) + frame;
+    EXPECT_EQ(ImportTags(StreamType::Mp3, sources).Year, c.year) << c.frame << " " << c.text.constData();
+  }
 }
 
 }  // namespace

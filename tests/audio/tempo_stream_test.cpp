@@ -56,12 +56,12 @@ TEST_P(SpeedTest, LengthAndFrequencyComeOutAsAsked) {
   const SpeedCase& c = GetParam();
   auto stream = OpenTempo(QString::fromLatin1(c.file));
   ASSERT_TRUE(stream);
-  if (c.tempoPercent != 0) stream->SetTempo(c.tempoPercent);
-  if (c.pitchSemitones != 0) stream->SetPitch(c.pitchSemitones);
-  if (c.rateHz != 0) stream->SetRate(c.rateHz);
-  stream->SetSequenceMs(82);
-  stream->SetSeekWindowMs(28);
-  stream->SetOverlapMs(12);
+  if (c.tempoPercent != 0) Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = c.tempoPercent; });
+  if (c.pitchSemitones != 0) Adjust(*stream, [&](StretchParameters& p) { p.PitchSemitones = c.pitchSemitones; });
+  if (c.rateHz != 0) Adjust(*stream, [&](StretchParameters& p) { p.RateHz = c.rateHz; });
+  Adjust(*stream, [&](StretchParameters& p) { p.SequenceMs = 82; });
+  Adjust(*stream, [&](StretchParameters& p) { p.SeekWindowMs = 28; });
+  Adjust(*stream, [&](StretchParameters& p) { p.OverlapMs = 12; });
   const int channels = stream->Channels();
   bool overrun = false;
   const std::vector<std::int16_t> out = PullAll(*stream, 20000 / 2, &overrun);
@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TempoFixtures, SecondPassFromZeroRepeatsTheFirst) {
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
-  stream->SetTempo(30);
-  stream->SetPitch(-3);
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 30; });
+  Adjust(*stream, [&](StretchParameters& p) { p.PitchSemitones = -3; });
   const auto first = PullAll(*stream, 10000);
   ASSERT_TRUE(stream->Seek(0));
   EXPECT_TRUE(stream->Active());
@@ -107,7 +107,7 @@ TEST_F(TempoFixtures, LevelReadingsWalkTheStreamOnceAndFindItsPeak) {
   ASSERT_TRUE(WriteTestWav(Path(u"burst.wav"), 44100, 2, pcm));
   auto stream = OpenTempo(u"burst.wav");
   ASSERT_TRUE(stream);
-  stream->SetTempo(20);
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 20; });
   int left = 0;
   int right = 0;
   int readings = 0;
@@ -153,7 +153,7 @@ TEST_F(TempoFixtures, TempoChangedHalfwayTakesEffectThere) {
   total += stream->Read(block.data(), block.size());  // 1 s unchanged
   total += stream->Read(block.data(), block.size());  // 2 s
   EXPECT_NEAR(stream->PositionSeconds(), 2.0, 0.1);
-  stream->SetTempo(100);
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 100; });
   total += PullAll(*stream).size();
   // 2 s as they were, then the other 2 s of the file at double speed.
   EXPECT_NEAR(double(total) / 2 / 44100, 3.0, 0.05);
@@ -162,10 +162,10 @@ TEST_F(TempoFixtures, TempoChangedHalfwayTakesEffectThere) {
 TEST_F(TempoFixtures, PreventClickFadesAroundALivePitchChange) {
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
-  stream->SetPreventClick(true);
+  Adjust(*stream, [&](StretchParameters& p) { p.PreventClick = true; });
   std::vector<std::int16_t> before(44100 * 2);
   ASSERT_EQ(stream->Read(before.data(), before.size()), before.size());
-  stream->SetPitch(5);
+  Adjust(*stream, [&](StretchParameters& p) { p.PitchSemitones = 5; });
   std::vector<std::int16_t> after(44100 / 5 * 2);  // 200 ms
   ASSERT_EQ(stream->Read(after.data(), after.size()), after.size());
   // Around the change the level dips to near silence and comes back.
@@ -184,7 +184,7 @@ TEST_F(TempoFixtures, PreventClickFadesAroundALivePitchChange) {
 TEST_F(TempoFixtures, SeekMovesThePosition) {
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
-  stream->SetTempo(50);
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 50; });
   ASSERT_TRUE(stream->Seek(3.0));
   EXPECT_NEAR(stream->PositionSeconds(), 3.0, 0.01);
   const auto rest = PullAll(*stream);
@@ -194,10 +194,10 @@ TEST_F(TempoFixtures, SeekMovesThePosition) {
 TEST_F(TempoFixtures, PreventClickKeepsTheLength) {
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
-  stream->SetPreventClick(true);
+  Adjust(*stream, [&](StretchParameters& p) { p.PreventClick = true; });
   std::vector<std::int16_t> block(44100 * 2);
   std::size_t total = stream->Read(block.data(), block.size());
-  stream->SetRate(44100 * 2.0);  // the remaining 3 s of the file in 1.5 s
+  Adjust(*stream, [&](StretchParameters& p) { p.RateHz = 44100 * 2.0; });  // the remaining 3 s of the file in 1.5 s
   total += PullAll(*stream).size();
   EXPECT_NEAR(double(total) / 2 / 44100, 2.5, 0.03);
 }
@@ -214,7 +214,7 @@ TEST_F(TempoFixtures, RefusesRatesTheStretcherCannotTakeAndTakesTheHighestItCan)
     auto stream = OpenTempo(name);
     ASSERT_EQ(bool(stream), c.works);
     if (stream) {
-      stream->SetTempo(20);
+      Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 20; });
       EXPECT_NEAR(double(PullAll(*stream).size()) / 2 / c.rate, 0.2 / 1.2, 0.001);
     }
   }
@@ -223,12 +223,12 @@ TEST_F(TempoFixtures, RefusesRatesTheStretcherCannotTakeAndTakesTheHighestItCan)
 TEST_F(TempoFixtures, IgnoresSettingsOutOfRange) {
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
-  stream->SetTempo(-100);
-  stream->SetTempo(std::nan(""));
-  stream->SetRate(0);
-  stream->SetRate(-44100);
-  stream->SetPitch(1000);
-  stream->SetOverlapMs(-1);
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = -100; });
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = std::nan(""); });
+  Adjust(*stream, [&](StretchParameters& p) { p.RateHz = 0; });
+  Adjust(*stream, [&](StretchParameters& p) { p.RateHz = -44100; });
+  Adjust(*stream, [&](StretchParameters& p) { p.PitchSemitones = 1000; });
+  Adjust(*stream, [&](StretchParameters& p) { p.OverlapMs = -1; });
   const auto out = PullAll(*stream);
   EXPECT_NEAR(double(out.size()) / 2 / 44100, 4.0, 0.01);
 }
@@ -244,7 +244,9 @@ class MonoMixTest : public TempoFixtures, public ::testing::WithParamInterface<M
 
 TEST_P(MonoMixTest, OneChannelWithoutClipping) {
   const MixCase& c = GetParam();
-  std::vector<std::int16_t> pcm = Sine(440, 2.0, 44100, 2, 1.0);
+  // Just below full scale: an unchanged stream delivers the file's own samples, and a tone
+  // whose tops touch the limit would count as clipped before any mixing.
+  std::vector<std::int16_t> pcm = Sine(440, 2.0, 44100, 2, 0.999);
   for (std::size_t i = 1; i < pcm.size(); i += 2) pcm[i] = std::int16_t(std::lrint(c.rightSign * pcm[i - 1]));
   const QString name = QStringLiteral("mix_%1.wav").arg(QString::fromLatin1(c.label));
   ASSERT_TRUE(WriteTestWav(Path(name), 44100, 2, pcm));
@@ -280,7 +282,7 @@ TEST_F(TempoFixtures, SixChannelsMixDownWithoutClipping) {
   auto stream = OpenTempo(u"six.wav");
   ASSERT_TRUE(stream);
   EXPECT_EQ(stream->Channels(), 6);
-  stream->SetTempo(10);
+  Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 10; });
   auto mixer = MonoMixer::Create(*stream, 44100);
   ASSERT_TRUE(mixer);
   const auto mono = PullAll(*mixer, 10000);

@@ -48,7 +48,7 @@ class ConversionRunTest : public ::testing::Test {
     return item;
   }
 
-  RunOutcome Run() { return StartConversion(m_items, m_settings, m_state, m_frontEnd); }
+  RunOutcome Run() { return RunConversion(m_items, m_settings, m_state, m_frontEnd, m_frontEnd); }
 
   std::vector<QString> Warnings() const {
     std::vector<QString> texts;
@@ -102,7 +102,7 @@ TEST_F(ConversionRunTest, CancelDuringTheSecondFileKeepsOnlyTheFirstInThePlaylis
   EXPECT_NEAR(Decode(m_out + "/a.wav").Seconds(), 2.0, 0.01);
   EXPECT_TRUE(QFile::exists(m_out + "/b.wav"));  // what was written so far stays
   EXPECT_FALSE(QFile::exists(m_out + "/c.wav"));
-  EXPECT_EQ(m_frontEnd.OpenedFolders, std::vector<QString>{m_out});
+  EXPECT_EQ(FolderToOpen(m_settings.Options, outcome), m_out);  // still opened after a Cancel
   EXPECT_TRUE(m_frontEnd.Messages.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "conversion/output_naming.h"
+#include "core/file_path.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(CommonSourceDir, FourFilesKeepTheirTreeBelowTheDestination) {
                                                Item("/M/B/3.mp3"), Item("/M/B/C/4.mp3")};
   const QString common = CommonSourceDir(items);
   EXPECT_EQ(common, u"/M/");
-  const QString base = WithTrailingSlash("/Out");
+  const QString base = core::WithTrailingSlash(QStringLiteral("/Out"));
   QStringList folders;
   for (const auto& item : items) folders << OutputFolder(base, item.FileDir, true, common);
   EXPECT_EQ(folders, (QStringList{"/Out/A/", "/Out/A/", "/Out/B/", "/Out/B/C/"}));

@@ -5,24 +5,6 @@
 namespace vt::conversion {
 namespace {
 
-TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-  EXPECT_EQ(RoundHalfEven(0.5), 0);
-  EXPECT_EQ(RoundHalfEven(1.5), 2);
-  EXPECT_EQ(RoundHalfEven(2.5), 2);
-  EXPECT_EQ(RoundHalfEven(220.5), 220);
-  EXPECT_EQ(RoundHalfEven(-0.5), 0);
-  EXPECT_EQ(RoundHalfEven(-1.5), -2);
-  EXPECT_EQ(RoundHalfEven(2.4999), 2);
-  EXPECT_EQ(RoundHalfEven(2.5001), 3);
-}
-
-TEST(PlaybackFrequency, AddsTheRoundedChange) {
-  EXPECT_EQ(PlaybackFrequency(44100, 10), 48510);
-  EXPECT_EQ(PlaybackFrequency(44100, -25), 33075);
-  EXPECT_EQ(PlaybackFrequency(44100, 0.5), 44320);
-  EXPECT_EQ(PlaybackFrequency(44100, 0), 44100);
-}
-
 TEST(OverallBar, FollowsTheTableOfMoments) {
   // Two items with normalising: a quarter when the first analysis ends, half when it is encoded.
   EXPECT_EQ(OverallAtItemStart(0, 2), 0);

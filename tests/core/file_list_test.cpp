@@ -2,8 +2,12 @@
 
 #include "tests/support/qt_printers.h"
 
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QLocale>
+#include <QPersistentModelIndex>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -28,16 +32,19 @@ struct Spy {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-// Files that "decode" are those the test declares; everything else fails to probe.
+// Files that "decode" are those the test declares; everything else fails to probe. The probe
+// runs on the list's pool, so what it counts is guarded.
 class FileListTest : public testing::Test {
  protected:
   FileListTest()
       : m_list([this](const QString& path) -> std::optional<ProbeResult> {
+          const std::lock_guard lock(m_probeLock);
           ++m_probeCount[path];
           const auto it = m_decodable.find(path);
           if (it == m_decodable.end()) return std::nullopt;
           return it->second;
-        }, m_frontEnd) {}
+        }, m_frontEnd),
+        m_tester(&m_list, QAbstractItemModelTester::FailureReportingMode::Fatal) {}
 
   void Decodable(const char* path, std::uint32_t duration = 60) {
     ProbeResult r;
@@ -55,10 +62,15 @@ class FileListTest : public testing::Test {
     return out;
   }
 
+  QString Cell(int row, int column) const { return m_list.data(m_list.index(row, column)).toString(); }
+
+  std::mutex m_probeLock;
   std::map<QString, ProbeResult> m_decodable;
   std::map<QString, int> m_probeCount;
   vt::test::ScriptedFrontEnd m_frontEnd;
   FileList m_list;
+  // Checks every signal and answer of the model against Qt's rules as the tests go.
+  QAbstractItemModelTester m_tester;
 };
 
 TEST_F(FileListTest, NewItemIsFilledFromPathAndProbe) {
@@ -153,15 +165,15 @@ TEST_F(FileListTest, RemovedFileCanBeAddedAgain) {
   Decodable("/m/c.mp3");
   Decodable("/m/d.mp3");
   m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/b.mp3"), S("/m/c.mp3"), S("/m/d.mp3")});
-  Spy<int, int> removed(&m_list, &FileList::RowsRemoved);
+  Spy<QModelIndex, int, int> removed(&m_list, &FileList::rowsRemoved);
   Spy<QString> count(&m_list, &FileList::CountTextChanged);
   m_list.RemoveItems({3, 0, 1, 3});
   EXPECT_EQ(Paths(), QStringList{S("/m/c.mp3")});
   // Last first: rows 3, then 0 to 1.
   ASSERT_EQ(removed.size(), 2);
-  EXPECT_EQ(std::get<0>(removed.Calls[0]), 3);
-  EXPECT_EQ(std::get<0>(removed.Calls[1]), 0);
-  EXPECT_EQ(std::get<1>(removed.Calls[1]), 1);
+  EXPECT_EQ(std::get<1>(removed.Calls[0]), 3);
+  EXPECT_EQ(std::get<1>(removed.Calls[1]), 0);
+  EXPECT_EQ(std::get<2>(removed.Calls[1]), 1);
   ASSERT_EQ(count.size(), 1);
   EXPECT_EQ(std::get<0>(count.Calls[0]), S("Total files: 1"));
   EXPECT_FALSE(m_list.Contains(S("/m/a.mp3")));
@@ -197,14 +209,17 @@ TEST_F(FileListTest, ChangesAreAnnouncedPerRow) {
   Decodable("/m/a.mp3");
   Decodable("/m/b.mp3");
   m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/b.mp3")});
-  Spy<int> changed(&m_list, &FileList::ItemChanged);
+  Spy<QModelIndex, QModelIndex, QList<int>> changed(&m_list, &FileList::dataChanged);
   m_list.SetSpeeds(1, 12.5, -1.5, 3);
   TTags tags;
   tags.Title = S("T");
   m_list.SetTags(0, tags);
   ASSERT_EQ(changed.size(), 2);
-  EXPECT_EQ(std::get<0>(changed.Calls[0]), 1);
-  EXPECT_EQ(std::get<0>(changed.Calls[1]), 0);
+  // The whole row: every column's text may change.
+  EXPECT_EQ(std::get<0>(changed.Calls[0]), m_list.index(1, 0));
+  EXPECT_EQ(std::get<1>(changed.Calls[0]), m_list.index(1, 3));
+  EXPECT_EQ(std::get<0>(changed.Calls[1]).row(), 0);
+  EXPECT_EQ(Cell(1, 2), S("T: +12%, P(K): -1.5 st, PR: +3%"));
   EXPECT_EQ(m_list.Item(1).TempoScaling, 12.5);
   EXPECT_EQ(m_list.Item(1).PitchShifting, -1.5);
   EXPECT_EQ(m_list.Item(1).PlaybackRate, 3.0);
@@ -214,17 +229,25 @@ TEST_F(FileListTest, ChangesAreAnnouncedPerRow) {
 TEST_F(FileListTest, SortsByColumnTextAndAddingClearsTheSortColumn) {
   for (const char* p : {"/m/b.mp3", "/m/C.mp3", "/m/a.mp3", "/m/d.mp3", "/m/T10.mp3", "/m/T2.mp3"}) Decodable(p);
   m_list.AddItemsToFileList({S("/m/b.mp3"), S("/m/T10.mp3"), S("/m/C.mp3"), S("/m/T2.mp3"), S("/m/a.mp3")});
-  const FileList::ColumnText name = [](const AudioFileItem& i) { return i.FileName; };
   // Collation follows the user's locale; pin one for the test.
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  Spy<QList<int>> layout(&m_list, &FileList::LayoutChanged);
-  m_list.Sort(0, Qt::AscendingOrder, name);
+  // Persistent indexes (a view's selection) follow their entries to the new rows.
+  std::vector<QPersistentModelIndex> held;
+  for (int row = 0; row < m_list.Count(); ++row) held.emplace_back(m_list.index(row, 1));
+  Spy<QList<QPersistentModelIndex>, QAbstractItemModel::LayoutChangeHint> layout(&m_list, &FileList::layoutChanged);
+  Spy<int, Qt::SortOrder> sortColumn(&m_list, &FileList::SortColumnChanged);
+  m_list.sort(0, Qt::AscendingOrder);
   EXPECT_EQ(Paths(), (QStringList{S("/m/a.mp3"), S("/m/b.mp3"), S("/m/C.mp3"), S("/m/T10.mp3"), S("/m/T2.mp3")}));
   EXPECT_EQ(m_list.SortColumn(), 0);
   ASSERT_EQ(layout.size(), 1);
-  EXPECT_EQ(std::get<0>(layout.Calls[0]), (QList<int>{1, 3, 2, 4, 0}));
-  m_list.Sort(0, Qt::DescendingOrder, name);
+  std::vector<int> heldRows;
+  for (const auto& index : held) heldRows.push_back(index.row());
+  EXPECT_EQ(heldRows, (std::vector<int>{1, 3, 2, 4, 0}));
+  EXPECT_EQ(held[0].column(), 1);
+  ASSERT_EQ(sortColumn.size(), 1);
+  EXPECT_EQ(sortColumn.Calls[0], std::make_tuple(0, Qt::AscendingOrder));
+  m_list.sort(0, Qt::DescendingOrder);
   EXPECT_EQ(Paths(), (QStringList{S("/m/T2.mp3"), S("/m/T10.mp3"), S("/m/C.mp3"), S("/m/b.mp3"), S("/m/a.mp3")}));
   EXPECT_EQ(m_list.SortOrder(), Qt::DescendingOrder);
   // The row accessors and the index follow the new order.
@@ -238,7 +261,7 @@ TEST_F(FileListTest, SortsByColumnTextAndAddingClearsTheSortColumn) {
 TEST_F(FileListTest, NothingAddedKeepsTheSortColumn) {
   Decodable("/m/a.mp3");
   m_list.AddItemsToFileList({S("/m/a.mp3")});
-  m_list.Sort(3, Qt::AscendingOrder, [](const AudioFileItem& i) { return i.FileDir; });
+  m_list.sort(3, Qt::AscendingOrder);
   m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/none")});
   EXPECT_EQ(m_list.SortColumn(), 3);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/test_label.h"
 
 #include "core/number_text.h"
@@ -64,4 +66,21 @@ TEST(RoundHalfEven, HalvesGoToEven) {
   EXPECT_EQ(vt::core::RoundHalfEven(220.5), 220);
   EXPECT_EQ(vt::core::RoundHalfEven(-2.5), -2);
   EXPECT_EQ(vt::core::RoundHalfEven(60.2), 60);
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbourOnBothSides) {
+  EXPECT_EQ(vt::core::RoundHalfEven(0.5), 0);
+  EXPECT_EQ(vt::core::RoundHalfEven(1.5), 2);
+  EXPECT_EQ(vt::core::RoundHalfEven(2.5), 2);
+  EXPECT_EQ(vt::core::RoundHalfEven(-0.5), 0);
+  EXPECT_EQ(vt::core::RoundHalfEven(-1.5), -2);
+  EXPECT_EQ(vt::core::RoundHalfEven(2.4999), 2);
+  EXPECT_EQ(vt::core::RoundHalfEven(2.5001), 3);
+}
+
+TEST(RoundHalfEven, SaturatesBeyondTheIntegerRange) {
+  EXPECT_EQ(vt::core::RoundHalfEven(1e300), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(vt::core::RoundHalfEven(-1e300), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(vt::core::RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(vt::core::RoundHalfEven(-4630.5), -4630);
 }

@@ -240,6 +240,22 @@ TEST_F(ShellRegistrarTest, GnomeFilesScriptTakesTheArgumentsWithoutTheVariable) 
   EXPECT_EQ(Recorded(), (QStringList{QStringLiteral("--"), QStringLiteral("one.mp3"), QStringLiteral("Album")}));
 }
 
+TEST_F(ShellRegistrarTest, GnomeFilesScriptDoesNotSplitAPathHoldingALineBreak) {
+  ASSERT_TRUE(Registrar().Register().Ok);
+  QTemporaryDir songsDir;
+  const QDir songs(songsDir.path());
+  MakeSongsFolder(songs);
+  // Split at its line break, "Album\nx.mp3" would name the folder Album, which nobody selected.
+  ASSERT_TRUE(vt::test::WriteAll(songs.filePath(QStringLiteral("Album\nx.mp3")), "x"));
+  const QString selected = songs.filePath(QStringLiteral("one.mp3")) + u'\n' +
+                           songs.filePath(QStringLiteral("Album\nx.mp3")) + u'\n';
+  const auto outcome = RunScript(selected, {QStringLiteral("one.mp3"), QStringLiteral("Album\nx.mp3")},
+                                 songsDir.path());
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err.toStdString();
+  // vltext gets the path whole (and leaves it out with its message).
+  EXPECT_EQ(ReadAll(Record()), QByteArray("--\none.mp3\nAlbum\nx.mp3\n"));
+}
+
 TEST_F(ShellRegistrarTest, RegisteringTwiceGivesTheSameFilesAsOnce) {
   ASSERT_TRUE(Registrar().Register().Ok);
   const Snapshot once = TakeSnapshot(Data());

@@ -166,6 +166,44 @@ TEST_F(VltextProgramTest, LeavesOutANameThatIsNotUtf8) {
   EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))), vt::shellext::HandOverListBytes({QStringLiteral("/ok.mp3")}));
 }
 
+struct LineBreakCase {
+  const char* Label;
+  const char* Path;
+  const char* Shown;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.Label; }
+
+class VltextLineBreakTest : public VltextProgramTest,
+                            public testing::WithParamInterface<LineBreakCase> {};
+
+// The list holds one path per line, so a path with a line break would reach velotool as two.
+TEST_P(VltextLineBreakTest, LeavesOutAPathHoldingALineBreak) {
+  const auto outcome = RunProgram(Vltext(), {QString::fromUtf8(GetParam().Path), QStringLiteral("/ok.mp3")}, Env());
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_TRUE(outcome.Err.contains("The path '" + QByteArray(GetParam().Shown) +
+                                   "' holds a line break and cannot be handed over; it was left out."))
+      << outcome.Err.toStdString();
+  ASSERT_TRUE(WaitForFile(Path(QStringLiteral("record"))));
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))), vt::shellext::HandOverListBytes({QStringLiteral("/ok.mp3")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, VltextLineBreakTest,
+    testing::Values(LineBreakCase{"Lf", "/m/a\n/m/b.mp3", "/m/a\\n/m/b.mp3"},
+                    LineBreakCase{"Cr", "/m/a\r.mp3", "/m/a\\r.mp3"},
+                    LineBreakCase{"CrLf", "/m/x.mp3\r\n", "/m/x.mp3\\r\\n"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(VltextProgramTest, StartsNothingWhenEveryPathHoldsALineBreak) {
+  vt::test::WriteAll(Path(QStringLiteral("release")), "");
+  const auto outcome = RunProgram(Vltext(), {QStringLiteral("/m/a\nb.mp3")}, Env());
+  EXPECT_EQ(outcome.ExitCode, 1);
+  EXPECT_TRUE(outcome.Err.contains("holds a line break")) << outcome.Err.toStdString();
+  EXPECT_TRUE(ListFiles().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("starts"))));
+}
+
 TEST_F(VltextProgramTest, StartsVelotoolWithAnEmptyListWhenTheListCannotBeWritten) {
   vt::test::WriteAll(Path(QStringLiteral("release")), "");
   // A file size limit of one block stops the list part way; the shell's ignored SIGXFSZ

@@ -1,17 +1,20 @@
 #pragma once
-// A front end for tests: records every message, question and progress update in order; answers
-// the overwrite question from a script; clears the continue flag at a scripted moment.
+// A front end for tests: records every message, question and progress value in order; answers
+// the overwrite question from a script; clears the continue flag at a scripted moment. Used on
+// one thread: the run's own, or the front end's thread of a job.
 
 #include <QString>
+#include <QThread>
 #include <deque>
 #include <functional>
 #include <vector>
 
 #include "core/front_end.h"
+#include "core/progress_observer.h"
 
 namespace vt::test {
 
-class ScriptedFrontEnd : public core::FrontEnd {
+class ScriptedFrontEnd : public core::FrontEnd, public core::ProgressObserver {
  public:
   struct Shown {
     core::MessageKind Kind;
@@ -23,39 +26,53 @@ class ScriptedFrontEnd : public core::FrontEnd {
   };
 
   void ShowMessage(core::MessageKind kind, const QString& text) override {
+    Threads.push_back(QThread::currentThread());
+    Events.push_back(core::MessageTitle(kind) + QStringLiteral(": ") + text);
     Messages.push_back({kind, text});
   }
 
   // Answers in order; when the script runs out the answer is raCancel.
   core::TReplaceAction AskReplace(const QString& outputPath) override {
+    Threads.push_back(QThread::currentThread());
+    Events.push_back(QStringLiteral("Ask: ") + outputPath);
     Questions.push_back(outputPath);
+    if (WhileAsking) WhileAsking();
     if (Answers.empty()) return core::TReplaceAction::raCancel;
     const core::TReplaceAction answer = Answers.front();
     Answers.pop_front();
     return answer;
   }
 
-  void ShowProgress(core::ContinueFlag& continueFlag) override {
-    m_flag = &continueFlag;
-    ++ProgressShown;
+  // Records the value as the calls of a progress display: opened, a new step text, the bars
+  // and the taskbar value, closed.
+  void ProgressChanged(const core::RunProgress& progress) override {
+    Threads.push_back(QThread::currentThread());
+    Values.push_back(progress);
+    if (progress.Shown && !m_open) {
+      m_open = true;
+      ++ProgressShown;
+    }
+    if (!m_open) return;
+    if (progress.Step != m_step) {
+      m_step = progress.Step;
+      StepTexts.push_back(progress.StepText);
+      Events.push_back(QStringLiteral("Step: ") + progress.StepText);
+    }
+    if (progress.Step != 0) {
+      BarUpdates.push_back({progress.FileValue, progress.OverallValue});
+      TaskbarValues.push_back(progress.OverallValue);
+    }
+    TaskbarActive = progress.Taskbar == core::TaskbarState::Normal;
+    if (!progress.Shown) {
+      Events.push_back(QStringLiteral("Closed"));
+      m_open = false;
+      m_step = 0;
+      ++ProgressClosed;
+    } else if (progress.Step != 0 && CancelWhen && m_flag != nullptr && CancelWhen(*this)) {
+      m_flag->store(false);
+    }
   }
-  void SetStepText(const QString& text) override { StepTexts.push_back(text); }
-  void SetProgressBars(int fileValue, int overallValue) override {
-    BarUpdates.push_back({fileValue, overallValue});
-  }
-  void StartTaskbarProgress() override { TaskbarActive = true; }
-  void SetTaskbarProgress(int value) override { TaskbarValues.push_back(value); }
-  void EndTaskbarProgress() override { TaskbarActive = false; }
-  void HoldFinalProgress() override {}
-  void CloseProgress() override {
-    m_flag = nullptr;
-    ++ProgressClosed;
-  }
-  void ProcessPendingEvents() override {
-    ++EventRounds;
-    if (CancelWhen && m_flag != nullptr && CancelWhen(*this)) m_flag->store(false);
-  }
-  void OpenFolder(const QString& folder) override { OpenedFolders.push_back(folder); }
+  void SetContinueFlag(core::ContinueFlag* flag) override { m_flag = flag; }
 
   // Clicks Cancel once the step text names the given file and the file bar has moved past 0.
   void CancelDuring(const QString& fileName) {
@@ -71,16 +88,21 @@ class ScriptedFrontEnd : public core::FrontEnd {
   std::vector<QString> StepTexts;
   std::vector<Bars> BarUpdates;
   std::vector<int> TaskbarValues;
-  std::vector<QString> OpenedFolders;
+  std::vector<core::RunProgress> Values;
+  std::vector<QThread*> Threads;  // the thread of every call
+  std::vector<QString> Events;    // messages, questions, new steps and the closing, in order
   bool TaskbarActive = false;
   int ProgressShown = 0;
   int ProgressClosed = 0;
-  int EventRounds = 0;
-  // Asked at every round of pending events while the progress is shown; true clears the flag.
+  // Asked after every progress value while the display is open; true clears the flag.
   std::function<bool(const ScriptedFrontEnd&)> CancelWhen;
+  // Called while a question is open, before it is answered (a user doing something meanwhile).
+  std::function<void()> WhileAsking;
 
  private:
   core::ContinueFlag* m_flag = nullptr;
+  bool m_open = false;
+  int m_step = 0;
 };
 
 }  // namespace vt::test

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgressWindow, OnlyCancelClearsTheFlagAndClosingIsRefused) {
   vt::core::ContinueFlag flag{true};
-  vt::ui::ProgressWindow window(flag, nullptr);
+  vt::ui::ProgressWindow window(&flag, nullptr);
   window.show();
   window.SetStepText(u"Encoding: a.mp3"_s);
   window.SetBars(40, 20);
@@ -77,27 +77,49 @@ TEST(ProgressWindow, OnlyCancelClearsTheFlagAndClosingIsRefused) {
   EXPECT_TRUE(window.isVisible());  // the run closes it when it has finished
 }
 
-TEST(QtFrontEnd, ProgressCallsReachTheWindow) {
+TEST(QtFrontEnd, ProgressValuesReachTheWindow) {
   vt::core::ContinueFlag flag{true};
   vt::ui::QtFrontEnd frontEnd;
-  frontEnd.ShowProgress(flag);
-  frontEnd.SetStepText(u"Analysing: b.ogg"_s);
-  frontEnd.SetProgressBars(10, 5);
-  frontEnd.StartTaskbarProgress();
-  frontEnd.SetTaskbarProgress(5);
-  frontEnd.ProcessPendingEvents();
-  auto* window = qobject_cast<vt::ui::ProgressWindow*>(QApplication::topLevelWidgets().value(0));
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* p = qobject_cast<vt::ui::ProgressWindow*>(w)) window = p;
-  }
+  frontEnd.SetContinueFlag(&flag);
+  vt::core::RunProgress value;
+  value.Shown = true;
+  value.Taskbar = vt::core::TaskbarState::Normal;
+  frontEnd.ProgressChanged(value);
+  const auto findWindow = [] {
+    vt::ui::ProgressWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* p = qobject_cast<vt::ui::ProgressWindow*>(w)) window = p;
+    }
+    return window;
+  };
+  auto* window = findWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->findChild<QLabel*>(u"laFileProgress"_s)->text(), u"File: %filename"_s);
+  value.Step = 1;
+  value.StepText = u"Analysing: b.ogg"_s;
+  value.FileValue = 10;
+  value.OverallValue = 5;
+  frontEnd.ProgressChanged(value);
   EXPECT_EQ(window->findChild<QLabel*>(u"laFileProgress"_s)->text(), u"Analysing: b.ogg"_s);
+  EXPECT_EQ(window->findChild<QProgressBar*>(u"prbFileProgress"_s)->value(), 10);
+  EXPECT_EQ(window->findChild<QProgressBar*>(u"prbOverallProgress"_s)->value(), 5);
   window->findChild<QPushButton*>(u"btCancel"_s)->click();
   EXPECT_FALSE(flag.load());
-  frontEnd.EndTaskbarProgress();
-  frontEnd.CloseProgress();
-  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<vt::ui::ProgressWindow*>(w), nullptr);
+
+  // The last value closes the window a moment later, after its full bars were seen.
+  flag.store(true);
+  value.FileValue = value.OverallValue = 100;
+  frontEnd.ProgressChanged(value);
+  value.Shown = false;
+  value.Taskbar = vt::core::TaskbarState::NoProgress;
+  frontEnd.ProgressChanged(value);
+  frontEnd.SetContinueFlag(nullptr);
+  ASSERT_EQ(findWindow(), window);
+  EXPECT_EQ(window->findChild<QProgressBar*>(u"prbOverallProgress"_s)->value(), 100);
+  window->findChild<QPushButton*>(u"btCancel"_s)->click();  // the run is over: no flag to clear
+  EXPECT_TRUE(flag.load());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return findWindow() == nullptr; }, 5000));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -120,14 +121,9 @@ HRESULT RunScript(bool registering) {
   return HRESULT_FROM_WIN32(result);
 }
 
-HRESULT RegisterEmbeddedTypeLib() {
-  ITypeLib* typeLib = nullptr;
-  HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &typeLib);
-  if (FAILED(hr)) return hr;
+HRESULT RegisterEmbeddedTypeLib(ITypeLib* typeLib) {
   std::wstring path = ModulePath();  // the call takes a non-const string
-  hr = RegisterTypeLib(typeLib, path.data(), nullptr);
-  typeLib->Release();
-  return hr;
+  return RegisterTypeLib(typeLib, path.data(), nullptr);
 }
 
 HRESULT UnregisterEmbeddedTypeLib() {
@@ -145,6 +141,18 @@ HRESULT UnregisterEmbeddedTypeLib() {
   return hr;
 }
 
+struct ComRelease {
+  void operator()(IUnknown* object) const { object->Release(); }
+};
+
+void RemoveApproval() {
+  HKEY approved = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApprovedKey, 0, KEY_SET_VALUE, &approved) == ERROR_SUCCESS) {
+    RegDeleteValueW(approved, GuidText(kClassId).c_str());
+    RegCloseKey(approved);
+  }
+}
+
 // Windows of the NT family clear the high bit of GetVersion's answer.
 bool IsNtFamily() { return (GetVersion() & 0x80000000u) == 0; }
 
@@ -155,20 +163,42 @@ using namespace vt::winext;
 
 STDAPI DllRegisterServer() {
   try {
+    bool approvalWritten = false;
     if (IsNtFamily()) {
       // First, so that an ordinary user, who cannot write here, registers nothing at all.
       HKEY approved = nullptr;
-      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApprovedKey, 0, KEY_SET_VALUE, &approved) !=
-          ERROR_SUCCESS) {
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApprovedKey, 0, KEY_SET_VALUE | KEY_QUERY_VALUE,
+                        &approved) != ERROR_SUCCESS) {
         return E_ACCESSDENIED;
       }
-      const LSTATUS status = SetStringValue(approved, GuidText(kClassId).c_str(), kApprovedText);
+      const std::wstring name = GuidText(kClassId);
+      // An approval that was there before is not ours to take back on failure.
+      approvalWritten =
+          RegQueryValueExW(approved, name.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+      const LSTATUS status = SetStringValue(approved, name.c_str(), kApprovedText);
       RegCloseKey(approved);
       if (status != ERROR_SUCCESS) return E_ACCESSDENIED;
     }
-    const HRESULT hr = RunScript(true);
-    if (FAILED(hr)) return hr;
-    return RegisterEmbeddedTypeLib();
+    // A failed registration leaves nothing of its own behind: a class key whose type
+    // library points elsewhere would read as registered for a class that cannot be made.
+    auto undo = [approvalWritten](bool scriptWritten, HRESULT failure) {
+      if (scriptWritten) static_cast<void>(RunScript(false));
+      if (approvalWritten) RemoveApproval();
+      return failure;
+    };
+    // The type library is loaded before anything is rewritten, so that a library the loader
+    // refuses (a path too deep for it) leaves an earlier registration as it was.
+    ITypeLib* loaded = nullptr;
+    HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &loaded);
+    if (FAILED(hr)) return undo(false, hr);
+    const std::unique_ptr<ITypeLib, ComRelease> typeLib(loaded);
+    hr = RunScript(true);
+    if (SUCCEEDED(hr)) {
+      hr = RegisterEmbeddedTypeLib(typeLib.get());
+      // What a failed type-library registration wrote goes with the rest.
+      if (FAILED(hr)) static_cast<void>(UnregisterEmbeddedTypeLib());
+    }
+    return FAILED(hr) ? undo(true, hr) : S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -176,14 +206,7 @@ STDAPI DllRegisterServer() {
 
 STDAPI DllUnregisterServer() {
   try {
-    if (IsNtFamily()) {
-      HKEY approved = nullptr;
-      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApprovedKey, 0, KEY_SET_VALUE, &approved) ==
-          ERROR_SUCCESS) {
-        RegDeleteValueW(approved, GuidText(kClassId).c_str());
-        RegCloseKey(approved);
-      }
-    }
+    if (IsNtFamily()) RemoveApproval();
     const HRESULT scriptResult = RunScript(false);
     const HRESULT typeLibResult = UnregisterEmbeddedTypeLib();
     return FAILED(scriptResult) ? scriptResult : typeLibResult;

@@ -24,6 +24,13 @@ constexpr wchar_t kLineEnd[] = L"\r\n";
 
 // GetTempPathW and GetTempFileNameW work within the classic path limit.
 constexpr DWORD kTempPathSize = MAX_PATH + 1;
+constexpr DWORD kMaxTempFolderLength = MAX_PATH - 14;
+
+// The calling thread's last error as a result that is sure to be a failure.
+HRESULT LastErrorResult() {
+  const DWORD error = GetLastError();
+  return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error);
+}
 
 }  // namespace
 
@@ -181,11 +188,19 @@ STDMETHODIMP VLTShlExt::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
 }
 
 HRESULT VLTShlExt::WriteListFileAndStart() {
+  // Without a selection there is nothing to hand over (Initialize never succeeded).
+  if (Files.empty()) return E_INVALIDARG;
   wchar_t tempFolder[kTempPathSize] = {};
-  GetTempPathW(kTempPathSize, tempFolder);
+  const DWORD folderLength = GetTempPathW(kTempPathSize, tempFolder);
+  if (folderLength == 0) return LastErrorResult();
+  // A longer folder leaves the buffer unfilled and answers the size it would need; and a
+  // temporary name must fit in the classic limit with its 14 characters (Wine would cut
+  // the name instead of failing).
+  if (folderLength > kMaxTempFolderLength) return HRESULT_FROM_WIN32(ERROR_BUFFER_OVERFLOW);
   // The system picks the unique number and creates the file empty, which reserves it.
+  // Without that file, "@" alone would start the program with the selection lost.
   wchar_t listFile[kTempPathSize] = {};
-  GetTempFileNameW(tempFolder, kListFilePrefix, 0, listFile);
+  if (GetTempFileNameW(tempFolder, kListFilePrefix, 0, listFile) == 0) return LastErrorResult();
 
   // The paths go out byte for byte as UTF-16LE: no formatting, no text-mode translation.
   if (FILE* out = _wfopen(listFile, kListFileMode)) {

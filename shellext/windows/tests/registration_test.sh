@@ -207,6 +207,26 @@ expected_absent >"$work/absent32"
 compare "$name: entries left after unregistering" "$work/absent32" "$work/unregistered32"
 check_handler_parents
 
+echo "== a registration that fails at the type library leaves the registry as it was"
+# The type-library loader refuses a library path past the classic limit.
+deep="$folder/deep"
+while [ ${#deep} -lt 280 ]; do deep="$deep/a long folder name"; done
+mkdir -p "$drive_c/$deep"
+cp "$bin32/VLTExt.dll" "$bin64/VLTExt64.dll" "$drive_c/$deep/"
+for bits in 64 32; do
+  select_build $bits
+  deep_dll="C:\\${deep//\//\\}\\$name.dll"
+  regsvr 1 /s "$deep_dll"
+  dump >"$work/refused$bits"
+  compare "$name: entries left by a registration that failed" "$work/absent$bits" "$work/refused$bits"
+  regsvr 0 /s "$dll"
+  regsvr 1 /s "$deep_dll"
+  dump >"$work/refused_over$bits"
+  compare "$name: a failed registration changed an earlier one" \
+    "$work/expected$bits" "$work/refused_over$bits"
+  regsvr 0 /u /s "$dll"
+done
+
 echo "== without the approved-extensions key nothing is registered"
 for bits in 64 32; do
   select_build $bits

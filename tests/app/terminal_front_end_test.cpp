@@ -1,5 +1,6 @@
-// The terminal front end without a terminal: a progress line per file on standard error and
-// Skip, with a warning, for the overwrite question.
+// The terminal front end: without a terminal a progress line per file on standard error and
+// Skip, with a warning, for the overwrite question; on a terminal the line redrawn in place and
+// the question asked.
 #include "app/terminal_front_end.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,39 @@
 namespace vt::app {
 namespace {
 
+// Drives the front end as a run does, one whole value per change: the opening value, a new
+// step with the bars it had, new bars, the closing value.
+class RunDriver {
+ public:
+  RunDriver(TerminalFrontEnd& fe, core::ContinueFlag& flag) : m_fe(fe) {
+    m_fe.SetContinueFlag(&flag);
+    m_value.Shown = true;
+    m_value.Taskbar = core::TaskbarState::Normal;
+    Send();
+  }
+  void Step(const QString& text) {
+    ++m_value.Step;
+    m_value.StepText = text;
+    Send();
+  }
+  void Bars(int fileValue, int overallValue) {
+    m_value.FileValue = fileValue;
+    m_value.OverallValue = overallValue;
+    Send();
+  }
+  void Close() {
+    m_value.Shown = false;
+    m_value.Taskbar = core::TaskbarState::NoProgress;
+    Send();
+    m_fe.SetContinueFlag(nullptr);
+  }
+
+ private:
+  void Send() { m_fe.ProgressChanged(m_value); }
+  TerminalFrontEnd& m_fe;
+  core::RunProgress m_value;
+};
+
 QString Contents(std::FILE* f) {
   std::fflush(f);
   std::rewind(f);
@@ -36,16 +70,16 @@ TEST(TerminalFrontEnd, WritesOneProgressLinePerFileWhenNotATerminal) {
   {
     TerminalFrontEnd fe(err, in);
     core::ContinueFlag flag{true};
-    fe.ShowProgress(flag);
-    fe.SetStepText("Encoding: a.wav");
-    fe.SetProgressBars(0, 0);
-    fe.SetProgressBars(50, 25);
-    fe.SetProgressBars(100, 50);
-    fe.SetStepText("Encoding: b.wav");
-    fe.SetProgressBars(40, 70);
+    RunDriver run(fe, flag);
+    run.Step("Encoding: a.wav");
+    run.Bars(0, 0);
+    run.Bars(50, 25);
+    run.Bars(100, 50);
+    run.Step("Encoding: b.wav");
+    run.Bars(40, 70);
     fe.ShowMessage(core::MessageKind::Warning, "Something\r\nhappened");
-    fe.SetProgressBars(100, 100);
-    fe.CloseProgress();
+    run.Bars(100, 100);
+    run.Close();
   }
   EXPECT_EQ(Contents(err),
             "Encoding: a.wav  file 100%  overall 50%\n"
@@ -55,15 +89,34 @@ TEST(TerminalFrontEnd, WritesOneProgressLinePerFileWhenNotATerminal) {
   std::fclose(in);
 }
 
+// Two files of the same name from different folders are two steps, each with its line.
+TEST(TerminalFrontEnd, AStepOfTheSameTextIsANewLine) {
+  std::FILE* err = std::tmpfile();
+  {
+    TerminalFrontEnd fe(err, nullptr);
+    core::ContinueFlag flag{true};
+    RunDriver run(fe, flag);
+    run.Step("Encoding: a.wav");
+    run.Bars(100, 50);
+    run.Step("Encoding: a.wav");
+    run.Bars(100, 100);
+    run.Close();
+  }
+  EXPECT_EQ(Contents(err),
+            "Encoding: a.wav  file 100%  overall 50%\n"
+            "Encoding: a.wav  file 100%  overall 100%\n");
+  std::fclose(err);
+}
+
 TEST(TerminalFrontEnd, FileNameIsNoPatternOfTheProgressLine) {
   std::FILE* err = std::tmpfile();
   {
     TerminalFrontEnd fe(err, nullptr);
     core::ContinueFlag flag{true};
-    fe.ShowProgress(flag);
-    fe.SetStepText("Encoding: 100%1 %2 mix.wav");
-    fe.SetProgressBars(50, 25);
-    fe.CloseProgress();
+    RunDriver run(fe, flag);
+    run.Step("Encoding: 100%1 %2 mix.wav");
+    run.Bars(50, 25);
+    run.Close();
   }
   EXPECT_EQ(Contents(err), "Encoding: 100%1 %2 mix.wav  file 50%  overall 25%\n");
   std::fclose(err);
@@ -118,16 +171,15 @@ TEST(TerminalFrontEnd, InterruptIsTheCancelOfTheProgress) {
   std::FILE* err = std::tmpfile();
   TerminalFrontEnd fe(err, nullptr);
   core::ContinueFlag flag{true};
-  fe.ShowProgress(flag);
-  fe.ProcessPendingEvents();
+  RunDriver run(fe, flag);
   EXPECT_TRUE(flag.load());
-  fe.SetStepText("Encoding: b.wav");
-  fe.SetProgressBars(40, 70);
+  run.Step("Encoding: b.wav");
+  run.Bars(40, 70);
+  EXPECT_TRUE(flag.load());
   std::raise(SIGINT);
-  fe.ProcessPendingEvents();
-  EXPECT_FALSE(flag.load());
-  fe.SetProgressBars(100, 100);  // the end of the run
-  fe.CloseProgress();
+  EXPECT_FALSE(flag.load());  // at once, whatever the run's thread is doing
+  run.Bars(100, 100);  // the end of the run
+  run.Close();
   EXPECT_EQ(Contents(err), "Encoding: b.wav  file 40%  overall 70%\n");
   std::fclose(err);
 }
@@ -166,15 +218,15 @@ TEST(TerminalFrontEnd, OnATerminalRedrawsTheLineAndAsksTheQuestion) {
   ASSERT_NE(pty.Terminal, nullptr);
   TerminalFrontEnd fe(pty.Terminal, pty.Terminal);
   core::ContinueFlag flag{true};
-  fe.ShowProgress(flag);
-  fe.SetStepText("Encoding: a.wav");
-  fe.SetProgressBars(50, 25);
-  fe.SetProgressBars(50, 25);  // unchanged: not drawn again
+  RunDriver run(fe, flag);
+  run.Step("Encoding: a.wav");
+  run.Bars(50, 25);
+  run.Bars(50, 25);  // unchanged: not drawn again
   pty.Type("x\nN\n");          // an unknown answer is asked again
   EXPECT_EQ(fe.AskReplace("/out/a.mp3"), core::TReplaceAction::raRenameAll);
   pty.Type("c\n");
   EXPECT_EQ(fe.AskReplace("/out/b.mp3"), core::TReplaceAction::raCancel);
-  fe.CloseProgress();
+  run.Close();
   const QString screen = pty.Screen();
   EXPECT_TRUE(screen.startsWith("\rEncoding: a.wav  file 0%  overall 0%\x1b[K"
                                 "\rEncoding: a.wav  file 50%  overall 25%\x1b[K")) << screen.toStdString();
@@ -195,13 +247,13 @@ TEST(TerminalFrontEnd, OnATerminalANewStepIsDrawnWithUnchangedBars) {
   ASSERT_NE(pty.Terminal, nullptr);
   TerminalFrontEnd fe(pty.Terminal, pty.Terminal);
   core::ContinueFlag flag{true};
-  fe.ShowProgress(flag);
-  fe.SetStepText("Analysing: a.wav");
-  fe.SetProgressBars(0, 0);
-  fe.SetStepText("Encoding: a.wav");
+  RunDriver run(fe, flag);
+  run.Step("Analysing: a.wav");
+  run.Bars(0, 0);
+  run.Step("Encoding: a.wav");
   const QString screen = pty.Screen();
   EXPECT_TRUE(screen.endsWith("\rEncoding: a.wav  file 0%  overall 0%\x1b[K")) << screen.toStdString();
-  fe.CloseProgress();
+  run.Close();
 }
 
 }  // namespace

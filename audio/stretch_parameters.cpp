@@ -1,0 +1,54 @@
+#include "audio/stretch_parameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/number_text.h"
+
+namespace vt::audio {
+
+namespace {
+
+bool Within(double value, double low, double high) { return value >= low && value <= high; }
+
+// NaN cannot come from the parsers; should it come anyway, it means "unchanged".
+double Limited(double value, double low, double high) {
+  return std::isnan(value) ? 0.0 : std::clamp(value, low, high);
+}
+
+}  // namespace
+
+bool IsAcceptedTempoScaling(double percent) { return Within(percent, kMinTempoScaling, kMaxTempoScaling); }
+bool IsAcceptedPitchShifting(double semitones) { return Within(semitones, kMinPitchShifting, kMaxPitchShifting); }
+bool IsAcceptedPlaybackRate(double percent) { return Within(percent, kMinPlaybackRate, kMaxPlaybackRate); }
+
+std::int64_t PlaybackFrequency(std::uint32_t sampleRate, double playbackRate) {
+  return static_cast<std::int64_t>(sampleRate) +
+         core::RoundHalfEven(static_cast<double>(sampleRate) * playbackRate / 100.0);
+}
+
+core::TimeStretchSettings LimitedTimeStretch(const core::TimeStretchSettings& settings) {
+  return {std::clamp(settings.SequenceLength, 0, kMaxTimeStretchMs),
+          std::clamp(settings.SeekWindow, 0, kMaxTimeStretchMs),
+          std::clamp(settings.OverlapLength, 0, kMaxTimeStretchMs)};
+}
+
+StretchParameters StretchParametersFor(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings,
+                                       std::uint32_t sampleRate) {
+  StretchParameters p;
+  p.TempoPercent = static_cast<float>(Limited(speeds.TempoScaling, kMinTempoScaling, kMaxTempoScaling));
+  p.PitchSemitones = static_cast<float>(Limited(speeds.PitchShifting, kMinPitchShifting, kMaxPitchShifting));
+  const double rate = Limited(speeds.PlaybackRate, kMinPlaybackRate, kMaxPlaybackRate);
+  // Rounding may land a hair outside 1/20 .. 20 times the file's rate; the stretcher would
+  // refuse that, so the frequency is kept inside.
+  const double hz = std::clamp(static_cast<double>(PlaybackFrequency(sampleRate, rate)), sampleRate / 20.0,
+                               sampleRate * 20.0);
+  p.RateHz = static_cast<float>(hz);
+  const core::TimeStretchSettings limited = LimitedTimeStretch(settings);
+  p.SequenceMs = limited.SequenceLength;
+  p.SeekWindowMs = limited.SeekWindow;
+  p.OverlapMs = limited.OverlapLength;
+  return p;
+}
+
+}  // namespace vt::audio

@@ -1,0 +1,65 @@
+#pragma once
+// The one mapping from an item's speed values and the time-stretch settings to the parameters
+// of its tempo stream, shared by the preview and the conversion so that both sound the same.
+// Pure functions; any thread.
+
+#include <cstdint>
+
+#include "core/speed_values.h"
+#include "core/time_stretch_settings.h"
+
+namespace vt::audio {
+
+// What the time-stretcher can take of each speed value; the command line refuses the rest.
+inline constexpr double kMinTempoScaling = -95;     // percent
+inline constexpr double kMaxTempoScaling = 5000;    // percent
+inline constexpr double kMinPitchShifting = -60;    // semitones
+inline constexpr double kMaxPitchShifting = 60;     // semitones
+inline constexpr double kMinPlaybackRate = -95;     // percent (1/20 of the file's rate)
+inline constexpr double kMaxPlaybackRate = 1900;    // percent (20 times the file's rate)
+// The longest time-stretch setting handed over, in ms; longer ones are limited to it.
+inline constexpr int kMaxTimeStretchMs = 10000;
+
+[[nodiscard]] bool IsAcceptedTempoScaling(double percent);
+[[nodiscard]] bool IsAcceptedPitchShifting(double semitones);
+[[nodiscard]] bool IsAcceptedPlaybackRate(double percent);
+
+// The parameters of a tempo stream, in the stretcher's units.
+struct StretchParameters {
+  double TempoPercent = 0;    // tempo change in percent, -95 to +5000; 0 = unchanged
+  double PitchSemitones = 0;  // pitch change in semitones, -60 to +60; 0 = unchanged
+  double RateHz = 0;          // the frequency the file is played at (its own rate, or 0 = unchanged)
+  int SequenceMs = 0;         // 0 = automatic, up to 10000
+  int SeekWindowMs = 0;       // 0 = automatic, up to 10000
+  int OverlapMs = core::kDefaultOverlapLength;  // 1 to 10000; 0 = the stretcher's default (8)
+  // Fade out and in again (about 5 ms each way) around a live change of pitch or rate.
+  bool PreventClick = false;
+
+  friend bool operator==(const StretchParameters&, const StretchParameters&) = default;
+};
+
+// The sample rate a playback-rate change plays at: sampleRate + round(sampleRate * rate / 100),
+// halves to even. 44100 Hz at +10 % gives 48510; at +0.5 % 44320.
+[[nodiscard]] std::int64_t PlaybackFrequency(std::uint32_t sampleRate, double playbackRate);
+
+// The time-stretch settings limited to what the stretcher takes (0 to 10000 ms each).
+[[nodiscard]] core::TimeStretchSettings LimitedTimeStretch(const core::TimeStretchSettings& settings);
+
+// The parameters for a file of sampleRate Hz. The values pass through 32-bit floats, the
+// precision the stretcher's attributes have always had; speed values beyond what the stretcher
+// can take are limited to it, the time-stretch settings as LimitedTimeStretch. PreventClick
+// stays off (the preview turns it on).
+[[nodiscard]] StretchParameters StretchParametersFor(const core::SpeedValues& speeds,
+                                                     const core::TimeStretchSettings& settings,
+                                                     std::uint32_t sampleRate);
+
+// Changes some parameters of a tempo stream or a playback and keeps the others:
+//   Adjust(stream, [](StretchParameters& p) { p.TempoPercent = 20; });
+template <typename Target, typename Edit>
+void Adjust(Target& target, Edit&& edit) {
+  StretchParameters parameters = target.Parameters();
+  edit(parameters);
+  target.SetParameters(parameters);
+}
+
+}  // namespace vt::audio

@@ -1,0 +1,86 @@
+#include "audio/stretch_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vt::audio {
+namespace {
+
+TEST(PlaybackFrequency, AddsTheRoundedChange) {
+  EXPECT_EQ(PlaybackFrequency(44100, 10), 48510);
+  EXPECT_EQ(PlaybackFrequency(44100, -25), 33075);
+  EXPECT_EQ(PlaybackFrequency(44100, 0.5), 44320);
+  EXPECT_EQ(PlaybackFrequency(44100, 0), 44100);
+  EXPECT_EQ(PlaybackFrequency(22050, -21), 17420);  // -4630.5 goes to the even -4630
+}
+
+struct ParameterCase {
+  const char* label;
+  core::SpeedValues speeds;
+  core::TimeStretchSettings settings;
+  std::uint32_t sampleRate;
+  StretchParameters expected;
+};
+
+class StretchParametersForTest : public ::testing::TestWithParam<ParameterCase> {};
+
+TEST_P(StretchParametersForTest, MapsTheValues) {
+  const ParameterCase& c = GetParam();
+  EXPECT_EQ(StretchParametersFor(c.speeds, c.settings, c.sampleRate), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchParametersForTest,
+    ::testing::Values(
+        ParameterCase{"unchanged", {}, {}, 44100, {0, 0, 44100, 0, 0, 8, false}},
+        ParameterCase{"rate_plus_10", {0, 0, 10}, {}, 44100, {0, 0, 48510, 0, 0, 8, false}},
+        ParameterCase{"rate_minus_25", {0, 0, -25}, {}, 44100, {0, 0, 33075, 0, 0, 8, false}},
+        ParameterCase{"rate_slider_49", {0, 0, -1.4}, {}, 44100, {0, 0, 43483, 0, 0, 8, false}},
+        ParameterCase{"all_three_and_settings", {12.5, -2.5, 4}, {82, 28, 12}, 48000,
+                      {12.5, -2.5, 49920, 82, 28, 12, false}},
+        // The attributes have always been 32-bit floats: both roads round the same way.
+        ParameterCase{"float_precision", {0.1, 1.0 / 3, 0}, {}, 44100,
+                      {double(0.1f), double(float(1.0 / 3)), 44100, 0, 0, 8, false}},
+        // Beyond what the stretcher takes: limited, never an undefined conversion.
+        ParameterCase{"rate_1e300", {0, 0, 1e300}, {}, 44100, {0, 0, 882000, 0, 0, 8, false}},
+        ParameterCase{"rate_minus_1e300", {0, 0, -1e300}, {}, 44100, {0, 0, 2205, 0, 0, 8, false}},
+        ParameterCase{"tempo_and_pitch_beyond", {1e9, -1e9, 0}, {}, 44100, {5000, -60, 44100, 0, 0, 8, false}},
+        ParameterCase{"long_settings_handed_over", {}, {500, 500, 100}, 44100, {0, 0, 44100, 500, 500, 100, false}},
+        ParameterCase{"longer_than_before", {}, {2000, 700, 250}, 44100, {0, 0, 44100, 2000, 700, 250, false}},
+        ParameterCase{"settings_limited", {}, {20000, -5, 99999}, 44100, {0, 0, 44100, 10000, 0, 10000, false}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST(StretchParametersFor, TheOverlapDefaultIsTheOneOfThePreferences) {
+  EXPECT_EQ(StretchParameters{}.OverlapMs, core::TimeStretchSettings{}.OverlapLength);
+  EXPECT_EQ(core::TimeStretchSettings{}.OverlapLength, 8);
+}
+
+struct AcceptCase {
+  const char* label;
+  bool (*accepted)(double);
+  double value;
+  bool expected;
+};
+
+class AcceptedSpeedTest : public ::testing::TestWithParam<AcceptCase> {};
+
+TEST_P(AcceptedSpeedTest, TellsWhatTheStretcherTakes) {
+  EXPECT_EQ(GetParam().accepted(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedSpeedTest,
+    ::testing::Values(AcceptCase{"tempo_150", IsAcceptedTempoScaling, 150, true},
+                      AcceptCase{"tempo_minus_95", IsAcceptedTempoScaling, -95, true},
+                      AcceptCase{"tempo_minus_100", IsAcceptedTempoScaling, -100, false},
+                      AcceptCase{"tempo_nan", IsAcceptedTempoScaling, std::nan(""), false},
+                      AcceptCase{"pitch_60", IsAcceptedPitchShifting, 60, true},
+                      AcceptCase{"pitch_61", IsAcceptedPitchShifting, 61, false},
+                      AcceptCase{"rate_1900", IsAcceptedPlaybackRate, 1900, true},
+                      AcceptCase{"rate_1e300", IsAcceptedPlaybackRate, 1e300, false},
+                      AcceptCase{"rate_minus_96", IsAcceptedPlaybackRate, -96, false}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+}  // namespace
+}  // namespace vt::audio
