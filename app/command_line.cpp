@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "audio/stretch_parameters.h"
+#include "conversion/option_tables.h"
 #include "core/file_name_bytes.h"
 #include "core/file_path.h"
 #include "core/file_system.h"
@@ -31,15 +32,6 @@ std::optional<QString> ValueOf(const QString& body, const char16_t* keyword) {
   const QString key = QString::fromUtf16(keyword);
   if (!body.startsWith(key, Qt::CaseInsensitive)) return std::nullopt;
   return body.mid(key.size());
-}
-
-std::optional<int> OutputFormatIndex(const QString& value) {
-  const QString v = value.toUpper();
-  if (v == u"MP3") return 0;
-  if (v == u"OGG") return 1;
-  if (v == u"AAC" || v == u"MP4" || v == u"M4A") return 2;
-  if (v == u"WAV" || v == u"PCM") return 3;
-  return std::nullopt;
 }
 
 std::optional<int> NonNegativeInteger(const QString& value) {
@@ -77,9 +69,9 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
   if (auto r = decimal(u"pitch=", request.Pitch, audio::IsAcceptedPitchShifting)) return *r;
   if (auto r = decimal(u"frequency=", request.Rate, audio::IsAcceptedPlaybackRate)) return *r;
   if (const auto value = ValueOf(body, u"output_format=")) {
-    const auto index = OutputFormatIndex(*value);
-    if (index) prefs.Conversion.OutputFormat = *index;
-    return index.has_value();
+    const auto format = conversion::OutputFormatNamed(*value);
+    if (format) prefs.Conversion.OutputFormat = *format;
+    return format.has_value();
   }
   if (const auto value = ValueOf(body, u"output_dir=")) {
     if (value->isEmpty()) return false;

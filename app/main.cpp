@@ -122,7 +122,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<vt::ui::TfmMain> window;
   vt::app::StartUpSteps steps;
   steps.StartEngine = [&engine, batch] {
-    const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = !batch});
+    // The window starts without a sound device too (it says so in its status bar): the
+    // conversion needs none, only the preview does.
+    const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = false, .ProbeOutput = !batch});
     return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
   };
   steps.StartConversion = [&] {
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
     auto* qtFrontEnd = static_cast<vt::ui::QtFrontEnd*>(frontEnd.get());
     steps.PrepareWindow = [&, qtFrontEnd](bool wmaSupported) {
       window = std::make_unique<vt::ui::TfmMain>(fileList, prefs, *qtFrontEnd, wmaSupported);
+      if (!engine.OutputAvailable()) window->ShowStatusNote(vt::core::Message(vt::core::MessageId::NoPlaybackDevice));
     };
     steps.AcceptDrops = [&window] { window->AcceptDroppedFiles(); };
     steps.InitShellExtensionToggle = [&window] { window->InitShellExtensionToggle(); };

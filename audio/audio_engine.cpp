@@ -41,7 +41,7 @@ StartUpResult AudioEngine::StartUp(const EngineOptions& options) {
   ShutDown();  // a second start-up begins afresh
   // SDL's own SIGINT/SIGTERM handlers would turn Ctrl+C and kill into events nobody reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (!options.OutputRequired) {
+  if (!options.OutputRequired && !options.ProbeOutput) {
     // A batch run never plays, so it leaves the sound system alone: probing a missing device
     // makes the sound libraries write their complaints onto the terminal of the run.
   } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

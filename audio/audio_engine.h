@@ -24,6 +24,9 @@ struct LibraryVersion {
 struct EngineOptions {
   // A batch run ("run" on the command line) plays nothing and goes on without an output.
   bool OutputRequired = true;
+  // Without OutputRequired: still look for the output (OutputAvailable() tells), for a window
+  // that starts without sound and says so, instead of not starting.
+  bool ProbeOutput = false;
 };
 
 struct StartUpResult {

@@ -94,12 +94,12 @@ QString StripDoubleQuotes(const QString& text) {
 EncoderCommand BuildEncoderCommandLine(const core::ConversionOptions& options,
                                        const EncoderCommandInput& input) {
   switch (options.OutputFormat) {
-    case 0: return {LameLine(options, input), false};
-    case 1: return {OggEncLine(options, input), false};
-    case 2: return {FaacLine(options, input), false};
-    case 3: return {input.OutputName, true};
-    default: return {};
+    case core::OutputFormatKind::MP3: return {LameLine(options, input), false};
+    case core::OutputFormatKind::OGG: return {OggEncLine(options, input), false};
+    case core::OutputFormatKind::AAC: return {FaacLine(options, input), false};
+    case core::OutputFormatKind::WAV: return {input.OutputName, true};
   }
+  return {};
 }
 
 QStringList SplitCommandLine(const QString& line) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "conversion/option_tables.h"
+
 namespace vt::conversion {
 namespace {
 
@@ -13,22 +15,12 @@ bool IsExecutableFile(const QString& path) {
 
 }  // namespace
 
-QString EncoderProgramName(int outputFormat) {
-  switch (outputFormat) {
-    case 0: return QStringLiteral("lame");
-    case 1: return QStringLiteral("oggenc");
-    case 2: return QStringLiteral("faac");
-    default: return {};
-  }
+QString EncoderProgramName(core::OutputFormatKind outputFormat) {
+  return QString::fromUtf16(OutputFormatTable(outputFormat).Encoder);
 }
 
-std::optional<core::MessageId> EncoderMissingMessage(int outputFormat) {
-  switch (outputFormat) {
-    case 0: return core::MessageId::EncoderMissingLame;
-    case 1: return core::MessageId::EncoderMissingOggEnc;
-    case 2: return core::MessageId::EncoderMissingFaac;
-    default: return std::nullopt;
-  }
+std::optional<core::MessageId> EncoderMissingMessage(core::OutputFormatKind outputFormat) {
+  return OutputFormatTable(outputFormat).EncoderMissing;
 }
 
 QString FindEncoder(const QString& name, const QString& programDir, const QString& searchPath) {

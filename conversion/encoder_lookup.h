@@ -5,15 +5,16 @@
 #include <QString>
 #include <optional>
 
+#include "core/conversion_options.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
 
-// "lame", "oggenc" or "faac" for OutputFormat 0 to 2; empty for WAV, which needs no encoder.
-[[nodiscard]] QString EncoderProgramName(int outputFormat);
+// "lame", "oggenc" or "faac"; empty for WAV, which needs no encoder.
+[[nodiscard]] QString EncoderProgramName(core::OutputFormatKind outputFormat);
 
-// The message that names a missing encoder (65155 to 65157) for OutputFormat 0 to 2.
-[[nodiscard]] std::optional<core::MessageId> EncoderMissingMessage(int outputFormat);
+// The message that names a missing encoder (65155 to 65157); none for WAV.
+[[nodiscard]] std::optional<core::MessageId> EncoderMissingMessage(core::OutputFormatKind outputFormat);
 
 // The full path of the first executable regular file called name in programDir, then in each
 // non-empty entry of searchPath (":"-separated, as $PATH); empty when there is none.

@@ -1,11 +1,31 @@
 #pragma once
 // The option-index tables: a stored option index in, the exact text an encoder's command line
-// takes out. An index outside a table yields an empty text. Pure functions, any thread.
+// takes out (an index outside a table yields an empty text); and the table of the output
+// formats, one row each. Pure functions, any thread.
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
+
+#include "core/conversion_options.h"
+#include "core/message_table.h"
 
 namespace vt::conversion {
+
+// Everything that differs between the output formats.
+struct OutputFormatRow {
+  core::OutputFormatKind Format;
+  const char16_t* Extension;  // of the output file, with its dot
+  const char16_t* Encoder;    // the outside encoder's program name; empty: written by the program
+  std::optional<core::MessageId> EncoderMissing;  // shown when the encoder cannot be found
+  std::array<const char16_t*, 3> CommandLineNames;  // "-output_format=" values; nullptr pads
+};
+
+// The row of format; a value outside the enum gets a row of empty texts.
+[[nodiscard]] const OutputFormatRow& OutputFormatTable(core::OutputFormatKind format);
+// The format a "-output_format=" value names, in any case: MP3, OGG, AAC, MP4, M4A, WAV or PCM.
+[[nodiscard]] std::optional<core::OutputFormatKind> OutputFormatNamed(const QString& name);
 
 // LAME constant bitrate in kbps, indexes 0 to 13 ("32" to "320").
 [[nodiscard]] QString MP3BitrateText(int index);

@@ -1,5 +1,7 @@
 #include "conversion/output_naming.h"
 
+#include "conversion/option_tables.h"
+
 namespace vt::conversion {
 namespace {
 
@@ -29,17 +31,11 @@ QString CommonSourceDir(const std::vector<core::AudioFileItem>& items) {
   return common;
 }
 
-QString OutputExtension(int outputFormat) {
-  switch (outputFormat) {
-    case 0: return QStringLiteral(".mp3");
-    case 1: return QStringLiteral(".ogg");
-    case 2: return QStringLiteral(".m4a");
-    case 3: return QStringLiteral(".wav");
-    default: return {};
-  }
+QString OutputExtension(core::OutputFormatKind outputFormat) {
+  return QString::fromUtf16(OutputFormatTable(outputFormat).Extension);
 }
 
-QString OutputFileName(const QString& sourceFileName, int outputFormat) {
+QString OutputFileName(const QString& sourceFileName, core::OutputFormatKind outputFormat) {
   const qsizetype dot = sourceFileName.lastIndexOf(u'.');
   const QString stem = dot < 0 ? sourceFileName : sourceFileName.left(dot);
   return stem + OutputExtension(outputFormat);

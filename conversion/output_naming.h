@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/audio_file_item.h"
+#include "core/conversion_options.h"
 
 namespace vt::conversion {
 
@@ -17,12 +18,12 @@ namespace vt::conversion {
 // The common parent folder of every listed source, or empty for fewer than two items.
 [[nodiscard]] QString CommonSourceDir(const std::vector<core::AudioFileItem>& items);
 
-// ".mp3", ".ogg", ".m4a" or ".wav" for OutputFormat 0 to 3; empty for anything else.
-[[nodiscard]] QString OutputExtension(int outputFormat);
+// ".mp3", ".ogg", ".m4a" or ".wav".
+[[nodiscard]] QString OutputExtension(core::OutputFormatKind outputFormat);
 
 // The source's file name with its extension (from the last dot on) replaced by the output
 // format's; a name without a dot gets the extension appended. Never derived from tags.
-[[nodiscard]] QString OutputFileName(const QString& sourceFileName, int outputFormat);
+[[nodiscard]] QString OutputFileName(const QString& sourceFileName, core::OutputFormatKind outputFormat);
 
 // The output folder of one item: baseFolder, followed by the item's folder below
 // commonSourceDir when the folder tree is preserved and commonSourceDir is not empty.

@@ -67,23 +67,24 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
     result.Name = FreeName(result.Name, [&](const QString& n) { return Exists(result.Folder + n); });
     return Verdict::Go;
   };
+  using core::OverwriteMode;
   switch (state.OverwriteMode) {
-    case 1: result.Outcome = Verdict::Skip; break;
-    case 2: result.Outcome = Replace(path, items, frontEnd); break;
-    case 3: result.Outcome = rename(); break;
-    default:
+    case OverwriteMode::Skip: result.Outcome = Verdict::Skip; break;
+    case OverwriteMode::Replace: result.Outcome = Replace(path, items, frontEnd); break;
+    case OverwriteMode::Rename: result.Outcome = rename(); break;
+    case OverwriteMode::Ask:
       switch (frontEnd.AskReplace(path)) {
         case core::TReplaceAction::raCancel: result.Outcome = Verdict::Stop; break;
         case core::TReplaceAction::raReplaceAll:
-          state.OverwriteMode = 2;
+          state.OverwriteMode = OverwriteMode::Replace;
           [[fallthrough]];
         case core::TReplaceAction::raReplace: result.Outcome = Replace(path, items, frontEnd); break;
         case core::TReplaceAction::raSkipAll:
-          state.OverwriteMode = 1;
+          state.OverwriteMode = OverwriteMode::Skip;
           [[fallthrough]];
         case core::TReplaceAction::raSkip: result.Outcome = Verdict::Skip; break;
         case core::TReplaceAction::raRenameAll:
-          state.OverwriteMode = 3;
+          state.OverwriteMode = OverwriteMode::Rename;
           [[fallthrough]];
         case core::TReplaceAction::raRename: result.Outcome = rename(); break;
       }

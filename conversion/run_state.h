@@ -6,13 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/conversion_options.h"
 #include "core/front_end.h"
 
 namespace vt::conversion {
 
 struct RunState {
   core::ContinueFlag ContinueFlag{true};
-  int OverwriteMode = 0;       // 0 ask, 1 skip all, 2 replace all, 3 rename all
+  core::OverwriteMode OverwriteMode = core::OverwriteMode::Ask;  // an "all" answer changes it
   QString CommonSourceDir;     // with a trailing "/", or empty; only with PreserveDirStruct
   QStringList PlaylistEntries;  // one per converted item, in order
 };

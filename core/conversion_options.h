@@ -6,13 +6,19 @@
 
 namespace vt::core {
 
+// The output format; its value is the stored index and the setup dialog's item. What differs
+// between the formats stands in one table (conversion/option_tables.h).
+enum class OutputFormatKind { MP3 = 0, OGG = 1, AAC = 2, WAV = 3 };
+// What a run does with an output file that exists already; the value is the stored index.
+enum class OverwriteMode { Ask = 0, Skip = 1, Replace = 2, Rename = 3 };
+
 struct ConversionOptions {
   QStringList DestFolders;          // newest first, at most 5; entry 0 is the destination
-  int OverwritingOption = 0;        // 0 ask, 1 skip, 2 replace, 3 rename
+  OverwriteMode OverwritingOption = OverwriteMode::Ask;
   bool PreserveDirStruct = false;
   bool CreatePlaylist = true;
   bool OpenDestFolder = true;
-  int OutputFormat = 0;             // 0 MP3, 1 Ogg Vorbis, 2 M4A (AAC), 3 WAV
+  OutputFormatKind OutputFormat = OutputFormatKind::MP3;
   int MP3Bitrate = 8;               // index, 0 to 13 (8 = 128 kbps)
   int MP3SampleRate = 0;            // index, 0 to 4 (0 = automatic)
   int MP3AlgoQuality = 0;           // 0 (max. speed) to 9 (max. quality)

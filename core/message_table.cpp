@@ -124,6 +124,15 @@ QString Message(MessageId id) {
     case MessageId::OwnPathUnknown:
       return QStringLiteral("Couldn't find the path of vltext itself (%1 cannot be read).");
 
+    case MessageId::CannotStartPlayback:
+      return QStringLiteral("Cannot start playback. Probably the file is already deleted:\n%1");
+    case MessageId::PlaybackDeviceMissing:
+      return QStringLiteral("Cannot start playback: the default sound output device could not be opened (%1).");
+    case MessageId::NoPlaybackDevice:
+      return QStringLiteral("No sound output device: the preview cannot play.");
+    case MessageId::PlaybackDeviceLost:
+      return QStringLiteral("The playback stopped: the sound output device is no longer available.");
+
     case MessageId::RegistrarNoAnswer: return QStringLiteral("'%1' did not end within %2 seconds.");
     case MessageId::RegistrarCrashed: return QStringLiteral("'%1' ended abnormally.");
     case MessageId::RegistrarFailed: return QStringLiteral("'%1' ended with exit code %2.");

@@ -77,6 +77,12 @@ enum class MessageId {
   ProgramPathUnusable,
   OwnPathUnknown,
 
+  // The preview.
+  CannotStartPlayback,
+  PlaybackDeviceMissing,
+  NoPlaybackDevice,
+  PlaybackDeviceLost,
+
   // The window's shell-extension toggle, which runs vltext.
   RegistrarNoAnswer,
   RegistrarCrashed,

@@ -94,11 +94,13 @@ Preferences LoadPreferences(const QString& iniPath) {
   p.SeekWindow = r.Integer(QStringLiteral("SeekWindow"), d.SeekWindow);
   p.OverlapLength = r.Integer(QStringLiteral("OverlapLength"), d.OverlapLength);
   c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));
-  c.OverwritingOption = r.Integer(QStringLiteral("OverwritingOption"), dc.OverwritingOption, 0, 3);
+  c.OverwritingOption = static_cast<OverwriteMode>(
+      r.Integer(QStringLiteral("OverwritingOption"), static_cast<int>(dc.OverwritingOption), 0, 3));
   c.PreserveDirStruct = r.Boolean(QStringLiteral("PreserveDirStruct"), dc.PreserveDirStruct);
   c.CreatePlaylist = r.Boolean(QStringLiteral("CreatePlaylist"), dc.CreatePlaylist);
   c.OpenDestFolder = r.Boolean(QStringLiteral("OpenDestFolder"), dc.OpenDestFolder);
-  c.OutputFormat = r.Integer(QStringLiteral("OutputFormat"), dc.OutputFormat, 0, 3);
+  c.OutputFormat = static_cast<OutputFormatKind>(
+      r.Integer(QStringLiteral("OutputFormat"), static_cast<int>(dc.OutputFormat), 0, 3));
   c.MP3Bitrate = r.Integer(QStringLiteral("MP3Bitrate"), dc.MP3Bitrate, 0, 13);
   c.MP3SampleRate = r.Integer(QStringLiteral("MP3SampleRate"), dc.MP3SampleRate, 0, 4);
   c.MP3AlgoQuality = r.Integer(QStringLiteral("MP3AlgoQuality"), dc.MP3AlgoQuality, 0, 9);
@@ -136,11 +138,11 @@ void SaveConversionPreferences(const Preferences& prefs) {
   const ConversionOptions& c = prefs.Conversion;
   Save(prefs.IniPath, [&](IniFile& f) {
     f.SetValue(kSection, QStringLiteral("DestFolders"), EncodeDestFolders(c.DestFolders));
-    f.SetValue(kSection, QStringLiteral("OverwritingOption"), Text(c.OverwritingOption));
+    f.SetValue(kSection, QStringLiteral("OverwritingOption"), Text(static_cast<int>(c.OverwritingOption)));
     f.SetValue(kSection, QStringLiteral("PreserveDirStruct"), Text(c.PreserveDirStruct));
     f.SetValue(kSection, QStringLiteral("CreatePlaylist"), Text(c.CreatePlaylist));
     f.SetValue(kSection, QStringLiteral("OpenDestFolder"), Text(c.OpenDestFolder));
-    f.SetValue(kSection, QStringLiteral("OutputFormat"), Text(c.OutputFormat));
+    f.SetValue(kSection, QStringLiteral("OutputFormat"), Text(static_cast<int>(c.OutputFormat)));
     f.SetValue(kSection, QStringLiteral("MP3Bitrate"), Text(c.MP3Bitrate));
     f.SetValue(kSection, QStringLiteral("MP3SampleRate"), Text(c.MP3SampleRate));
     f.SetValue(kSection, QStringLiteral("MP3AlgoQuality"), Text(c.MP3AlgoQuality));

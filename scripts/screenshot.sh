@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts velotool under a private Xvfb with a dozen generated files of mixed formats and
-# writes PNGs of the main window and of each page of the Conversion Setup dialog.
+# writes PNGs of the main window and of each page of the Conversion Setup dialog; then starts
+# it again over one longer tone with speed values and shoots the speed tab while it plays.
 #   scripts/screenshot.sh [--scale N] [OUTPUT_DIR]     (default OUTPUT_DIR: build/screenshots)
 # Needs a build (scripts/build.sh), Xvfb, xdotool, ffmpeg (x11grab), sox, lame and oggenc.
 set -euo pipefail
@@ -96,6 +97,22 @@ xdotool key --window "$setup" ctrl+Tab
 shoot "$setup" setup-extras.png
 xdotool key --window "$setup" Escape
 sleep 0.3
+xdotool key --window "$main" alt+x
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+app_pid=""
+
+# The speed tab while a file plays (into SDL's dummy output): one longer tone with speed values
+# from the command line; it is selected at start, and Play is pressed from the keyboard.
+sox -q -n -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" synth 40 sine 440 vol 0.4
+"$program" -tempo=-20 -pitch=2.5 -frequency=8 "$music/Practice Tune.wav" >"$work/velotool2.log" 2>&1 &
+app_pid=$!
+main=$(window_of "Velotune Pro v1.5 by Brenvik")
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+sleep 0.5
+# From the list: the tab bar, the three speed sliders, Apply to All, Reset, then Play.
+xdotool key --window "$main" Tab Tab Tab Tab Tab Tab Tab space
+sleep 2.6
+shoot "$main" speed-tab-playing.png
 xdotool key --window "$main" alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 app_pid=""

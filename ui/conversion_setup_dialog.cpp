@@ -246,11 +246,11 @@ void TfmConversionSetup::ApplyPreferences(const core::ConversionOptions& options
   cmbDestinationFolder->addItems(options.DestFolders);
   cmbDestinationFolder->setCurrentIndex(options.DestFolders.isEmpty() ? -1 : 0);
   if (options.DestFolders.isEmpty()) cmbDestinationFolder->setEditText(QString());
-  cmbOnOverwriting->setCurrentIndex(options.OverwritingOption);
+  cmbOnOverwriting->setCurrentIndex(static_cast<int>(options.OverwritingOption));
   cbPreserveDirStruct->setChecked(options.PreserveDirStruct);
   cbCreatePlaylist->setChecked(options.CreatePlaylist);
   cbOpenDestFolder->setChecked(options.OpenDestFolder);
-  cmbFormat->setCurrentIndex(options.OutputFormat);
+  cmbFormat->setCurrentIndex(static_cast<int>(options.OutputFormat));
   cmbFormatChange();  // also when the index did not change
   cmbMP3Bitrate->setCurrentIndex(options.MP3Bitrate);
   cmbMP3SampleRate->setCurrentIndex(options.MP3SampleRate);
@@ -268,11 +268,11 @@ void TfmConversionSetup::ChangePreferences(core::ConversionOptions& options) con
   options.DestFolders = folders;
   const QString typed = cmbDestinationFolder->currentText().trimmed();
   if (!typed.isEmpty()) core::PromoteDestFolder(options.DestFolders, typed);
-  options.OverwritingOption = cmbOnOverwriting->currentIndex();
+  options.OverwritingOption = static_cast<core::OverwriteMode>(cmbOnOverwriting->currentIndex());
   options.PreserveDirStruct = cbPreserveDirStruct->isChecked();
   options.CreatePlaylist = cbCreatePlaylist->isChecked();
   options.OpenDestFolder = cbOpenDestFolder->isChecked();
-  options.OutputFormat = cmbFormat->currentIndex();
+  options.OutputFormat = static_cast<core::OutputFormatKind>(cmbFormat->currentIndex());
   options.MP3Bitrate = cmbMP3Bitrate->currentIndex();
   options.MP3SampleRate = cmbMP3SampleRate->currentIndex();
   options.MP3AlgoQuality = trbMP3AlgoQuality->value();

@@ -26,6 +26,7 @@
 #include "core/file_list.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
+#include "core/number_text.h"
 #include "ui/about_box.h"
 #include "ui/conversion_setup_dialog.h"
 #include "ui/file_list_view.h"
@@ -36,6 +37,7 @@
 #include "ui/select_prompt.h"
 #include "ui/settings_dialog.h"
 #include "ui/shell_extension_toggle.h"
+#include "ui/speed_panel.h"
 #include "ui/widget_texts.h"
 
 namespace vt::ui {
@@ -70,6 +72,9 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   splitter->setHandleWidth(2);
   splitter->addWidget(BuildFileListPanel());
   splitter->addWidget(BuildRightPanel());
+  m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
+                                core::LocaleDecimalSeparator(), tsSpeedSettings);
+  SpeedSettingsLayout()->addWidget(m_speedPanel);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
   setCentralWidget(splitter);
@@ -82,6 +87,8 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
 }
 
 TfmMain::~TfmMain() = default;
+
+void TfmMain::ShowStatusNote(const QString& text) { m_hintPanel->setText(text); }
 
 QVBoxLayout* TfmMain::SpeedSettingsLayout() const { return qobject_cast<QVBoxLayout*>(tsSpeedSettings->layout()); }
 QVBoxLayout* TfmMain::TagsLayout() const { return qobject_cast<QVBoxLayout*>(tsTags->layout()); }

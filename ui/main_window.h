@@ -29,6 +29,7 @@ class FileListView;
 class PanelState;
 class QtFrontEnd;
 class SelectPrompt;
+class SpeedPanel;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -49,6 +50,9 @@ class TfmMain : public QMainWindow {
   [[nodiscard]] QWidget* SpeedSettingsTab() const { return tsSpeedSettings; }
   [[nodiscard]] QVBoxLayout* SpeedSettingsLayout() const;
   [[nodiscard]] SelectPrompt* SpeedSettingsPrompt() const { return m_speedPrompt; }
+  [[nodiscard]] SpeedPanel* SpeedSettings() const { return m_speedPanel; }
+  // A note in status panel 0 until the next hint replaces it ("No sound output device: ...").
+  void ShowStatusNote(const QString& text);
   [[nodiscard]] QWidget* TagsTab() const { return tsTags; }
   [[nodiscard]] QVBoxLayout* TagsLayout() const;
   [[nodiscard]] SelectPrompt* TagsPrompt() const { return m_tagsPrompt; }
@@ -112,6 +116,7 @@ class TfmMain : public QMainWindow {
   QWidget* tsSpeedSettings = nullptr;
   QWidget* tsTags = nullptr;
   SelectPrompt* m_speedPrompt = nullptr;
+  SpeedPanel* m_speedPanel = nullptr;
   SelectPrompt* m_tagsPrompt = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1

@@ -99,7 +99,7 @@ TEST(ParseCommandLine, AcceptsEveryKeyword) {
   EXPECT_EQ(p.Request.Tempo, 12.5);
   EXPECT_EQ(p.Request.Pitch, -2);
   EXPECT_EQ(p.Request.Rate, 10);
-  EXPECT_EQ(p.Prefs.Conversion.OutputFormat, 2);
+  EXPECT_EQ(static_cast<int>(p.Prefs.Conversion.OutputFormat), 2);
   EXPECT_EQ(p.Prefs.Conversion.DestFolders, QStringList{u"/out"_s});
   EXPECT_EQ(p.Prefs.SequenceLength, 40);
   EXPECT_EQ(p.Prefs.SeekWindow, 16);
@@ -111,7 +111,7 @@ TEST(ParseCommandLine, OutputFormatTable) {
                                                    {u"m4a", 2}, {u"WAV", 3}, {u"pcm", 3}};
   for (const auto& [value, index] : table) {
     const Parsed p = Parse({u"-output_format="_s + QString::fromUtf16(value)});
-    EXPECT_EQ(p.Prefs.Conversion.OutputFormat, index) << QString::fromUtf16(value).toStdString();
+    EXPECT_EQ(static_cast<int>(p.Prefs.Conversion.OutputFormat), index) << QString::fromUtf16(value).toStdString();
   }
 }
 

@@ -90,6 +90,13 @@ TEST_F(NoOutputDevice, StopsAnInteractiveStartWithTheOutputMessage) {
   EXPECT_FALSE(engine.OutputAvailable());
 }
 
+TEST_F(NoOutputDevice, LetsAWindowStartWithoutOutputAndKnowIt) {
+  AudioEngine engine;
+  const StartUpResult result = engine.StartUp({.OutputRequired = false, .ProbeOutput = true});
+  EXPECT_TRUE(result.Ok) << result.Message.toStdString();
+  EXPECT_FALSE(engine.OutputAvailable());
+}
+
 TEST_F(NoOutputDevice, LetsABatchRunGoOnWithoutOutput) {
   AudioEngine engine;
   const StartUpResult result = engine.StartUp({.OutputRequired = false});

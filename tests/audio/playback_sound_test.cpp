@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/playback.h"
+#include "audio/stretch_parameters.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/sound_route.h"
 

@@ -304,5 +304,74 @@ TEST_F(TempoFixtures, MonoLevelReadingsGiveTheSameValueTwice) {
   EXPECT_NEAR(level->Left, 0.6 * 32767, 0.02 * 32767);
 }
 
+TEST_F(TempoFixtures, RefusesSixteenChannelsAndTakesFifteen) {
+  for (const int channels : {15, 16}) {
+    SCOPED_TRACE(channels);
+    const QString name = QStringLiteral("ch%1.wav").arg(channels);
+    ASSERT_TRUE(WriteTestWav(Path(name), 44100, channels, Sine(440, 0.2, 44100, channels)));
+    auto stream = OpenTempo(name);
+    ASSERT_EQ(bool(stream), channels < 16);
+    if (!stream) continue;
+    Adjust(*stream, [](StretchParameters& p) { p.RateHz = 48510; });
+    EXPECT_NEAR(double(PullAll(*stream).size()) / channels / 44100, 0.2 / 1.1, 0.002);
+  }
+}
+
+TEST_F(TempoFixtures, UnchangedValuesDeliverTheFileUntouched) {
+  std::vector<std::int16_t> noise(44100 * 2);
+  std::uint32_t x = 12345;
+  for (auto& v : noise) v = std::int16_t((x = x * 1664525u + 1013904223u) >> 16);
+  ASSERT_TRUE(WriteTestWav(Path(u"noise.wav"), 44100, 2, noise));
+  auto stream = OpenTempo(u"noise.wav");
+  ASSERT_TRUE(stream);
+  Adjust(*stream, [](StretchParameters& p) { p.RateHz = 44100; });  // the file's own rate
+  EXPECT_EQ(PullAll(*stream, 7777), noise);
+  ASSERT_TRUE(stream->Seek(0));
+  EXPECT_EQ(PullAll(*stream), noise);
+}
+
+TEST_F(TempoFixtures, ALiveReturnToUnchangedValuesLosesNothing) {
+  auto stream = OpenTempo(u"tone4.wav");
+  ASSERT_TRUE(stream);
+  Adjust(*stream, [](StretchParameters& p) { p.TempoPercent = 100; });
+  std::vector<std::int16_t> block(44100 * 2);
+  std::size_t total = stream->Read(block.data(), block.size());  // 2 s of the file in 1 s
+  Adjust(*stream, [](StretchParameters& p) { p.TempoPercent = 0; });
+  total += PullAll(*stream).size();
+  EXPECT_NEAR(double(total) / 2 / 44100, 3.0, 0.05);
+  EXPECT_NEAR(stream->PositionSeconds(), 4.0, 0.01);
+}
+
+TEST_F(TempoFixtures, LongTimeStretchSettingsAreHandedOverAndDrainedToTheEnd) {
+  const auto pull = [&](int sequence, int seek, int overlap) {
+    auto stream = OpenTempo(u"tone4.wav");
+    Adjust(*stream, [&](StretchParameters& p) {
+      p.TempoPercent = -50;
+      p.SequenceMs = sequence;
+      p.SeekWindowMs = seek;
+      p.OverlapMs = overlap;
+    });
+    return PullAll(*stream);
+  };
+  const auto longest = pull(500, 500, 100);
+  const auto longer = pull(1000, 600, 120);
+  EXPECT_EQ(longest.size(), std::size_t(44100) * 8 * 2);
+  EXPECT_EQ(longer.size(), std::size_t(44100) * 8 * 2);
+  EXPECT_NE(longer, longest);  // beyond the old limits, and not dropped
+}
+
+TEST_F(TempoFixtures, TheLevelPeakLooksAtEveryChannel) {
+  std::vector<std::int16_t> pcm = Sine(440, 0.1, 44100, 6, 0.05);
+  const auto loud = Sine(440, 0.1, 44100, 1, 0.8);
+  for (std::size_t f = 0; f < loud.size(); ++f) pcm[f * 6 + 2] = loud[f];
+  ASSERT_TRUE(WriteTestWav(Path(u"centre.wav"), 44100, 6, pcm));
+  auto stream = OpenTempo(u"centre.wav");
+  ASSERT_TRUE(stream);
+  const std::optional<LevelReading> level = stream->ReadLevel();
+  ASSERT_TRUE(level);
+  EXPECT_NEAR(level->Left, 0.05 * 32767, 100);
+  EXPECT_NEAR(level->Peak, 0.8 * 32767, 100);
+}
+
 }  // namespace
 }  // namespace vt::audio

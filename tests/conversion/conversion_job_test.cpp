@@ -117,7 +117,7 @@ TEST_F(ConversionJobTest, TheFrontEndThreadNeverStallsDuringARun) {
   AddWav("src/b.wav", 6.0);
   AddWav("src/c.wav", 6.0);
   m_items[1].TempoScaling = 25;
-  m_settings.Options.OutputFormat = 0;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::MP3;
   m_settings.Options.NormalizeVolume = true;
   m_settings.CommandLineRun = false;
 
@@ -177,7 +177,7 @@ TEST_F(ConversionJobTest, MessagesQuestionsAndProgressArriveInTheRunsOrder) {
   const auto b = AddWav("src/b.wav", 0.5);
   AddWav("src/c.wav", 0.5);
   AddWav("src/d.wav", 0.5);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   ASSERT_TRUE(QFile::remove(b.FilePath));
   WriteExisting("c.wav");
   m_frontEnd.Answers = {core::TReplaceAction::raRename};
@@ -206,9 +206,12 @@ TEST_F(ConversionJobTest, MessagesQuestionsAndProgressArriveInTheRunsOrder) {
 
 TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
   AddWav("src/a.wav", 1.0);
-  AddWav("src/b.wav", 30.0);
+  AddWav("src/b.wav", 120.0);
   AddWav("src/c.wav", 1.0);
-  m_settings.Options.OutputFormat = 3;
+  // Long enough to be still at work when the Cancel comes, on a machine however loaded.
+  m_items[1].TempoScaling = 10;
+  m_items[1].PitchShifting = 2;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.OpenDestFolder = true;
   auto job = MakeJob();
   m_frontEnd.CancelWhen = [&job](const test::ScriptedFrontEnd& fe) {
@@ -222,7 +225,7 @@ TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
   EXPECT_FALSE(job->IsRunning());
   EXPECT_EQ(ReadAll(m_out + "/Playlist.m3u"), "a.wav\r\n");
   EXPECT_TRUE(QFile::exists(m_out + "/b.wav"));
-  EXPECT_LT(testing::Decode(m_out + "/b.wav").Seconds(), 25.0);  // stopped early, not at its end
+  EXPECT_LT(testing::Decode(m_out + "/b.wav").Seconds(), 100.0);  // stopped early, not at its end
   EXPECT_FALSE(QFile::exists(m_out + "/c.wav"));
   EXPECT_EQ(FolderToOpen(job->Settings().Options, *outcome), m_out);
   EXPECT_EQ(m_frontEnd.ProgressClosed, 1);
@@ -233,7 +236,7 @@ TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
 TEST_F(ConversionJobTest, DestroyingAJobWhileItsQuestionIsOpenEndsItsWorker) {
   AddWav("src/a.wav", 0.5);
   AddWav("src/b.wav", 0.5);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   WriteExisting("a.wav", "keep");
   auto job = MakeJob();
   bool destroyed = false;
@@ -258,8 +261,10 @@ TEST_F(ConversionJobTest, DestroyingAJobWhileItsQuestionIsOpenEndsItsWorker) {
 }
 
 TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
-  AddWav("src/a.wav", 60.0);
-  m_settings.Options.OutputFormat = 3;
+  AddWav("src/a.wav", 120.0);
+  m_items[0].TempoScaling = 10;  // slow enough to be still at work, on a machine however loaded
+  m_items[0].PitchShifting = 2;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   auto job = MakeJob();
   ASSERT_TRUE(job->Start());
   QEventLoop loop;
@@ -274,7 +279,7 @@ TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
   clock.start();
   job.reset();
   EXPECT_LT(clock.elapsed(), 10000);
-  EXPECT_LT(testing::Decode(m_out + "/a.wav").Seconds(), 50.0);
+  EXPECT_LT(testing::Decode(m_out + "/a.wav").Seconds(), 100.0);
   EXPECT_EQ(m_frontEnd.ProgressShown, 1);
   EXPECT_EQ(m_frontEnd.ProgressClosed, 1);
   EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
@@ -282,7 +287,7 @@ TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
 
 TEST_F(ConversionJobTest, AFailedCheckStartsNoWorkerAndNoFinished) {
   AddWav("src/a.wav", 0.2);
-  m_settings.Options.OutputFormat = 2;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
   m_settings.ProgramDir = m_dir.filePath("nowhere");
   m_settings.SearchPath = m_dir.filePath("nowhere");
   auto job = MakeJob();

@@ -71,7 +71,7 @@ TEST_F(ConversionRunTest, ADeletedSourceIsWarnedAboutOnceAndTheOthersAreConverte
   AddWav("src/a.wav");
   const auto b = AddWav("src/b.wav");
   AddWav("src/c.wav");
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   ASSERT_TRUE(QFile::remove(b.FilePath));
   const QString before = QDir::currentPath();
 
@@ -91,7 +91,7 @@ TEST_F(ConversionRunTest, CancelDuringTheSecondFileKeepsOnlyTheFirstInThePlaylis
   AddWav("src/a.wav", 2.0);
   AddWav("src/b.wav", 2.0);
   AddWav("src/c.wav", 2.0);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.OpenDestFolder = true;
   m_frontEnd.CancelDuring("b.wav");
 
@@ -108,7 +108,7 @@ TEST_F(ConversionRunTest, CancelDuringTheSecondFileKeepsOnlyTheFirstInThePlaylis
 
 TEST_F(ConversionRunTest, OutsideABatchRunTheOutcomeIsAnInformationMessage) {
   AddWav("src/a.wav", 0.5);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.CommandLineRun = false;
   EXPECT_EQ(Run(), RunOutcome::Done);
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(ConversionRunTest, OutsideABatchRunTheOutcomeIsAnInformationMessage) {
 
   m_frontEnd = {};
   m_frontEnd.CancelDuring("a.wav");
-  m_settings.Options.OverwritingOption = 2;
+  m_settings.Options.OverwritingOption = core::OverwriteMode::Replace;
   EXPECT_EQ(Run(), RunOutcome::Interrupted);
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
   EXPECT_EQ(m_frontEnd.Messages[0].Text, core::Message(core::MessageId::ConversionInterrupted));
@@ -126,7 +126,7 @@ TEST_F(ConversionRunTest, OutsideABatchRunTheOutcomeIsAnInformationMessage) {
 TEST_F(ConversionRunTest, CancelInTheOverwriteQuestionEndsTheRunAsInterrupted) {
   AddWav("src/a.wav", 0.5);
   AddWav("src/b.wav", 0.5);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   ASSERT_TRUE(QDir().mkpath(m_out));
   QFile existing(m_out + "/b.wav");
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -142,7 +142,7 @@ TEST_F(ConversionRunTest, CancelInTheOverwriteQuestionEndsTheRunAsInterrupted) {
 TEST_F(ConversionRunTest, AnAllAnswerHoldsForItsRunOnly) {
   AddWav("src/a.wav", 0.1);
   AddWav("src/b.wav", 0.1);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   EXPECT_EQ(Run(), RunOutcome::Done);
   m_frontEnd.Answers = {core::TReplaceAction::raSkipAll};
   EXPECT_EQ(Run(), RunOutcome::Done);
@@ -150,7 +150,7 @@ TEST_F(ConversionRunTest, AnAllAnswerHoldsForItsRunOnly) {
   m_frontEnd.Answers = {core::TReplaceAction::raSkip, core::TReplaceAction::raSkip};
   EXPECT_EQ(Run(), RunOutcome::Done);
   EXPECT_EQ(m_frontEnd.Questions.size(), 3u);  // the next run asks again
-  EXPECT_EQ(m_settings.Options.OverwritingOption, 0);
+  EXPECT_EQ(m_settings.Options.OverwritingOption, core::OverwriteMode::Ask);
 }
 
 TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
@@ -162,7 +162,7 @@ TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
     AddWav("src/a.wav");
     AddWav("src/bad.wav");
     AddWav("src/c.wav");
-    m_settings.Options.OutputFormat = 2;
+    m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
     qputenv("FAAC_STANDIN_FAIL", "bad.m4a");
     qputenv("FAAC_STANDIN_FAIL_MODE", mode);
     const RunOutcome outcome = Run();
@@ -182,7 +182,7 @@ TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
 TEST_F(ConversionRunTest, AStreamTheTimeStretcherRefusesIsWarnedAboutAndSkipped) {
   AddWav("src/many.wav", 0.1, 18);  // more channels than the time-stretcher takes
   AddWav("src/fine.wav", 0.1);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   EXPECT_EQ(Run(), RunOutcome::Done);
   EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotCreateTempoStream)});
   EXPECT_EQ(Playlist(), "fine.wav\r\n");
@@ -197,7 +197,7 @@ TEST_F(ConversionRunTest, AnEncoderThatCannotBeStartedIsWarnedAboutAndSkipped) {
   fake.write("\x7F" "ELF but not really");
   fake.close();
   fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-  m_settings.Options.OutputFormat = 2;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
   m_settings.ProgramDir = folder;
   EXPECT_EQ(Run(), RunOutcome::Done);
   const auto warnings = Warnings();
@@ -208,7 +208,7 @@ TEST_F(ConversionRunTest, AnEncoderThatCannotBeStartedIsWarnedAboutAndSkipped) {
 
 TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
   AddWav("src/a.wav");
-  m_settings.Options.OutputFormat = 2;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
   m_settings.ProgramDir = m_dir.filePath("nowhere");
   m_settings.SearchPath = m_dir.filePath("nowhere");
   const RunOutcome outcome = Run();
@@ -223,7 +223,7 @@ TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
 
 TEST_F(ConversionRunTest, WavNeedsNoEncoderAtAll) {
   AddWav("src/a.wav", 0.3);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.ProgramDir = m_dir.filePath("nowhere");
   m_settings.SearchPath.clear();
   EXPECT_EQ(Run(), RunOutcome::Done);
@@ -234,7 +234,7 @@ TEST_F(ConversionRunTest, AutonumerateNumbersByListPosition) {
   AddWav("src/a.wav", 0.3);
   AddWav("src/b.wav", 0.3);
   m_items[1].Tags.TrackNo = 9;
-  m_settings.Options.OutputFormat = 2;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
   m_settings.Autonumerate = true;
   EXPECT_EQ(Run(), RunOutcome::Done);
   for (const char* name : {"a.m4a", "b.m4a"}) {
@@ -249,7 +249,7 @@ TEST_F(ConversionRunTest, AutonumerateNumbersByListPosition) {
 TEST_F(ConversionRunTest, CancelDuringTheAnalysisInterruptsTheItem) {
   AddWav("src/a.wav", 3.0);
   AddWav("src/b.wav", 0.3);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.NormalizeVolume = true;
   m_frontEnd.CancelWhen = [](const test::ScriptedFrontEnd& fe) {
     return fe.StepTexts.back() == "Analysing: a.wav" && fe.BarUpdates.back().File > 0;
@@ -268,7 +268,7 @@ TEST_F(ConversionRunTest, CancelDuringTheAnalysisInterruptsTheItem) {
 TEST_F(ConversionRunTest, ASourceDeletedDuringTheAnalysisIsWarnedAboutAndSkipped) {
   const auto a = AddWav("src/a.wav", 3.0);
   AddWav("src/b.wav", 0.3);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.NormalizeVolume = true;
   m_frontEnd.CancelWhen = [path = a.FilePath](const test::ScriptedFrontEnd& fe) {
     if (fe.StepTexts.back() == "Analysing: a.wav" && fe.BarUpdates.back().File > 0) QFile::remove(path);
@@ -281,7 +281,7 @@ TEST_F(ConversionRunTest, ASourceDeletedDuringTheAnalysisIsWarnedAboutAndSkipped
 
 TEST_F(ConversionRunTest, AnEmptyOrUnusableDestinationStartsNothing) {
   AddWav("src/a.wav");
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.DestFolders.clear();
   RunOutcome outcome = Run();
   EXPECT_EQ(outcome, RunOutcome::DestinationUnusable);
@@ -296,8 +296,8 @@ TEST_F(ConversionRunTest, AnEmptyOrUnusableDestinationStartsNothing) {
 
 TEST_F(ConversionRunTest, EverySkippedItemLeavesAnOlderPlaylistUntouched) {
   AddWav("src/a.wav", 0.5);
-  m_settings.Options.OutputFormat = 3;
-  m_settings.Options.OverwritingOption = 1;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
+  m_settings.Options.OverwritingOption = core::OverwriteMode::Skip;
   ASSERT_TRUE(QDir().mkpath(m_out));
   for (const char* name : {"/a.wav", "/Playlist.m3u"}) {
     QFile f(m_out + name);
@@ -312,7 +312,7 @@ TEST_F(ConversionRunTest, EverySkippedItemLeavesAnOlderPlaylistUntouched) {
 TEST_F(ConversionRunTest, ProgressFollowsTheNormalisingHalves) {
   AddWav("src/a.wav", 1.0);
   AddWav("src/b.wav", 1.0);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.NormalizeVolume = true;
   EXPECT_EQ(Run(), RunOutcome::Done);
   const auto& texts = m_frontEnd.StepTexts;
@@ -338,7 +338,7 @@ TEST_F(ConversionRunTest, ProgressFollowsTheNormalisingHalves) {
 TEST_F(ConversionRunTest, NormalisingBringsThePeakToFullScale) {
   AddWav("src/quiet.wav", 1.0, 2, 0.25);
   m_items[0].TempoScaling = 10;
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.NormalizeVolume = true;
   EXPECT_EQ(Run(), RunOutcome::Done);
   EXPECT_GE(testing::SoxPeak(m_out + "/quiet.wav"), 0.995);
@@ -346,7 +346,7 @@ TEST_F(ConversionRunTest, NormalisingBringsThePeakToFullScale) {
 
 TEST_F(ConversionRunTest, SilenceIsLeftUnscaled) {
   AddWav("src/silent.wav", 0.5, 1, 0.0);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.NormalizeVolume = true;
   EXPECT_EQ(Run(), RunOutcome::Done);
   const auto decoded = Decode(m_out + "/silent.wav");
@@ -357,9 +357,9 @@ TEST_F(ConversionRunTest, SilenceIsLeftUnscaled) {
 TEST_F(ConversionRunTest, TheSourceIsNeverOverwrittenByItsOwnOutput) {
   const auto a = AddWav("src/a.wav", 0.5);
   const QByteArray before = ReadAll(a.FilePath);
-  m_settings.Options.OutputFormat = 3;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   m_settings.Options.DestFolders = {m_dir.filePath("src")};
-  for (int mode : {2, 3}) {
+  for (const core::OverwriteMode mode : {core::OverwriteMode::Replace, core::OverwriteMode::Rename}) {
     m_settings.Options.OverwritingOption = mode;
     EXPECT_EQ(Run(), RunOutcome::Done);
     EXPECT_EQ(ReadAll(a.FilePath), before);
@@ -371,7 +371,7 @@ TEST_F(ConversionRunTest, TheSourceIsNeverOverwrittenByItsOwnOutput) {
 // Tags as the user gave them reach the real encoders' files as exactly those texts.
 struct TagCase {
   const char* label;
-  int format;
+  core::OutputFormatKind format;
   const char* extension;
 };
 void PrintTo(const TagCase& c, std::ostream* os) { *os << c.label; }
@@ -391,7 +391,7 @@ TEST_P(TagTransportTest, ArriveUnchanged) {
   EXPECT_EQ(Run(), RunOutcome::Done);
   const QString output = m_out + "/a" + GetParam().extension;
   EXPECT_TRUE(Warnings().empty());
-  if (GetParam().format == 2) {
+  if (GetParam().format == core::OutputFormatKind::AAC) {
     EXPECT_EQ(testing::StandInArguments(output),
               (QStringList{QDir(VT_FAAC_STANDIN_DIR).filePath("faac"), "-q", "100", "-w", "-s", "--track",
                            "4", "--title", tags.Title, "--artist", tags.Artist, "--album", tags.Album,
@@ -401,21 +401,21 @@ TEST_P(TagTransportTest, ArriveUnchanged) {
     EXPECT_EQ(probed.value("title"), tags.Title);
     EXPECT_EQ(probed.value("artist"), tags.Artist);
     EXPECT_EQ(probed.value("album"), tags.Album);
-    EXPECT_EQ(GetParam().format == 0 ? testing::Id3v2Comment(output) : probed.value("comment"), tags.Comment);
+    EXPECT_EQ(GetParam().format == core::OutputFormatKind::MP3 ? testing::Id3v2Comment(output) : probed.value("comment"), tags.Comment);
   }
   EXPECT_NEAR(Decode(output).Seconds(), 0.5, 0.01);
   // Nothing ran and nothing was written beside the output.
   EXPECT_FALSE(QFile::exists(m_out + "/pwned"));
   EXPECT_FALSE(QFile::exists("/tmp/evil"));
   QStringList expected{"Playlist.m3u", "a" + QString::fromLatin1(GetParam().extension)};
-  if (GetParam().format == 2) expected << "a.m4a.args";
+  if (GetParam().format == core::OutputFormatKind::AAC) expected << "a.m4a.args";
   expected.sort();
   EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, TagTransportTest,
-                         ::testing::Values(TagCase{"Lame", 0, ".mp3"}, TagCase{"OggEnc", 1, ".ogg"},
-                                           TagCase{"FaacStandIn", 2, ".m4a"}),
+                         ::testing::Values(TagCase{"Lame", core::OutputFormatKind::MP3, ".mp3"}, TagCase{"OggEnc", core::OutputFormatKind::OGG, ".ogg"},
+                                           TagCase{"FaacStandIn", core::OutputFormatKind::AAC, ".m4a"}),
                          test::LabelOf());
 
 }  // namespace
@@ -427,7 +427,7 @@ namespace {
 // Speed values and formats: the output's length and tone follow from the input's.
 struct SpeedCase {
   const char* label;
-  int format;
+  core::OutputFormatKind format;
   const char* extension;
   int channels;
   double tempo;
@@ -454,7 +454,7 @@ TEST_P(SpeedTest, LengthAndPitchFollowTheValues) {
   const double expectedHz = 440 * std::pow(2.0, c.pitch / 12) * (1 + c.rate / 100);
   EXPECT_NEAR(out.Seconds(), expectedSeconds, expectedSeconds * 0.005);
   // WAV carries no encoder delay: its length is exact to a few samples, tail included.
-  if (c.format == 3) {
+  if (c.format == core::OutputFormatKind::WAV) {
     EXPECT_NEAR(out.Seconds(), expectedSeconds, 0.001);
   }
   EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
@@ -465,12 +465,12 @@ TEST_P(SpeedTest, LengthAndPitchFollowTheValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SpeedTest,
-    ::testing::Values(SpeedCase{"Mp3Tempo", 0, ".mp3", 2, 20, 0, 0, false},
-                      SpeedCase{"OggPitch", 1, ".ogg", 1, 0, 3, 0, false},
-                      SpeedCase{"M4aRate", 2, ".m4a", 2, 0, 0, 10, false},
-                      SpeedCase{"WavAllThree", 3, ".wav", 2, -20, -2, 5, false},
-                      SpeedCase{"WavMonoOfStereo", 3, ".wav", 2, 10, 0, 0, true},
-                      SpeedCase{"Mp3MonoOfMono", 0, ".mp3", 1, 0, 0, -25, true}),
+    ::testing::Values(SpeedCase{"Mp3Tempo", core::OutputFormatKind::MP3, ".mp3", 2, 20, 0, 0, false},
+                      SpeedCase{"OggPitch", core::OutputFormatKind::OGG, ".ogg", 1, 0, 3, 0, false},
+                      SpeedCase{"M4aRate", core::OutputFormatKind::AAC, ".m4a", 2, 0, 0, 10, false},
+                      SpeedCase{"WavAllThree", core::OutputFormatKind::WAV, ".wav", 2, -20, -2, 5, false},
+                      SpeedCase{"WavMonoOfStereo", core::OutputFormatKind::WAV, ".wav", 2, 10, 0, 0, true},
+                      SpeedCase{"Mp3MonoOfMono", core::OutputFormatKind::MP3, ".mp3", 1, 0, 0, -25, true}),
     test::LabelOf());
 
 }  // namespace

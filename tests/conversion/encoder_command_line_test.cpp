@@ -18,9 +18,10 @@ core::TTags FullTags() {
   return t;
 }
 
+// The stored index; 7 is none of the formats (only a cast makes one).
 core::ConversionOptions Format(int format) {
   core::ConversionOptions o;
-  o.OutputFormat = format;
+  o.OutputFormat = static_cast<core::OutputFormatKind>(format);
   return o;
 }
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "conversion/encoder_lookup.h"
+#include "conversion/output_naming.h"
 #include "core/conversion_options.h"
 #include "core/preferences.h"
 
@@ -61,11 +63,11 @@ TEST(OptionTables, DefaultIndexesPointAtTheDocumentedValues) {
   EXPECT_EQ(LameQuality(o.MP3AlgoQuality), 9);
   EXPECT_EQ(LameQuality(9), 0);
   EXPECT_TRUE(o.DestFolders.isEmpty());
-  EXPECT_EQ(o.OverwritingOption, 0);
+  EXPECT_EQ(o.OverwritingOption, core::OverwriteMode::Ask);
   EXPECT_FALSE(o.PreserveDirStruct);
   EXPECT_TRUE(o.CreatePlaylist);
   EXPECT_TRUE(o.OpenDestFolder);
-  EXPECT_EQ(o.OutputFormat, 0);
+  EXPECT_EQ(o.OutputFormat, core::OutputFormatKind::MP3);
   EXPECT_FALSE(o.DownmixToMono);
   EXPECT_FALSE(o.NormalizeVolume);
 }
@@ -91,6 +93,44 @@ TEST(OptionTables, TheStoreAcceptsEveryIndexOfATableAndNoOther) {
   const auto beyond = load("MP3Bitrate=14\r\nMP3SampleRate=5\r\nOGGBitrate=13\r\nOGGSampleRate=5\r\n"
                            "AACQuantizationQuality=19\r\nMP3AlgoQuality=10\r\nOutputFormat=7\r\n");
   EXPECT_EQ(beyond, core::ConversionOptions());
+}
+
+// One row per format: what the naming, the encoder check and the command line read from it.
+struct FormatCase {
+  const char* label;
+  core::OutputFormatKind format;
+  const char* extension;
+  const char* encoder;
+  std::optional<core::MessageId> missing;
+};
+class OutputFormatRowTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(OutputFormatRowTest, HoldsTheFormatsFacts) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(OutputExtension(c.format), c.extension);
+  EXPECT_EQ(EncoderProgramName(c.format), c.encoder);
+  EXPECT_EQ(EncoderMissingMessage(c.format), c.missing);
+  EXPECT_EQ(OutputFormatTable(c.format).Format, c.format);
+  for (const char16_t* name : OutputFormatTable(c.format).CommandLineNames) {
+    if (name != nullptr) EXPECT_EQ(OutputFormatNamed(QString::fromUtf16(name).toLower()), c.format);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OutputFormatRowTest,
+    testing::Values(FormatCase{"Mp3", core::OutputFormatKind::MP3, ".mp3", "lame", core::MessageId::EncoderMissingLame},
+                    FormatCase{"Ogg", core::OutputFormatKind::OGG, ".ogg", "oggenc", core::MessageId::EncoderMissingOggEnc},
+                    FormatCase{"Aac", core::OutputFormatKind::AAC, ".m4a", "faac", core::MessageId::EncoderMissingFaac},
+                    FormatCase{"Wav", core::OutputFormatKind::WAV, ".wav", "", std::nullopt}),
+    test::LabelOf());
+
+TEST(OutputFormatRow, AValueOfNoFormatHasNoFactsAndAnUnknownNameNoFormat) {
+  const auto none = static_cast<core::OutputFormatKind>(7);
+  EXPECT_EQ(OutputExtension(none), QString());
+  EXPECT_EQ(EncoderProgramName(none), QString());
+  EXPECT_FALSE(EncoderMissingMessage(none).has_value());
+  EXPECT_FALSE(OutputFormatNamed("FLAC").has_value());
+  EXPECT_FALSE(OutputFormatNamed("").has_value());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(CommonSourceDir, FilesWithoutACommonFolderGoStraightToTheDestination) {
 struct NameCase {
   const char* label;
   QString source;
-  int format;
+  core::OutputFormatKind format;
   QString expected;
 };
 
@@ -91,13 +91,13 @@ TEST_P(OutputFileNameTest, ReplacesTheExtension) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputFileNameTest,
-                         testing::Values(NameCase{"upperOgg", "Track.OGG", 0, "Track.mp3"},
-                                         NameCase{"twoDots", "My.Song.wav", 0, "My.Song.mp3"},
-                                         NameCase{"noDot", "Readme", 0, "Readme.mp3"},
-                                         NameCase{"ogg", "a.mp3", 1, "a.ogg"},
-                                         NameCase{"m4a", "a.mp3", 2, "a.m4a"},
-                                         NameCase{"wav", "a.mp3", 3, "a.wav"},
-                                         NameCase{"quotes", "x\" -o \"y.wav", 0, "x\" -o \"y.mp3"}),
+                         testing::Values(NameCase{"upperOgg", "Track.OGG", core::OutputFormatKind::MP3, "Track.mp3"},
+                                         NameCase{"twoDots", "My.Song.wav", core::OutputFormatKind::MP3, "My.Song.mp3"},
+                                         NameCase{"noDot", "Readme", core::OutputFormatKind::MP3, "Readme.mp3"},
+                                         NameCase{"ogg", "a.mp3", core::OutputFormatKind::OGG, "a.ogg"},
+                                         NameCase{"m4a", "a.mp3", core::OutputFormatKind::AAC, "a.m4a"},
+                                         NameCase{"wav", "a.mp3", core::OutputFormatKind::WAV, "a.wav"},
+                                         NameCase{"quotes", "x\" -o \"y.wav", core::OutputFormatKind::MP3, "x\" -o \"y.mp3"}),
                          test::LabelOf());
 
 TEST(FreeName, CountsFromOneAndSkipsTakenNames) {

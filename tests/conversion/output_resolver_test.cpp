@@ -68,14 +68,14 @@ TEST_F(OutputResolverTest, RenameTakesTheFirstFreeNumberAndStartsAtOneForEachIte
   Write(m_out + "/Song.mp3");
   Write(m_out + "/Song(1).mp3");
   Write(m_out + "/Other.mp3");
-  m_state.OverwriteMode = 3;
+  m_state.OverwriteMode = core::OverwriteMode::Rename;
   EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Song.wav"))).Name, "Song(2).mp3");
   EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Other.ogg"))).Name, "Other(1).mp3");
 }
 
 TEST_F(OutputResolverTest, SkipAllLeavesTheExistingFileByteForByte) {
   const QString existing = Write(m_out + "/Song.mp3", "keep me");
-  m_state.OverwriteMode = 1;
+  m_state.OverwriteMode = core::OverwriteMode::Skip;
   EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Song.wav"))).Outcome, Verdict::Skip);
   EXPECT_EQ(Read(existing), "keep me");
   EXPECT_TRUE(m_frontEnd.Messages.empty());
@@ -83,7 +83,7 @@ TEST_F(OutputResolverTest, SkipAllLeavesTheExistingFileByteForByte) {
 
 TEST_F(OutputResolverTest, ReplaceDeletesTheExistingFile) {
   const QString existing = Write(m_out + "/Song.mp3");
-  m_state.OverwriteMode = 2;
+  m_state.OverwriteMode = core::OverwriteMode::Replace;
   EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Song.wav"))).Outcome, Verdict::Go);
   EXPECT_FALSE(QFile::exists(existing));
 }
@@ -91,7 +91,7 @@ TEST_F(OutputResolverTest, ReplaceDeletesTheExistingFile) {
 TEST_F(OutputResolverTest, AnExistingFileThatCannotBeDeletedIsWarnedAboutAndSkipped) {
   // A non-empty folder of the output's name cannot be removed as a file.
   Write(m_out + "/Song.mp3/inside");
-  m_state.OverwriteMode = 2;
+  m_state.OverwriteMode = core::OverwriteMode::Replace;
   EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Song.wav"))).Outcome, Verdict::Skip);
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
   EXPECT_EQ(m_frontEnd.Messages[0].Text,
@@ -101,13 +101,13 @@ TEST_F(OutputResolverTest, AnExistingFileThatCannotBeDeletedIsWarnedAboutAndSkip
 TEST_F(OutputResolverTest, TheSourceItselfIsNeverReplaced) {
   m_options.DestFolders = {m_dir.filePath("src")};
   const QString source = Write(m_dir.filePath("src/Song.mp3"), "source");
-  m_state.OverwriteMode = 2;
+  m_state.OverwriteMode = core::OverwriteMode::Replace;
   EXPECT_EQ(Resolve(Item(source)).Outcome, Verdict::Skip);
   EXPECT_EQ(Read(source), "source");
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
   EXPECT_EQ(m_frontEnd.Messages[0].Text, core::Message(core::MessageId::OutputIsSource).arg(source));
   // Asked, the Replace answer is refused the same way; Rename picks a free name beside it.
-  m_state.OverwriteMode = 0;
+  m_state.OverwriteMode = core::OverwriteMode::Ask;
   m_frontEnd.Answers = {TReplaceAction::raReplace, TReplaceAction::raRename};
   EXPECT_EQ(Resolve(m_items[0]).Outcome, Verdict::Skip);
   const auto renamed = Resolve(m_items[0]);
@@ -120,7 +120,7 @@ TEST_F(OutputResolverTest, ALaterSourceOfTheRunIsNeverReplacedEither) {
   const auto first = Item(m_dir.filePath("src/Song.wav"));
   const QString laterSource = Write(m_out + "/Song.mp3", "later source");
   Item(laterSource);
-  m_state.OverwriteMode = 2;
+  m_state.OverwriteMode = core::OverwriteMode::Replace;
   EXPECT_EQ(Resolve(first).Outcome, Verdict::Skip);
   EXPECT_EQ(Read(laterSource), "later source");
 }
@@ -134,25 +134,25 @@ TEST_F(OutputResolverTest, AskAnswersAndTheirAllVariants) {
   const auto c = Item(m_dir.filePath("src/c.wav"));
   m_frontEnd.Answers = {TReplaceAction::raSkip, TReplaceAction::raSkipAll};
   EXPECT_EQ(Resolve(a).Outcome, Verdict::Skip);
-  EXPECT_EQ(m_state.OverwriteMode, 0);
+  EXPECT_EQ(m_state.OverwriteMode, core::OverwriteMode::Ask);
   EXPECT_EQ(Resolve(b).Outcome, Verdict::Skip);
-  EXPECT_EQ(m_state.OverwriteMode, 1);
+  EXPECT_EQ(m_state.OverwriteMode, core::OverwriteMode::Skip);
   EXPECT_EQ(Resolve(c).Outcome, Verdict::Skip);  // no further question
   EXPECT_EQ(m_frontEnd.Questions, (std::vector<QString>{m_out + "/a.mp3", m_out + "/b.mp3"}));
-  EXPECT_EQ(m_options.OverwritingOption, 0);
+  EXPECT_EQ(m_options.OverwritingOption, core::OverwriteMode::Ask);
 
-  m_state.OverwriteMode = 0;
+  m_state.OverwriteMode = core::OverwriteMode::Ask;
   m_frontEnd.Answers = {TReplaceAction::raRenameAll};
   EXPECT_EQ(Resolve(a).Name, "a(1).mp3");
-  EXPECT_EQ(m_state.OverwriteMode, 3);
+  EXPECT_EQ(m_state.OverwriteMode, core::OverwriteMode::Rename);
 
-  m_state.OverwriteMode = 0;
+  m_state.OverwriteMode = core::OverwriteMode::Ask;
   m_frontEnd.Answers = {TReplaceAction::raReplaceAll};
   EXPECT_EQ(Resolve(b).Outcome, Verdict::Go);
-  EXPECT_EQ(m_state.OverwriteMode, 2);
+  EXPECT_EQ(m_state.OverwriteMode, core::OverwriteMode::Replace);
   EXPECT_FALSE(QFile::exists(m_out + "/b.mp3"));
 
-  m_state.OverwriteMode = 0;
+  m_state.OverwriteMode = core::OverwriteMode::Ask;
   m_frontEnd.Answers = {TReplaceAction::raCancel};
   EXPECT_EQ(Resolve(c).Outcome, Verdict::Stop);
   EXPECT_TRUE(QFile::exists(m_out + "/c.mp3"));

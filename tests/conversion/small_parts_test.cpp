@@ -82,8 +82,8 @@ TEST(FindEncoder, ProgramFolderFirstThenTheSearchPath) {
   EXPECT_EQ(FindEncoder("oggenc", dir.filePath("prog2"), path), QString());
   EXPECT_EQ(FindEncoder("lame", dir.filePath("prog"), QString()), QString());
   (void)notExecutable;
-  EXPECT_EQ(EncoderProgramName(3), QString());
-  EXPECT_FALSE(EncoderMissingMessage(3).has_value());
+  EXPECT_EQ(EncoderProgramName(core::OutputFormatKind::WAV), QString());
+  EXPECT_FALSE(EncoderMissingMessage(core::OutputFormatKind::WAV).has_value());
 }
 
 }  // namespace

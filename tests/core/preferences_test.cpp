@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LoadCase{"bitrate_out_of_range", "MP3Bitrate=99", [](auto& p) { return p.Conversion.MP3Bitrate; }, 8},
         LoadCase{"bitrate_in_range", "MP3Bitrate=13", [](auto& p) { return p.Conversion.MP3Bitrate; }, 13},
-        LoadCase{"format_negative", "OutputFormat=-1", [](auto& p) { return p.Conversion.OutputFormat; }, 0},
-        LoadCase{"format_hex", "OutputFormat=$3", [](auto& p) { return p.Conversion.OutputFormat; }, 3},
+        LoadCase{"format_negative", "OutputFormat=-1", [](auto& p) { return static_cast<int>(p.Conversion.OutputFormat); }, 0},
+        LoadCase{"format_hex", "OutputFormat=$3", [](auto& p) { return static_cast<int>(p.Conversion.OutputFormat); }, 3},
         LoadCase{"overlap_hex", "OverlapLength=0x10", [](auto& p) { return p.OverlapLength; }, 16},
         LoadCase{"overlap_word", "OverlapLength=ten", [](auto& p) { return p.OverlapLength; }, 8},
         LoadCase{"sequence_negative_kept", "SequenceLength=-5", [](auto& p) { return p.SequenceLength; }, -5},
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"playlist_word", "CreatePlaylist=word", [](auto& p) { return int(p.Conversion.CreatePlaylist); }, 1},
         LoadCase{"playlist_two", "CreatePlaylist=2", [](auto& p) { return int(p.Conversion.CreatePlaylist); }, 1},
         LoadCase{"playlist_zero", "CreatePlaylist=0", [](auto& p) { return int(p.Conversion.CreatePlaylist); }, 0},
-        LoadCase{"overwrite_max", "OverwritingOption=3", [](auto& p) { return p.Conversion.OverwritingOption; }, 3},
-        LoadCase{"overwrite_over", "OverwritingOption=4", [](auto& p) { return p.Conversion.OverwritingOption; }, 0},
+        LoadCase{"overwrite_max", "OverwritingOption=3", [](auto& p) { return static_cast<int>(p.Conversion.OverwritingOption); }, 3},
+        LoadCase{"overwrite_over", "OverwritingOption=4", [](auto& p) { return static_cast<int>(p.Conversion.OverwritingOption); }, 0},
         LoadCase{"aac_over", "AACQuantizationQuality=19", [](auto& p) { return p.Conversion.AACQuantizationQuality; }, 9}),
     vt::test::LabelOf());
 
@@ -96,7 +96,7 @@ TEST_F(PreferencesTest, LongStringIsCutTo2047Characters) {
 TEST_F(PreferencesTest, FirstSaveCreatesUtf16FileThatLoadsBack) {
   Preferences p = LoadPreferences(Path());
   p.Conversion.DestFolders = {QStringLiteral("/music/a;b"), QStringLiteral("/q\"uote\"/x"), QStringLiteral("/plain dir")};
-  p.Conversion.OutputFormat = 2;
+  p.Conversion.OutputFormat = OutputFormatKind::AAC;
   p.Conversion.NormalizeVolume = true;
   p.SequenceLength = 40;
   SaveConversionPreferences(p);
@@ -224,8 +224,8 @@ TEST_F(PreferencesTest, HostileBytesGiveDefaults) {
     if (round % 5 == 0) junk.chop(1);  // odd UTF-16 length
     WriteAll(Path(), junk);
     const Preferences p = LoadPreferences(Path());
-    EXPECT_GE(p.Conversion.OutputFormat, 0);
-    EXPECT_LE(p.Conversion.OutputFormat, 3);
+    EXPECT_GE(static_cast<int>(p.Conversion.OutputFormat), 0);
+    EXPECT_LE(static_cast<int>(p.Conversion.OutputFormat), 3);
   }
 }
 

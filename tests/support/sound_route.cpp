@@ -67,7 +67,12 @@ std::unique_ptr<SoundRoute> SoundRoute::Open(QString* why, int rate, int channel
     return nullptr;
   }
   QString pulseWhy;
-  if (route->StartPulse(&pulseWhy)) return route;
+  // VT_TEST_SOUND_ROUTE=disk tries the fallback on a machine where the server would start.
+  if (qEnvironmentVariable("VT_TEST_SOUND_ROUTE") == QStringLiteral("disk")) {
+    pulseWhy = QStringLiteral("VT_TEST_SOUND_ROUTE=disk");
+  } else if (route->StartPulse(&pulseWhy)) {
+    return route;
+  }
   route->m_capturing = false;
   if (route->m_thread.joinable()) route->m_thread.join();
   route->m_server.reset();
@@ -160,6 +165,14 @@ void SoundRoute::UseDiskDriver() {
   setenv("SDL_DISKAUDIOFILE", m_diskFile.toUtf8().constData(), 1);
   m_capturing = true;
   m_thread = std::thread([this] { CaptureDisk(); });
+}
+
+void SoundRoute::KillServer() {
+  if (!m_server) return;
+  m_server->kill();
+  m_server->waitForFinished(5000);
+  m_capturing = false;
+  if (m_thread.joinable()) m_thread.join();
 }
 
 bool SoundRoute::StartCapture() {
@@ -307,6 +320,42 @@ double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rat
   if (found.empty()) return WindowFrequency(pcm, std::uint64_t(channels), rate, from, end);
   std::nth_element(found.begin(), found.begin() + std::ptrdiff_t(found.size() / 2), found.end());
   return found[found.size() / 2];
+}
+
+std::optional<std::uint64_t> FindToneChange(const std::vector<std::int16_t>& pcm, int channels, int rate,
+                                           std::uint64_t from, double thresholdHz, bool rising) {
+  const std::uint64_t frames = pcm.size() / std::size_t(channels);
+  const std::uint64_t window = std::uint64_t(rate) / 100;
+  const std::uint64_t hop = std::max<std::uint64_t>(1, std::uint64_t(rate) / 1000);
+  const int needed = 30;  // hops of 1 ms in a row
+  int run = 0;
+  std::uint64_t runStart = 0;
+  for (std::uint64_t w = from; w + window <= frames; w += hop) {
+    const double hz = WindowFrequency(pcm, std::uint64_t(channels), rate, w, w + window);
+    const bool beyond = rising ? hz > thresholdHz : (hz > 0 && hz < thresholdHz);
+    if (!beyond) {
+      run = 0;
+      continue;
+    }
+    if (run++ == 0) runStart = w;
+    if (run >= needed) return runStart + window / 2;  // the change sits about mid-window
+  }
+  return std::nullopt;
+}
+
+int CountDropouts(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from, std::uint64_t to,
+                  std::uint64_t minFrames) {
+  const std::uint64_t frames = std::min<std::uint64_t>(pcm.size() / std::size_t(channels), to);
+  int count = 0;
+  std::uint64_t quiet = 0;
+  for (std::uint64_t f = from; f < frames; ++f) {
+    if (std::abs(int(pcm[f * std::uint64_t(channels)])) <= 64) {
+      if (++quiet == minFrames) ++count;
+    } else {
+      quiet = 0;
+    }
+  }
+  return count;
 }
 
 double Rms(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from, std::uint64_t count) {

@@ -53,6 +53,10 @@ class SoundRoute {
   // The first captured frame played at or after t (the frame count when none was yet).
   [[nodiscard]] std::uint64_t FrameAt(SoundClock::time_point t) const;
 
+  // Ends the null sink's server at once, as when the desktop's sound server goes away.
+  // Nothing with the disk driver.
+  void KillServer();
+
   [[nodiscard]] int Rate() const { return m_rate; }
   [[nodiscard]] int ChannelCount() const { return m_channels; }
 
@@ -89,6 +93,15 @@ class SoundRoute {
 // windows of 2048 frames of the rising zero crossings, interpolated; 0 when there are too few.
 [[nodiscard]] double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rate,
                                    std::uint64_t from, std::uint64_t count);
+// The first frame at or after from where the tone of channel 0 has gone above (rising) or
+// below (!rising) thresholdHz and stays there for 30 ms: windows of 10 ms, hopping 1 ms.
+// nullopt when that never happens.
+[[nodiscard]] std::optional<std::uint64_t> FindToneChange(const std::vector<std::int16_t>& pcm, int channels, int rate,
+                                                          std::uint64_t from, double thresholdHz, bool rising);
+// Gaps in a steady tone: runs of at least minFrames frames of channel 0 within +-64 of silence
+// in frames [from, to).
+[[nodiscard]] int CountDropouts(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from,
+                                std::uint64_t to, std::uint64_t minFrames);
 // Root mean square of channel 0 over the frames, 0..32767.
 [[nodiscard]] double Rms(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from,
                          std::uint64_t count);

@@ -59,11 +59,11 @@ TEST(ConversionSetupDialog, ShowsTheDefaultsWithoutAPreferencesFile) {
 TEST(ConversionSetupDialog, EveryControlGoesBackIntoItsField) {
   ConversionOptions stored;
   stored.DestFolders = {u"/a"_s, u"/b"_s};
-  stored.OverwritingOption = 3;
+  stored.OverwritingOption = vt::core::OverwriteMode::Rename;
   stored.PreserveDirStruct = true;
   stored.CreatePlaylist = false;
   stored.OpenDestFolder = false;
-  stored.OutputFormat = 2;
+  stored.OutputFormat = vt::core::OutputFormatKind::AAC;
   stored.MP3Bitrate = 13;
   stored.MP3SampleRate = 4;
   stored.MP3AlgoQuality = 9;

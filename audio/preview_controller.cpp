@@ -1,0 +1,151 @@
+#include "audio/preview_controller.h"
+
+#include <algorithm>
+
+#include "audio/decoding_stream.h"
+#include "audio/playback.h"
+#include "audio/tempo_stream.h"
+#include "core/message_table.h"
+#include "core/number_text.h"
+
+namespace vt::audio {
+
+namespace {
+
+constexpr int kProgressMs = 300;
+constexpr int kStopDetectionMs = 100;
+constexpr int kFadeMs = 100;
+
+}  // namespace
+
+PreviewController::PreviewController(OutputFactory outputFactory, QObject* parent)
+    : QObject(parent), m_outputFactory(std::move(outputFactory)) {
+  m_progressTimer.setInterval(kProgressMs);
+  m_stopDetectionTimer.setInterval(kStopDetectionMs);
+  connect(&m_progressTimer, &QTimer::timeout, this, &PreviewController::ProgressTick);
+  connect(&m_stopDetectionTimer, &QTimer::timeout, this, &PreviewController::StopDetectionTick);
+}
+
+PreviewController::~PreviewController() = default;
+
+void PreviewController::Load(const QString& filePath, std::uint32_t sampleRate, std::uint32_t durationSeconds) {
+  m_fileName = filePath;
+  m_sampleRate = sampleRate;
+  m_duration = durationSeconds;
+}
+
+void PreviewController::Unload() { m_fileName.clear(); }
+
+bool PreviewController::IsActive() const { return m_player && m_player->IsActive(); }
+
+StretchParameters PreviewController::ParametersFor(const core::SpeedValues& speeds) const {
+  StretchParameters p = StretchParametersFor(speeds, m_timeStretch, m_streamRate);
+  p.PreventClick = true;
+  return p;
+}
+
+QString PreviewController::Start(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings) {
+  // A stream still fading from before is replaced at once.
+  m_progressTimer.stop();
+  m_stopDetectionTimer.stop();
+  m_player.reset();
+  SetState(PlayState::Stopped);
+
+  OpenResult opened = DecodingStream::Open(m_fileName);
+  if (!opened.Stream) return core::Message(core::MessageId::CannotStartPlayback).arg(m_fileName);
+  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
+  if (!stream) return core::Message(core::MessageId::CannotCreateTempoStream);
+
+  // The item's own rate is what its values are measured against; the stream's, should the
+  // item not know it.
+  m_streamRate = m_sampleRate > 0 ? m_sampleRate : std::uint32_t(stream->SampleRate());
+  m_timeStretch = settings;
+  // Given before the playback exists, so that its first block already has them.
+  stream->SetParameters(ParametersFor(speeds));
+  PlaybackOpenResult created = Playback::Create(std::move(stream), m_outputFactory ? m_outputFactory() : nullptr);
+  if (!created.Player) return core::Message(core::MessageId::PlaybackDeviceMissing).arg(created.Detail);
+  m_player = std::move(created.Player);
+
+  const double volume = m_volumePercent / 100.0;
+  m_player->SetVolume(m_duration != 0 ? 0.0 : volume);
+  m_player->Play();
+  if (m_duration > 0) m_player->SlideVolume(volume, kFadeMs);
+  SetState(PlayState::Playing);
+  m_progressTimer.start();
+  m_stopDetectionTimer.start();
+  return {};
+}
+
+void PreviewController::Pause() {
+  if (m_state != PlayState::Playing || !m_player) return;
+  m_progressTimer.stop();
+  m_player->Pause();
+  ProgressTick();
+  SetState(PlayState::Paused);
+}
+
+void PreviewController::Resume() {
+  if (m_state != PlayState::Paused || !m_player) return;
+  m_player->Play();
+  SetState(PlayState::Playing);
+  m_progressTimer.start();
+}
+
+void PreviewController::Stop() {
+  m_progressTimer.stop();
+  if (m_player) m_player->SlideVolume(-1, kFadeMs);
+}
+
+void PreviewController::Seek(std::uint32_t seconds) {
+  if (m_player) m_player->Seek(double(seconds));
+}
+
+void PreviewController::SetVolume(int percent) {
+  m_volumePercent = std::clamp(percent, 0, 100);
+  if (IsActive()) m_player->SetVolume(m_volumePercent / 100.0);
+}
+
+void PreviewController::SetSpeeds(const core::SpeedValues& speeds) {
+  if (IsActive()) m_player->SetParameters(ParametersFor(speeds));
+}
+
+void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings) {
+  m_timeStretch = settings;
+  if (!IsActive()) return;
+  Adjust(*m_player, [&](StretchParameters& p) {
+    const core::TimeStretchSettings limited = LimitedTimeStretch(settings);
+    p.SequenceMs = limited.SequenceLength;
+    p.SeekWindowMs = limited.SeekWindow;
+    p.OverlapMs = limited.OverlapLength;
+  });
+}
+
+StretchParameters PreviewController::Parameters() const { return m_player ? m_player->Parameters() : StretchParameters{}; }
+
+std::uint32_t PreviewController::PositionSeconds() const {
+  if (!m_player) return 0;
+  return static_cast<std::uint32_t>(std::max<std::int64_t>(0, core::RoundHalfEven(m_player->PositionSeconds())));
+}
+
+std::uint32_t PreviewController::Percent(std::uint32_t seconds, std::uint32_t duration) {
+  return duration == 0 ? 0 : seconds * 100u / duration;
+}
+
+void PreviewController::SetState(PlayState state) {
+  if (state == m_state) return;
+  m_state = state;
+  Q_EMIT StateChanged(state);
+}
+
+void PreviewController::ProgressTick() { Q_EMIT PositionChanged(PositionSeconds()); }
+
+void PreviewController::StopDetectionTick() {
+  if (IsActive()) return;
+  m_progressTimer.stop();
+  m_stopDetectionTimer.stop();
+  m_player.reset();
+  SetState(PlayState::Stopped);
+  Q_EMIT Ended();
+}
+
+}  // namespace vt::audio

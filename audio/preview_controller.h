@@ -1,0 +1,108 @@
+#pragma once
+// The preview of one list item, over a Playback: builds the item's tempo stream and output,
+// starts with a fade-in, pauses, resumes, stops with a 100 ms fade-out, seeks, sets the volume,
+// takes live changes of the speed values, and reports the position every 300 ms and the end
+// (seen within 100 ms). Widgets only forward intent to it and show what it reports.
+// GUI thread; the sound is made on the Playback's own threads.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "audio/audio_output.h"
+#include "audio/stretch_parameters.h"
+#include "core/speed_values.h"
+#include "core/time_stretch_settings.h"
+
+namespace vt::audio {
+
+class Playback;
+
+class PreviewController : public QObject {
+  Q_OBJECT
+
+ public:
+  // Makes the output a Start() plays on: the real device, or a recording one in tests.
+  using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
+  // The Play button's three states (its Tag 0, 1 and 2).
+  enum class PlayState { Stopped, Playing, Paused };
+
+  explicit PreviewController(OutputFactory outputFactory = CreateSdlAudioOutput, QObject* parent = nullptr);
+  ~PreviewController() override;  // stops at once, without a fade
+
+  // PreviewState: the file loaded (its FilePath; empty = none), its own sample rate in Hz and
+  // its duration in whole seconds (0 = unknown). Loading stops nothing: a stream that still
+  // plays or fades goes on until its end is seen.
+  void Load(const QString& filePath, std::uint32_t sampleRate, std::uint32_t durationSeconds);
+  void Unload();  // FileName becomes empty
+  [[nodiscard]] const QString& FileName() const { return m_fileName; }
+  [[nodiscard]] std::uint32_t SampleRate() const { return m_sampleRate; }
+  [[nodiscard]] std::uint32_t Duration() const { return m_duration; }
+
+  [[nodiscard]] PlayState State() const { return m_state; }
+  // A stream exists and is playing, paused or fading out.
+  [[nodiscard]] bool IsActive() const;
+
+  // Starts FileName from its beginning with these values; the volume rises from 0 to Volume()
+  // over 100 ms (at once for a Duration of 0). Returns the text of the "Error" box, empty on
+  // success: "Cannot start playback. Probably the file is already deleted:" and the file when the
+  // file cannot be decoded, "Could not create the resampled stream." when the time-stretcher
+  // cannot take it, "Cannot start playback: the default sound output device could not be
+  // opened (<why>)." when there is no output. The state stays
+  // Stopped on failure.
+  [[nodiscard]] QString Start(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings);
+  void Pause();   // reports the exact pause point once
+  void Resume();
+  // Fades out over 100 ms and stops; the end detection then frees the stream (Ended).
+  void Stop();
+  // Continues from that second of the file, also while paused.
+  void Seek(std::uint32_t seconds);
+
+  // Volume in percent, 0 to 100 (100 at start-up); applied at once while active.
+  void SetVolume(int percent);
+  [[nodiscard]] int Volume() const { return m_volumePercent; }
+
+  // Live changes of the playing stream; nothing while not active. The time-stretch settings
+  // given here also hold for the next Start.
+  void SetSpeeds(const core::SpeedValues& speeds);
+  void SetTimeStretch(const core::TimeStretchSettings& settings);
+  // The parameters the playing stream was last given (defaults while not active).
+  [[nodiscard]] StretchParameters Parameters() const;
+
+  // The playback position in whole seconds of the file (halves to even); 0 while not active.
+  [[nodiscard]] std::uint32_t PositionSeconds() const;
+  // seconds * 100 / duration in unsigned 32-bit arithmetic, truncated; 0 for a duration of 0.
+  [[nodiscard]] static std::uint32_t Percent(std::uint32_t seconds, std::uint32_t duration);
+
+ Q_SIGNALS:
+  // The progress tick: every 300 ms while playing, once when pausing.
+  void PositionChanged(std::uint32_t seconds);
+  void StateChanged(vt::audio::PreviewController::PlayState state);
+  // The end of the file was played, or Stop's fade has finished: the stream is freed and the
+  // state is Stopped. A paused stream stays active and does not end.
+  void Ended();
+
+ private:
+  void SetState(PlayState state);
+  void ProgressTick();
+  void StopDetectionTick();
+  [[nodiscard]] StretchParameters ParametersFor(const core::SpeedValues& speeds) const;
+
+  OutputFactory m_outputFactory;
+  std::unique_ptr<Playback> m_player;
+  QTimer m_progressTimer;
+  QTimer m_stopDetectionTimer;
+  QString m_fileName;
+  std::uint32_t m_sampleRate = 0;
+  std::uint32_t m_duration = 0;
+  int m_volumePercent = 100;
+  PlayState m_state = PlayState::Stopped;
+  core::TimeStretchSettings m_timeStretch;
+  std::uint32_t m_streamRate = 0;  // the sample rate the playing stream's parameters were made for
+};
+
+}  // namespace vt::audio

@@ -1,0 +1,200 @@
+#include "audio/preview_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "audio/decoding_stream.h"
+#include "audio/tempo_stream.h"
+#include "core/message_table.h"
+#include "tests/audio/audio_fixtures.h"
+#include "tests/audio/preview_fixtures.h"
+
+namespace vt::audio {
+namespace {
+
+using namespace vt::audio::testing;
+using namespace std::chrono_literals;
+
+constexpr int kRate = 44100;
+
+class PreviewControllerTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    EnsureCoreApplication();
+    s_dir = new QTemporaryDir();
+    ASSERT_TRUE(WriteTestWav(Path(u"tone1.wav"), kRate, 2, Sine(440, 1.0, kRate, 2)));
+    ASSERT_TRUE(WriteTestWav(Path(u"tone3.wav"), kRate, 2, Sine(440, 3.0, kRate, 2)));
+    ASSERT_TRUE(WriteTestWav(Path(u"sixteen.wav"), kRate, 16, Sine(440, 0.2, kRate, 16)));
+  }
+  static void TearDownTestSuite() {
+    delete s_dir;
+    s_dir = nullptr;
+  }
+  static QString Path(QStringView name) { return s_dir->filePath(name.toString()); }
+
+ protected:
+  // Records what is played; fast, or at real-time pace where timing is what is tested.
+  void Make(double pace) {
+    m_factory = std::make_unique<RecordingFactory>(RecordingAudioOutput::Options{
+        .PeriodFrames = 1024, .Pace = pace, .SkipSilence = pace == 0});
+    m_preview = std::make_unique<PreviewController>(m_factory->Factory());
+    QObject::connect(m_preview.get(), &PreviewController::PositionChanged,
+                     [this](std::uint32_t s) { m_positions.push_back(s); });
+    QObject::connect(m_preview.get(), &PreviewController::Ended, [this] { ++m_ended; });
+  }
+  void Load(QStringView name, std::uint32_t duration) { m_preview->Load(Path(name), kRate, duration); }
+  bool WaitForEnd(std::chrono::milliseconds timeout = 15s) {
+    return WaitWithEvents([&] { return m_ended > 0; }, timeout);
+  }
+
+  static QTemporaryDir* s_dir;
+  std::unique_ptr<RecordingFactory> m_factory;
+  std::unique_ptr<PreviewController> m_preview;
+  std::vector<std::uint32_t> m_positions;
+  int m_ended = 0;
+};
+QTemporaryDir* PreviewControllerTest::s_dir = nullptr;
+
+TEST_F(PreviewControllerTest, StartsWithAFadeInAndEndsBackInTheStoppedState) {
+  Make(0);
+  Load(u"tone1.wav", 1);
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Playing);
+  EXPECT_TRUE(m_preview->IsActive());
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(m_ended, 1);
+  EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Stopped);
+  EXPECT_FALSE(m_preview->IsActive());
+  const auto played = m_factory->Recorded();
+  ASSERT_EQ(played.size(), std::size_t(kRate) * 2);  // unchanged speeds: every frame once
+  // The first 10 ms are far below the tone's level, from 150 ms on it is all there.
+  const auto early = std::vector<std::int16_t>(played.begin(), played.begin() + 441 * 2);
+  const auto late = std::vector<std::int16_t>(played.begin() + 6615 * 2, played.end());
+  EXPECT_LT(PeakOf(early), 0.2 * 16384);
+  EXPECT_NEAR(PeakOf(late), 16384, 200);
+}
+
+TEST_F(PreviewControllerTest, ADurationOfZeroStartsAtTheSliderVolumeAtOnce) {
+  Make(0);
+  Load(u"tone1.wav", 0);
+  m_preview->SetVolume(50);
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_TRUE(WaitForEnd());
+  const auto played = m_factory->Recorded();
+  const auto tone = Sine(440, 1.0, kRate, 2);
+  ASSERT_EQ(played.size(), tone.size());
+  for (std::size_t i = 0; i < 441 * 2; ++i) ASSERT_NEAR(played[i], tone[i] * 0.5, 1.0) << i;
+}
+
+struct FailureCase {
+  const char* label;
+  const char16_t* file;
+  bool outputFails;
+  core::MessageId message;
+};
+
+class PreviewFailureTest : public PreviewControllerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PreviewFailureTest, ReportsTheErrorAndStaysStopped) {
+  const FailureCase& c = GetParam();
+  m_preview = std::make_unique<PreviewController>([&c]() -> std::unique_ptr<AudioOutput> {
+    if (c.outputFails) return nullptr;
+    return std::make_unique<RecordingAudioOutput>();
+  });
+  m_preview->Load(Path(c.file), kRate, 1);
+  const QString error = m_preview->Start({}, {});
+  const QString expected = c.message == core::MessageId::CannotStartPlayback
+                               ? core::Message(c.message).arg(Path(c.file))
+                               : core::Message(c.message);
+  if (c.message == core::MessageId::PlaybackDeviceMissing) {
+    EXPECT_TRUE(error.startsWith(expected.left(20))) << error.toStdString();
+  } else {
+    EXPECT_EQ(error, expected);
+  }
+  EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Stopped);
+  EXPECT_FALSE(m_preview->IsActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewFailureTest,
+    ::testing::Values(FailureCase{"file_gone", u"gone.wav", false, core::MessageId::CannotStartPlayback},
+                      FailureCase{"sixteen_channels", u"sixteen.wav", false, core::MessageId::CannotCreateTempoStream},
+                      FailureCase{"no_output", u"tone1.wav", true, core::MessageId::PlaybackDeviceMissing}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST_F(PreviewControllerTest, PauseReportsOnceAndHoldsSeekMovesThePausePoint) {
+  Make(1.0);
+  Load(u"tone3.wav", 3);
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_TRUE(WaitWithEvents([&] { return !m_positions.empty(); }));  // the 300 ms tick runs
+  m_preview->Pause();
+  EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Paused);
+  const std::size_t ticks = m_positions.size();
+  const std::size_t frames = m_factory->Recorded().size() / 2;
+  WaitWithEvents([] { return false; }, 700ms);
+  EXPECT_EQ(m_positions.size(), ticks);  // no tick while paused
+  EXPECT_EQ(m_factory->Recorded().size() / 2, frames);
+  EXPECT_TRUE(m_preview->IsActive());  // a paused stream does not end
+  EXPECT_EQ(m_ended, 0);
+  m_preview->Seek(2);
+  m_preview->Resume();
+  EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Playing);
+  ASSERT_TRUE(WaitForEnd());
+  // About one second more from second 2 (the device period and the ring add a little).
+  const double more = double(m_factory->Recorded().size() / 2 - frames) / kRate;
+  EXPECT_GT(more, 0.8);
+  EXPECT_LT(more, 1.3);
+}
+
+TEST_F(PreviewControllerTest, StopFadesOutAndTheEndIsSeenSoonAfter) {
+  Make(1.0);
+  Load(u"tone3.wav", 3);
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  WaitWithEvents([] { return false; }, 400ms);
+  const auto stopAt = std::chrono::steady_clock::now();
+  m_preview->Stop();
+  ASSERT_TRUE(WaitForEnd(3s));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopAt, 2s);
+  EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Stopped);
+  EXPECT_LT(m_factory->Recorded().size() / 2, std::size_t(kRate) * 2);  // far from the whole file
+}
+
+TEST_F(PreviewControllerTest, SetsTheItemsParametersAndChangesThemLive) {
+  Make(1.0);
+  Load(u"tone3.wav", 3);
+  const core::SpeedValues speeds{12, -2, 5};
+  const core::TimeStretchSettings settings{60, 20, 10};
+  ASSERT_EQ(m_preview->Start(speeds, settings), QString());
+  StretchParameters expected = StretchParametersFor(speeds, settings, kRate);
+  expected.PreventClick = true;
+  EXPECT_EQ(m_preview->Parameters(), expected);
+  m_preview->SetSpeeds({100, 0, 0});
+  EXPECT_EQ(m_preview->Parameters().TempoPercent, 100);
+  EXPECT_EQ(m_preview->Parameters().RateHz, kRate);
+  EXPECT_EQ(m_preview->Parameters().SequenceMs, 60);
+  ASSERT_TRUE(WaitForEnd());
+  // Whatever was left when the change came is played twice as fast.
+  EXPECT_LT(double(m_factory->Recorded().size()) / 2 / kRate, 3.0 / 1.12 / 1.05);
+}
+
+TEST_F(PreviewControllerTest, VolumeChangesWhilePlayingAndIsKeptForTheNextStart) {
+  Make(0);
+  Load(u"tone1.wav", 0);
+  m_preview->SetVolume(250);
+  EXPECT_EQ(m_preview->Volume(), 100);
+  m_preview->SetVolume(25);
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_NEAR(PeakOf(m_factory->Recorded()), 0.25 * 16384, 100);
+}
+
+TEST(PreviewPercent, TruncatesAndIsZeroWithoutADuration) {
+  EXPECT_EQ(PreviewController::Percent(0, 225), 0u);
+  EXPECT_EQ(PreviewController::Percent(112, 225), 49u);
+  EXPECT_EQ(PreviewController::Percent(225, 225), 100u);
+  EXPECT_EQ(PreviewController::Percent(5, 0), 0u);
+}
+
+}  // namespace
+}  // namespace vt::audio

@@ -1,0 +1,212 @@
+// The preview played for real through SDL: into a private PulseAudio null sink recorded from
+// its monitor or, where that server cannot start, SDL's disk driver; each test prints which.
+// Times are taken where they do not depend on how busy the machine is: in the recording.
+#include <QTest>
+
+#include <algorithm>
+#include <numbers>
+
+#include "audio/playback.h"
+#include "tests/support/sound_route.h"
+#include "tests/ui/panel_fixture.h"
+
+namespace vt::ui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SoundClock;
+using test::SoundRoute;
+
+class PreviewSoundTest : public PanelFixture {
+ protected:
+  void SetUp() override {
+    QString why;
+    m_route = SoundRoute::Open(&why);
+    ASSERT_TRUE(m_route) << why.toStdString();
+    const std::string name = m_route->Name().toStdString();
+    RecordProperty("sound_route", name);
+    std::printf("sound route: %s%s\n", name.c_str(),
+                why.isEmpty() ? "" : (" (the null sink could not start: " + why.toStdString() + ")").c_str());
+    MakePanel([] { return audio::CreateSdlAudioOutput(); });
+  }
+  void TearDown() override { m_panel.reset(); }
+
+  QPushButton* PlayButton() const { return Child<QPushButton>("btPlayPause"); }
+  // Plays the selected file and waits until the tone has been heard steadily for a while.
+  void PlayAndSettle() {
+    ASSERT_TRUE(m_route->StartCapture());
+    PlayButton()->click();
+    ASSERT_EQ(Preview().PlayButtonState(), PreviewPanel::ButtonState::Playing) << Messages();
+    ASSERT_TRUE(WaitFor([&] { return HeardFrames() > std::uint64_t(m_route->Rate()) / 2; }, 20000));
+  }
+  // Frames since the recording began that carried sound.
+  std::uint64_t HeardFrames() const {
+    const auto pcm = m_route->Captured();
+    std::uint64_t loud = 0;
+    for (std::size_t i = 0; i < pcm.size(); i += std::size_t(m_route->ChannelCount())) loud += std::abs(pcm[i]) > 2000;
+    return loud;
+  }
+  // Keeps the event loop turning, as the window's does, for a while.
+  static void Run(std::chrono::milliseconds ms) { QTest::qWait(int(ms.count())); }
+  std::string Messages() const {
+    std::string all;
+    for (const auto& m : m_messages.Messages) all += m.Text.toStdString() + "\n";
+    return all;
+  }
+  std::uint64_t Ms(double ms) const { return std::uint64_t(ms * m_route->Rate() / 1000.0); }
+
+  std::unique_ptr<SoundRoute> m_route;
+};
+
+TEST_F(PreviewSoundTest, TheRateSliderAnOctaveUpRecordsAtTwiceTheFrequency) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 4.0));
+  Slider("trbPlaybackRate")->setValue(75);  // +100 %: tempo and pitch twice
+  PlayAndSettle();
+  Run(600ms);
+  const auto pcm = m_route->Captured();
+  const std::uint64_t end = pcm.size() / 2;
+  EXPECT_NEAR(test::ToneFrequency(pcm, 2, m_route->Rate(), end - Ms(500), Ms(450)), 880, 880 * 0.01);
+}
+
+TEST_F(PreviewSoundTest, ThePitchSliderAtItsTopRecordsTenSemitonesUp) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 4.0));
+  Slider("trbPitchShifting")->setValue(40);  // +10 st, the slider's top
+  PlayAndSettle();
+  Run(600ms);
+  const auto pcm = m_route->Captured();
+  const std::uint64_t end = pcm.size() / 2;
+  const double expected = 440 * std::pow(2.0, 10.0 / 12.0);  // 784 Hz
+  EXPECT_NEAR(test::ToneFrequency(pcm, 2, m_route->Rate(), end - Ms(500), Ms(450)), expected, expected * 0.01);
+}
+
+TEST_F(PreviewSoundTest, APitchChangeIsHeardWithin150Milliseconds) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 8.0));
+  PlayAndSettle();
+  // Three changes, up and down; the median is what a user hears, one stall of a busy machine
+  // does not decide it.
+  std::vector<double> delays;
+  for (int i = 0; i < 3; ++i) {
+    const bool up = i % 2 == 0;
+    Run(400ms);
+    const SoundClock::time_point moved = SoundClock::now();
+    Slider("trbPitchShifting")->setValue(up ? 40 : 20);
+    Run(500ms);
+    const auto pcm = m_route->Captured();
+    const std::uint64_t from = m_route->FrameAt(moved);
+    const auto changed = test::FindToneChange(pcm, 2, m_route->Rate(), from > Ms(5) ? from - Ms(5) : 0, 612, up);
+    ASSERT_TRUE(changed) << "the change was never heard";
+    const auto heard = m_route->TimeOfFrame(*changed);
+    ASSERT_TRUE(heard);
+    delays.push_back(std::chrono::duration<double, std::milli>(*heard - moved).count());
+    std::printf("pitch change %d heard after %.1f ms\n", i, delays.back());
+  }
+  std::sort(delays.begin(), delays.end());
+  EXPECT_LT(delays[1], 150);
+}
+
+TEST_F(PreviewSoundTest, PauseSilencesAndResumeGoesOnFromThePausePoint) {
+  // Tempo and pitch at 0: the recording is the file itself, so its place in the file shows.
+  const QString path = m_dir.filePath(QStringLiteral("chirp.wav"));
+  const int rate = 44100;
+  std::vector<std::int16_t> chirp(std::size_t(rate) * 6 * 2);
+  for (std::size_t f = 0; f < chirp.size() / 2; ++f) {
+    const double t = double(f) / rate;  // 200 Hz rising by 100 Hz a second
+    const auto v = std::int16_t(12000 * std::sin(2 * std::numbers::pi * (200 * t + 50 * t * t)));
+    chirp[f * 2] = chirp[f * 2 + 1] = v;
+  }
+  ASSERT_TRUE(audio::testing::WriteTestWav(path, rate, 2, chirp));
+  m_list.AddItemsToFileList({path});
+  SelectOnly(m_list.Count() - 1);
+  PlayAndSettle();
+  Run(800ms);
+  PlayButton()->click();  // pause
+  ASSERT_EQ(Preview().PlayButtonState(), PreviewPanel::ButtonState::Paused);
+  Run(300ms);
+  const std::uint64_t pausedAt = m_route->FramesCaptured();
+  Run(400ms);
+  const auto silent = m_route->Captured();
+  EXPECT_LT(test::Rms(silent, 2, pausedAt, Ms(350)), 30) << "the pause is not silent";
+  PlayButton()->click();  // resume
+  Run(600ms);
+  const auto pcm = m_route->Captured();
+
+  // The local frequency of the chirp tells the second of the file: f = 200 + 100 t.
+  const auto fileSecond = [&](std::uint64_t frame, bool before) {
+    const std::uint64_t from = before ? frame - Ms(40) : frame;
+    const double hz = test::ToneFrequency(pcm, 2, rate, from, Ms(40));
+    return (hz - 200) / 100 + (before ? 0.02 : -0.02);  // the window's middle to its edge
+  };
+  std::uint64_t lastLoud = pausedAt;
+  while (lastLoud > 0 && std::abs(pcm[lastLoud * 2]) < 500) --lastLoud;
+  std::uint64_t firstLoud = pausedAt + Ms(300);
+  while (firstLoud * 2 < pcm.size() && std::abs(pcm[firstLoud * 2]) < 500) ++firstLoud;
+  ASSERT_LT(firstLoud * 2 + Ms(100) * 2, pcm.size()) << "nothing after resume";
+  // Leave out the few milliseconds of a click-free fade at each side.
+  const double beforePause = fileSecond(lastLoud - Ms(10), true);
+  const double afterResume = fileSecond(firstLoud + Ms(10), false);
+  std::printf("paused at %.3f s of the file, resumed at %.3f s\n", beforePause, afterResume);
+  EXPECT_NEAR(afterResume - beforePause, 0.02, 0.05);
+}
+
+TEST_F(PreviewSoundTest, StopFadesOutInAboutATenthOfASecond) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 6.0));
+  PlayAndSettle();
+  Run(500ms);
+  const SoundClock::time_point clicked = SoundClock::now();
+  Child<QPushButton>("btStop")->click();
+  ASSERT_TRUE(WaitFor([&] { return Preview().PlayButtonState() == PreviewPanel::ButtonState::Stopped; }));
+  Run(200ms);
+  const auto pcm = m_route->Captured();
+  const std::uint64_t from = m_route->FrameAt(clicked);
+  // Level in 5 ms steps from the click: where it begins to fall and where it is gone.
+  const double full = test::Rms(pcm, 2, from - Ms(100), Ms(100));
+  std::uint64_t falling = 0;
+  std::uint64_t gone = 0;
+  for (std::uint64_t f = from; f + Ms(5) < pcm.size() / 2; f += Ms(5)) {
+    const double level = test::Rms(pcm, 2, f, Ms(5));
+    if (falling == 0 && level < full * 0.9) falling = f;
+    if (level < 30) {
+      gone = f;
+      break;
+    }
+  }
+  ASSERT_GT(falling, 0u);
+  ASSERT_GT(gone, 0u);
+  const double fadeMs = double(gone - falling) * 1000 / m_route->Rate();
+  const auto silentAt = m_route->TimeOfFrame(gone);
+  ASSERT_TRUE(silentAt);
+  const double sinceClickMs = std::chrono::duration<double, std::milli>(*silentAt - clicked).count();
+  std::printf("fade %.1f ms long, silent %.1f ms after the click\n", fadeMs, sinceClickMs);
+  EXPECT_GT(fadeMs, 50);
+  EXPECT_LT(fadeMs, 150);
+  EXPECT_LT(sinceClickMs, 350);
+}
+
+TEST_F(PreviewSoundTest, TheVolumeSliderAtHalfHalvesTheAmplitude) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 6.0));
+  PlayAndSettle();
+  Run(400ms);
+  std::uint64_t mark = m_route->FramesCaptured();
+  const double full = test::Rms(m_route->Captured(), 2, mark - Ms(300), Ms(300));
+  Slider("trbVolume")->setValue(50);
+  EXPECT_EQ(Text("laVolume"), QStringLiteral("Volume: 50%"));
+  Run(500ms);
+  mark = m_route->FramesCaptured();
+  const double half = test::Rms(m_route->Captured(), 2, mark - Ms(300), Ms(300));
+  std::printf("level at 100%%: %.1f, at 50%%: %.1f (%.2f dB)\n", full, half, 20 * std::log10(half / full));
+  EXPECT_NEAR(half / full, 0.5, 0.03);
+}
+
+TEST_F(PreviewSoundTest, ADeletedFileGivesTheErrorWithItsPath) {
+  SelectOnly(AddTone(QStringLiteral("gone.wav"), 2.0));
+  const QString path = m_list.Item(0).FilePath;
+  ASSERT_TRUE(QFile::remove(path));
+  PlayButton()->click();
+  ASSERT_EQ(m_messages.Messages.size(), 1u);
+  EXPECT_EQ(m_messages.Messages[0].Text,
+            QStringLiteral("Cannot start playback. Probably the file is already deleted:\n") + path);
+  EXPECT_EQ(Preview().PlayButtonState(), PreviewPanel::ButtonState::Stopped);
+}
+
+}  // namespace
+}  // namespace vt::ui::testing

@@ -1,0 +1,163 @@
+// The speed sliders over a real list: what a move writes into which items, what the program's
+// own moves leave alone, and what the tab shows for no, one and several selected files.
+#include <QTest>
+
+#include "tests/ui/panel_fixture.h"
+
+namespace vt::ui::testing {
+namespace {
+
+class SpeedPanelTest : public PanelFixture {
+ protected:
+  void SetUp() override {
+    MakePanel();
+    for (int i = 0; i < 3; ++i) AddTone(QStringLiteral("tone%1.wav").arg(i), 0.5);
+    ASSERT_EQ(m_list.Count(), 3);
+  }
+  const core::AudioFileItem& Item(int row) const { return m_list.Item(row); }
+};
+
+TEST_F(SpeedPanelTest, NothingSelectedShowsOnlyThePrompt) {
+  EXPECT_TRUE(m_panel->isHidden());
+  Select({0});
+  EXPECT_FALSE(m_panel->isHidden());
+  for (const char* name : {"trbTempoScaling", "trbPitchShifting", "trbPlaybackRate", "trbTrackPos", "trbVolume"}) {
+    EXPECT_FALSE(Slider(name)->isHidden()) << name;
+  }
+  SelectNone();
+  EXPECT_TRUE(m_panel->isHidden());
+  EXPECT_TRUE(Preview().State().FileName.isEmpty());
+  EXPECT_TRUE(m_state.CurrentFilePath().isEmpty());
+}
+
+TEST_F(SpeedPanelTest, PitchMoveWithThreeSelectedChangesOnlyTheirPitch) {
+  m_list.SetSpeeds(0, 10, 1, -7);
+  m_list.SetSpeeds(1, 20, 2, 8);
+  m_list.SetSpeeds(2, 30, 3, 12);
+  Select({0, 1, 2});
+  QSlider* pitch = Slider("trbPitchShifting");
+  ASSERT_EQ(pitch->value(), 22);  // the first selected file's +1 st
+  pitch->setFocus();
+  QTest::keyClick(pitch, Qt::Key_Right);
+  EXPECT_EQ(Text("laPitchShifting"), QStringLiteral("Pitch (key) Shifting: +1.5 semitones (st)"));
+  const double tempos[] = {10, 20, 30};
+  const double rates[] = {-7, 8, 12};
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_DOUBLE_EQ(Item(row).PitchShifting, 1.5) << row;
+    EXPECT_DOUBLE_EQ(Item(row).TempoScaling, tempos[row]) << row;
+    EXPECT_DOUBLE_EQ(Item(row).PlaybackRate, rates[row]) << row;
+  }
+}
+
+TEST_F(SpeedPanelTest, AMoveWritesOnlyTheSelectedItems) {
+  Select({1});
+  Slider("trbTempoScaling")->setValue(60);  // +20 %
+  EXPECT_DOUBLE_EQ(Item(1).TempoScaling, 20);
+  EXPECT_DOUBLE_EQ(Item(0).TempoScaling, 0);
+  EXPECT_DOUBLE_EQ(Item(2).TempoScaling, 0);
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: +20%"));
+}
+
+TEST_F(SpeedPanelTest, ResetAtTheCentreStillWritesZerosAndTheNextMoveCounts) {
+  // Off the grid but shown at the centres: the sliders do not move on Reset.
+  m_list.SetSpeeds(0, 1, 0.25, 2);
+  m_list.SetSpeeds(1, 1, 0.25, 2);
+  Select({0, 1});
+  ASSERT_EQ(Slider("trbTempoScaling")->value(), 50);
+  ASSERT_EQ(Slider("trbPitchShifting")->value(), 20);
+  ASSERT_EQ(Slider("trbPlaybackRate")->value(), 50);
+  Child<QPushButton>("btReset")->click();
+  for (int row : {0, 1}) {
+    EXPECT_EQ(Item(row).TempoScaling, 0) << row;
+    EXPECT_EQ(Item(row).PitchShifting, 0) << row;
+    EXPECT_EQ(Item(row).PlaybackRate, 0) << row;
+  }
+  EXPECT_FALSE(m_state.ValueInitOnly);
+  Slider("trbPlaybackRate")->setValue(49);
+  EXPECT_DOUBLE_EQ(Item(0).PlaybackRate, -1.4);
+  EXPECT_DOUBLE_EQ(Item(1).PlaybackRate, -1.4);
+}
+
+TEST_F(SpeedPanelTest, ResetTouchesOnlyTheSelectedFiles) {
+  m_list.SetSpeeds(0, 40, 2, 8);
+  m_list.SetSpeeds(2, 40, 2, 8);
+  Select({0});
+  Child<QPushButton>("btReset")->click();
+  EXPECT_EQ(Item(0).Speeds(), core::SpeedValues{});
+  EXPECT_EQ(Item(2).Speeds(), (core::SpeedValues{40, 2, 8}));
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: original"));
+  EXPECT_EQ(Text("laPitchShifting"), QStringLiteral("Pitch (key) Shifting: original"));
+  EXPECT_EQ(Text("laPlaybackRate"), QStringLiteral("Playback Rate: original"));
+}
+
+TEST_F(SpeedPanelTest, StoredValuesOffTheGridAreShownNearestAndKept) {
+  m_list.SetSpeeds(0, 1, 0, 0);
+  m_list.SetSpeeds(1, 150, 0, 0);
+  SelectOnly(0);
+  EXPECT_EQ(Slider("trbTempoScaling")->value(), 50);
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: original"));
+  EXPECT_DOUBLE_EQ(Item(0).TempoScaling, 1);
+  SelectOnly(1);
+  EXPECT_EQ(Slider("trbTempoScaling")->value(), 100);
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: +100%"));
+  EXPECT_DOUBLE_EQ(Item(1).TempoScaling, 150);
+  // Loading moved the slider as the program: no flag is left for the user's next move.
+  EXPECT_FALSE(m_state.ValueInitOnly);
+  Slider("trbPitchShifting")->setValue(21);
+  EXPECT_DOUBLE_EQ(Item(1).PitchShifting, 0.5);
+  EXPECT_DOUBLE_EQ(Item(1).TempoScaling, 150);
+}
+
+TEST_F(SpeedPanelTest, ProgramMoveToTheSamePositionLeavesNoFlag) {
+  Select({0});
+  m_panel->SetTempoScalingValue(0.5);  // rounds to the centre, where the slider is
+  EXPECT_FALSE(m_state.ValueInitOnly);
+  m_panel->SetTempoScalingValue(40);
+  EXPECT_FALSE(m_state.ValueInitOnly);  // the handler took it
+  EXPECT_EQ(Item(0).TempoScaling, 0);   // and wrote nothing
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: +40%"));
+}
+
+TEST_F(SpeedPanelTest, SeveralAfterNoneLoadsTheFirstSelectedAndKeepsIt) {
+  m_list.SetSpeeds(0, 10, 0, 0);
+  m_list.SetSpeeds(1, 20, 0, 0);
+  m_list.SetSpeeds(2, 30, 0, 0);
+  Select({1, 2});
+  EXPECT_EQ(Preview().State().FileName, Item(1).FilePath);
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: +20%"));
+  Select({0});
+  EXPECT_EQ(Preview().State().FileName, Item(1).FilePath);
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: +20%"));
+  EXPECT_EQ(m_state.CurrentFilePath(), Item(1).FilePath);
+}
+
+TEST_F(SpeedPanelTest, ApplyToAllWritesTheShownValuesIntoEveryFile) {
+  m_list.SetSpeeds(2, 1, 2, 3);
+  SelectOnly(0);
+  Slider("trbTempoScaling")->setValue(40);   // -10 %
+  Slider("trbPitchShifting")->setValue(24);  // +2 st
+  Slider("trbPlaybackRate")->setValue(51);   // +4 %
+  Child<QPushButton>("btApplyToAll")->click();
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(Item(row).Speeds(), (core::SpeedValues{-10, 2, 4})) << row;
+}
+
+TEST_F(SpeedPanelTest, SelectFirstAndSelectAllSelect) {
+  m_panel->btSelectFirst1Click();
+  EXPECT_EQ(m_state.SelectedRows(), QList<int>{0});
+  m_panel->btSelectAllClick();
+  EXPECT_EQ(m_state.SelectedRows(), (QList<int>{0, 1, 2}));
+}
+
+TEST_F(SpeedPanelTest, EveryControlHasAnAccessibleName) {
+  Select({0});
+  Slider("trbTempoScaling")->setValue(51);
+  EXPECT_EQ(Slider("trbTempoScaling")->accessibleName(), QStringLiteral("Tempo Scaling: +2%"));
+  for (QWidget* w : m_panel->findChildren<QWidget*>()) {
+    if (qobject_cast<QSlider*>(w) || qobject_cast<QPushButton*>(w)) {
+      EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vt::ui::testing
