@@ -68,8 +68,10 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
 
   const double volume = m_volumePercent / 100.0;
   m_player->SetVolume(m_duration != 0 ? 0.0 : volume);
-  m_player->Play();
+  // Asked for before the first block is played, the fade-in begins with the first sample
+  // heard, however late this thread gets to it.
   if (m_duration > 0) m_player->SlideVolume(volume, kFadeMs);
+  m_player->Play();
   SetState(PlayState::Playing);
   m_progressTimer.start();
   m_stopDetectionTimer.start();
@@ -123,9 +125,10 @@ void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings
 StretchParameters PreviewController::Parameters() const { return m_player ? m_player->Parameters() : StretchParameters{}; }
 
 std::uint32_t PreviewController::PositionSeconds() const {
-  if (!m_player) return 0;
-  return static_cast<std::uint32_t>(std::max<std::int64_t>(0, core::RoundHalfEven(m_player->PositionSeconds())));
+  return static_cast<std::uint32_t>(std::max<std::int64_t>(0, core::RoundHalfEven(ExactPositionSeconds())));
 }
+
+double PreviewController::ExactPositionSeconds() const { return m_player ? m_player->PositionSeconds() : 0.0; }
 
 std::uint32_t PreviewController::Percent(std::uint32_t seconds, std::uint32_t duration) {
   return duration == 0 ? 0 : seconds * 100u / duration;

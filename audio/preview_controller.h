@@ -73,8 +73,12 @@ class PreviewController : public QObject {
   // The parameters the playing stream was last given (defaults while not active).
   [[nodiscard]] StretchParameters Parameters() const;
 
-  // The playback position in whole seconds of the file (halves to even); 0 while not active.
+  // The playback position in whole seconds of the file (halves to even); 0 without a stream.
   [[nodiscard]] std::uint32_t PositionSeconds() const;
+  // The same, unrounded, and the playback itself until the end detection frees it, for
+  // measurements.
+  [[nodiscard]] double ExactPositionSeconds() const;
+  [[nodiscard]] const Playback* Player() const { return m_player.get(); }
   // seconds * 100 / duration in unsigned 32-bit arithmetic, truncated; 0 for a duration of 0.
   [[nodiscard]] static std::uint32_t Percent(std::uint32_t seconds, std::uint32_t duration);
 

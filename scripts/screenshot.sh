@@ -88,16 +88,17 @@ main=$(window_of "Velotune Pro v1.5 by Brenvik")
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 shoot "$main" main-window.png
 
-xdotool key --window "$main" ctrl+r
+xdotool key ctrl+r
 setup=$(window_of "Conversion Setup")
 shoot "$setup" setup-output-options.png
-xdotool key --window "$setup" ctrl+Tab
+xdotool key ctrl+Tab
 shoot "$setup" setup-format.png
-xdotool key --window "$setup" ctrl+Tab
+xdotool key ctrl+Tab
 shoot "$setup" setup-extras.png
-xdotool key --window "$setup" Escape
+xdotool key Escape
 sleep 0.3
-xdotool key --window "$main" alt+x
+xdotool windowfocus "$main" 2>/dev/null || true
+xdotool key alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 app_pid=""
 

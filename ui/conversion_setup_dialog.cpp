@@ -150,20 +150,22 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   trbMP3AlgoQuality->setRange(0, 9);
   trbMP3AlgoQuality->setPageStep(1);
   trbMP3AlgoQuality->setTickPosition(QSlider::TicksBelow);
+  trbMP3AlgoQuality->setMinimumWidth(260);
   auto* laMaxSpeed = Named(new QLabel(QStringLiteral("Max. Speed"), pnMP3), "laMaxSpeed");
   auto* laMaxQuality = Named(new QLabel(QStringLiteral("Max. Quality"), pnMP3), "laMaxQuality");
   auto* mp3 = new QGridLayout(pnMP3);
   mp3->setContentsMargins(0, 0, 0, 0);
   mp3->addWidget(LabelFor("laMP3Bitrate", QStringLiteral("Constant Bitrate (kbps):"), cmbMP3Bitrate, pnMP3), 0, 0);
-  mp3->addWidget(cmbMP3Bitrate, 0, 1);
+  mp3->addWidget(cmbMP3Bitrate, 0, 1, Qt::AlignLeft);
   mp3->addWidget(LabelFor("laMP3SampleRate", QStringLiteral("Sample Rate (Hz):"), cmbMP3SampleRate, pnMP3), 1, 0);
-  mp3->addWidget(cmbMP3SampleRate, 1, 1);
-  mp3->addWidget(LabelFor("laMP3AlgoQuality", QStringLiteral("Algorithm Quality:"), trbMP3AlgoQuality, pnMP3), 2, 0);
+  mp3->addWidget(cmbMP3SampleRate, 1, 1, Qt::AlignLeft);
+  mp3->addWidget(LabelFor("laMP3AlgoQuality", QStringLiteral("Algorithm Quality:"), trbMP3AlgoQuality, pnMP3), 2, 0, Qt::AlignTop);
   auto* quality = new QGridLayout;
   quality->addWidget(trbMP3AlgoQuality, 0, 0, 1, 2);
   quality->addWidget(laMaxSpeed, 1, 0, Qt::AlignLeft);
   quality->addWidget(laMaxQuality, 1, 1, Qt::AlignRight);
-  mp3->addLayout(quality, 2, 1, 2, 1);
+  mp3->addLayout(quality, 2, 1);
+  mp3->setRowStretch(3, 1);
   mp3->setColumnStretch(2, 1);
 
   pnOGG = Named(new QWidget(grbCodecSpecificSettings), "pnOGG");
@@ -172,9 +174,9 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   auto* ogg = new QGridLayout(pnOGG);
   ogg->setContentsMargins(0, 0, 0, 0);
   ogg->addWidget(LabelFor("laOGGBitrate", QStringLiteral("Average Bitrate (kbps):"), cmbOGGBitrate, pnOGG), 0, 0);
-  ogg->addWidget(cmbOGGBitrate, 0, 1);
+  ogg->addWidget(cmbOGGBitrate, 0, 1, Qt::AlignLeft);
   ogg->addWidget(LabelFor("laOGGSampleRate", QStringLiteral("Sample Rate (Hz):"), cmbOGGSampleRate, pnOGG), 1, 0);
-  ogg->addWidget(cmbOGGSampleRate, 1, 1);
+  ogg->addWidget(cmbOGGSampleRate, 1, 1, Qt::AlignLeft);
   ogg->setColumnStretch(2, 1);
   ogg->setRowStretch(2, 1);
 
@@ -185,7 +187,7 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   aac->addWidget(LabelFor("laAACQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
                           cmbAACQuantizationQuality, pnAAC),
                  0, 0);
-  aac->addWidget(cmbAACQuantizationQuality, 0, 1);
+  aac->addWidget(cmbAACQuantizationQuality, 0, 1, Qt::AlignLeft);
   aac->setColumnStretch(2, 1);
   aac->setRowStretch(1, 1);
 

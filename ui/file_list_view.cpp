@@ -1,10 +1,6 @@
 #include "ui/file_list_view.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
-
-#include "core/file_list.h"
-#include "ui/file_icon_cache.h"
 
 namespace vt::ui {
 
@@ -12,30 +8,9 @@ namespace {
 
 constexpr int kColumnWidths[] = {200, 190, 205, 340};
 
-// Draws the item's file-type icon in the first column; the model itself holds no pictures.
-class FileIconDelegate : public QStyledItemDelegate {
- public:
-  FileIconDelegate(core::FileList& list, FileIconCache& icons, QObject* parent)
-      : QStyledItemDelegate(parent), m_list(list), m_icons(icons) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (index.column() != 0 || index.row() >= m_list.Count()) return;
-    const QIcon icon = m_icons.Icon(m_list.Item(index.row()).IconIndex);
-    if (icon.isNull()) return;
-    option->icon = icon;
-    option->features |= QStyleOptionViewItem::HasDecoration;
-  }
-
- private:
-  core::FileList& m_list;
-  FileIconCache& m_icons;
-};
-
 }  // namespace
 
-FileListView::FileListView(core::FileList& list, FileIconCache& icons, QWidget* parent) : QTreeView(parent) {
+FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
   setObjectName(QStringLiteral("vstFileList"));
   setAccessibleName(QStringLiteral("File List"));
   setRootIsDecorated(false);
@@ -47,7 +22,6 @@ FileListView::FileListView(core::FileList& list, FileIconCache& icons, QWidget* 
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setContextMenuPolicy(Qt::CustomContextMenu);
   setSortingEnabled(false);  // sorting is ours: only a left click, and the order is kept
-  setItemDelegate(new FileIconDelegate(list, icons, this));
 
   QHeaderView* header = this->header();
   header->setSectionsMovable(true);

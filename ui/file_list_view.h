@@ -6,19 +6,13 @@
 
 #include <QTreeView>
 
-namespace vt::core {
-class FileList;
-}
-
 namespace vt::ui {
-
-class FileIconCache;
 
 class FileListView : public QTreeView {
   Q_OBJECT
 
  public:
-  FileListView(core::FileList& list, FileIconCache& icons, QWidget* parent);
+  explicit FileListView(QWidget* parent);
 
   // The starting widths of the four columns; called once the model is set.
   void ApplyColumnWidths();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -63,6 +64,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   setWindowIcon(ProgramIcon());
   m_frontEnd.SetOwner(this);
   m_list.SetIconIndexFunction([this](const QString& path) { return m_icons.IconIndex(path); });
+  m_list.SetDecorationFunction([this](int iconIndex) { return QVariant(m_icons.Icon(iconIndex)); });
 
   BuildToolBar();
   BuildMenus();
@@ -86,7 +88,13 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   splitter->setSizes({width() - kRightPanelWidth, kRightPanelWidth});
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain() {
+  // The list outlives the window: it must not call into the icon cache, nor the view into it,
+  // once the window's members are gone.
+  vstFileList->setModel(nullptr);
+  m_list.SetIconIndexFunction({});
+  m_list.SetDecorationFunction({});
+}
 
 void TfmMain::ShowStatusNote(const QString& text) { m_hintPanel->setText(text); }
 
@@ -176,7 +184,9 @@ QWidget* TfmMain::BuildFileListPanel() {
   bold.setBold(true);
   pnFileListHeader->setFont(bold);
 
-  vstFileList = new FileListView(m_list, m_icons, pnFileList);
+  vstFileList = new FileListView(pnFileList);
+  vstFileList->setModel(&m_list);
+  vstFileList->ApplyColumnWidths();
   pnFileListHeader->setBuddy(vstFileList);
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
@@ -232,11 +242,18 @@ void TfmMain::BuildStatusBar() {
   m_hintPanel->setObjectName(QStringLiteral("stbMainPanel0"));
   m_hintPanel->setMinimumWidth(0);
   m_hintPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  prbAdding = new QProgressBar(stbMain);
+  prbAdding->setObjectName(QStringLiteral("prbAdding"));
+  prbAdding->setAccessibleName(QStringLiteral("Adding files"));
+  prbAdding->setFormat(QStringLiteral("Adding %v of %m"));
+  prbAdding->setMaximumWidth(220);
+  prbAdding->hide();
   m_countPanel = new QLabel(m_list.ItemCountText(), stbMain);
   m_countPanel->setObjectName(QStringLiteral("stbMainPanel1"));
   m_countPanel->setFixedWidth(kCountPanelWidth);
   // Panel 0 takes whatever the status bar's width leaves beside panel 1's fixed width.
   stbMain->addWidget(m_hintPanel, 1);
+  stbMain->addPermanentWidget(prbAdding);
   stbMain->addPermanentWidget(m_countPanel);
 }
 
@@ -244,6 +261,10 @@ void TfmMain::ConnectList() {
   connect(&m_list, &core::FileList::CountTextChanged, m_countPanel, &QLabel::setText);
   connect(&m_list, &core::FileList::SortColumnChanged, vstFileList, &FileListView::SetSortMark);
   connect(&m_list, &core::FileList::FirstItemAdded, this, &TfmMain::FirstItemAdded);
+  connect(&m_list, &core::FileList::AddProgress, this, &TfmMain::AddProgress);
+  m_addProgressDelay.setSingleShot(true);
+  m_addProgressDelay.setInterval(500);
+  connect(&m_addProgressDelay, &QTimer::timeout, prbAdding, &QWidget::show);
 }
 
 bool TfmMain::event(QEvent* event) {
@@ -290,7 +311,29 @@ void TfmMain::dropEvent(QDropEvent* event) {
   if (!collected.isEmpty()) QTimer::singleShot(0, this, [this, collected] { AddItemsToFileList(collected); });
 }
 
-void TfmMain::AddItemsToFileList(const QStringList& paths) { (void)m_list.AddItemsToFileList(paths); }
+void TfmMain::AddItemsToFileList(const QStringList& paths) { m_list.AddItemsToFileListAsync(paths); }
+
+void TfmMain::AddProgress(int done, int total) {
+  const bool adding = done < total;
+  if (adding && !m_adding) {
+    m_adding = true;
+    // A short add shows nothing; one that takes a while shows how far it is.
+    m_addProgressDelay.start();
+  }
+  prbAdding->setRange(0, qMax(total, 1));
+  prbAdding->setValue(done);
+  if (!adding) {
+    m_adding = false;
+    m_addProgressDelay.stop();
+    prbAdding->hide();
+  }
+  UpdateConvertEnabled();
+}
+
+void TfmMain::UpdateConvertEnabled() {
+  // The run converts the list as it is when it starts, so it waits until every file is in.
+  m_actions.actConvert->setEnabled(m_state->ListControlsEnabled() && !m_adding);
+}
 
 void TfmMain::FirstItemAdded(int row) {
   if (m_state->SelectedCount() > 0) return;
@@ -377,6 +420,7 @@ void TfmMain::EnableDisableListControls(bool enable) {
   tsSpeedSettings->setEnabled(enable);
   tsTags->setEnabled(enable);
   m_state->SetListControlsEnabled(enable);
+  UpdateConvertEnabled();
 }
 
 void TfmMain::actConvertExecute() {

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 #include "conversion/conversion_job.h"
@@ -14,6 +15,7 @@
 
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QTabWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -57,7 +59,8 @@ class TfmMain : public QMainWindow {
   [[nodiscard]] QVBoxLayout* TagsLayout() const;
   [[nodiscard]] SelectPrompt* TagsPrompt() const { return m_tagsPrompt; }
 
-  // Probes the paths and appends the files that decode and are not listed yet; reports the rest.
+  // Returns at once: the paths are probed on all cores in the background, the files that decode
+  // and are not listed yet appear in the paths' order, and the rest is reported at the end.
   void AddItemsToFileList(const QStringList& paths);
   // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
   void EnableDisableListControls(bool enable);
@@ -96,6 +99,8 @@ class TfmMain : public QMainWindow {
   void miSettingsClick();
   void vstFileListContextMenu(const QPoint& position);
   void FirstItemAdded(int row);
+  void AddProgress(int done, int total);
+  void UpdateConvertEnabled();
   // After the job's last message and progress value: the hooks of the run's end.
   void FinishConversion(conversion::RunOutcome outcome);
 
@@ -104,6 +109,8 @@ class TfmMain : public QMainWindow {
   QtFrontEnd& m_frontEnd;
   bool m_wmaSupported = true;
   bool m_converting = false;
+  bool m_adding = false;
+  QTimer m_addProgressDelay;
   QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
   FileIconCache m_icons;
   MainActions m_actions;
@@ -120,6 +127,7 @@ class TfmMain : public QMainWindow {
   SelectPrompt* m_tagsPrompt = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
+  QProgressBar* prbAdding = nullptr;  // beside panel 1 while a long add runs
 };
 
 }  // namespace vt::ui

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/time_stretch_settings.h"
 #include "ui/spin_edit.h"
 
 namespace vt::ui {
@@ -54,7 +55,7 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   sedSeekWindow = NewSpinEdit(QStringLiteral("sedSeekWindow"), 0, laSeekWindow, g);
   laHint2 = NewLabel(QStringLiteral("(0 for auto)"), QStringLiteral("laHint2"), g);
   laOverlapLength = NewLabel(QStringLiteral("&Overlap Length (ms):"), QStringLiteral("laOverlapLength"), g);
-  sedOverlapLength = NewSpinEdit(QStringLiteral("sedOverlapLength"), 8, laOverlapLength, g);
+  sedOverlapLength = NewSpinEdit(QStringLiteral("sedOverlapLength"), core::kDefaultOverlapLength, laOverlapLength, g);
 
   auto* rows = new QGridLayout(grbTimeStretchingAlgo);
   rows->addWidget(laSequenceLength, 0, 0);

@@ -357,7 +357,9 @@ TEST_F(TempoFixtures, LongTimeStretchSettingsAreHandedOverAndDrainedToTheEnd) {
   const auto longer = pull(1000, 600, 120);
   EXPECT_EQ(longest.size(), std::size_t(44100) * 8 * 2);
   EXPECT_EQ(longer.size(), std::size_t(44100) * 8 * 2);
-  EXPECT_NE(longer, longest);  // beyond the old limits, and not dropped
+  // Beyond the old limits, and not dropped for the defaults.
+  EXPECT_NE(longer, longest);
+  EXPECT_NE(longer, pull(0, 0, core::kDefaultOverlapLength));
 }
 
 TEST_F(TempoFixtures, TheLevelPeakLooksAtEveryChannel) {

@@ -1,0 +1,224 @@
+// The list in the window: sorting by header clicks, drops from a file manager, removal and the
+// selection of a first added file, driven through the real view and the real file list model.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <map>
+
+#include "core/file_list.h"
+#include "core/preferences.h"
+#include "tests/support/scripted_front_end.h"
+#include "ui/file_list_view.h"
+#include "ui/main_window.h"
+#include "ui/panel_state.h"
+#include "ui/qt_front_end.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using vt::core::ProbeResult;
+
+// The files exist on disk (so that folder scans find them); probing "decodes" those the test
+// declares and refuses the others.
+class MainWindowListTest : public testing::Test {
+ protected:
+  MainWindowListTest()
+      : m_list(
+            [this](const QString& path) -> std::optional<ProbeResult> {
+              const auto it = m_decodable.find(path);
+              if (it == m_decodable.end()) return std::nullopt;
+              return it->second;
+            },
+            m_messages) {
+    m_prefs.IniPath = m_dir.filePath(u"Velotool.ini"_s);
+  }
+
+  QString MakeFile(const QString& relative, std::optional<std::uint32_t> duration = 180) {
+    const QString path = m_dir.filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    if (duration) {
+      ProbeResult probed;
+      probed.Duration = *duration;
+      probed.Bitrate = 128000;
+      probed.SampleRate = 44100;
+      probed.Channels = 2;
+      m_decodable[path] = probed;
+    }
+    return path;
+  }
+
+  void Open() {
+    m_window = std::make_unique<vt::ui::TfmMain>(m_list, m_prefs, m_frontEnd, true);
+    m_window->resize(1200, 500);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+  }
+
+  void AddAndWait(const QStringList& paths) {
+    m_window->AddItemsToFileList(paths);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_list.IsAdding(); }, 30000));
+  }
+
+  QStringList Names() const {
+    QStringList names;
+    for (int row = 0; row < m_list.Count(); ++row) names.append(m_list.Item(row).FileName);
+    return names;
+  }
+
+  void ClickHeader(int column, Qt::MouseButton button = Qt::LeftButton) {
+    QHeaderView* header = m_window->FileListWidget()->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), button, Qt::NoModifier, at);
+  }
+
+  QTemporaryDir m_dir;
+  std::map<QString, ProbeResult> m_decodable;
+  vt::test::ScriptedFrontEnd m_messages;
+  vt::core::FileList m_list;
+  vt::core::Preferences m_prefs;
+  vt::ui::QtFrontEnd m_frontEnd;
+  std::unique_ptr<vt::ui::TfmMain> m_window;
+};
+
+TEST_F(MainWindowListTest, HeaderClicksSortByTheShownTextsAndARightClickDoesNot) {
+  Open();
+  AddAndWait({MakeFile(u"b/short.mp3"_s, 225), MakeFile(u"a/long.mp3"_s, 600), MakeFile(u"c/mid.mp3"_s, 59)});
+  QHeaderView* header = m_window->FileListWidget()->header();
+  EXPECT_EQ(header->sortIndicatorSection(), -1);
+
+  // Durations compare as text: "0:59" < "10:00" < "3:45".
+  ClickHeader(1);
+  EXPECT_EQ(Names(), (QStringList{u"mid.mp3"_s, u"long.mp3"_s, u"short.mp3"_s}));
+  EXPECT_EQ(header->sortIndicatorSection(), 1);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  ClickHeader(0);
+  EXPECT_EQ(Names(), (QStringList{u"long.mp3"_s, u"mid.mp3"_s, u"short.mp3"_s}));
+  ClickHeader(0);
+  EXPECT_EQ(Names(), (QStringList{u"short.mp3"_s, u"mid.mp3"_s, u"long.mp3"_s}));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeader(3);
+  EXPECT_EQ(Names(), (QStringList{u"long.mp3"_s, u"short.mp3"_s, u"mid.mp3"_s}));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  // The speed texts compare as text too: "T: +10%" before "T: +2%".
+  for (int row = 0; row < 3; ++row) m_list.SetTempoScaling(row, m_list.Item(row).FileName == u"long.mp3"_s ? 2 : 10);
+  ClickHeader(2);
+  EXPECT_EQ(m_list.Item(2).FileName, u"long.mp3"_s);  // +2 % comes last
+
+  const QStringList before = Names();
+  ClickHeader(0, Qt::RightButton);
+  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(header->sortIndicatorSection(), 2);
+
+  // New files come at the end and the sort mark goes.
+  AddAndWait({MakeFile(u"d/new.mp3"_s)});
+  EXPECT_EQ(header->sortIndicatorSection(), -1);
+  EXPECT_EQ(Names().last(), u"new.mp3"_s);
+}
+
+TEST_F(MainWindowListTest, DroppedFolderAddsItsAudioAndADroppedTextFileIsReported) {
+  const QString text = MakeFile(u"notes.txt"_s, std::nullopt);
+  const QString a = MakeFile(u"drop/a.mp3"_s);
+  MakeFile(u"drop/readme.txt"_s, std::nullopt);  // not collected by the scan
+  const QString b = MakeFile(u"drop/sub/b.OGG"_s);
+  Open();
+  m_window->AcceptDroppedFiles();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(m_dir.filePath(u"drop"_s))});
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &drop);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 2 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(m_list.Item(0).FilePath, a);
+  EXPECT_EQ(m_list.Item(1).FilePath, b);
+  ASSERT_EQ(m_messages.Messages.size(), 1u);
+  EXPECT_EQ(m_messages.Messages[0].Kind, vt::core::MessageKind::Warning);
+  EXPECT_EQ(m_messages.Messages[0].Text,
+            u"These files were not recognized as supported audio formats:\r\n"_s + text + u"\r\n"_s);
+  EXPECT_EQ(m_window->findChild<QLabel*>(u"stbMainPanel1"_s)->text(), u"Total files: 2"_s);
+  // Nothing was selected, so the first new file is.
+  EXPECT_EQ(m_window->State().SelectedRows(), QList<int>{0});
+}
+
+TEST_F(MainWindowListTest, DroppingFoldersWithoutAudioChangesNothing) {
+  MakeFile(u"empty/readme.txt"_s, std::nullopt);
+  Open();
+  m_window->AcceptDroppedFiles();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(m_dir.filePath(u"empty"_s))});
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &drop);
+  QTest::qWait(100);
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_FALSE(m_list.IsAdding());
+  EXPECT_TRUE(m_messages.Messages.empty());
+}
+
+TEST_F(MainWindowListTest, RemoveWithNothingSelectedLeavesTheStatusText) {
+  Open();
+  AddAndWait({MakeFile(u"one.mp3"_s), MakeFile(u"two.mp3"_s), MakeFile(u"three.mp3"_s)});
+  auto* count = m_window->findChild<QLabel*>(u"stbMainPanel1"_s);
+  m_window->State().SelectNone();
+  count->setText(u"marker"_s);  // a refresh would overwrite it
+  m_window->Actions().actRemoveFromList->trigger();
+  EXPECT_EQ(m_list.Count(), 3);
+  EXPECT_EQ(count->text(), u"marker"_s);
+
+  // With a selection, exactly the selected files go and the count follows.
+  m_window->State().SelectOnly(1);
+  m_window->FileListWidget()->selectionModel()->select(m_list.index(2, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  m_window->Actions().actRemoveFromList->trigger();
+  EXPECT_EQ(Names(), QStringList{u"one.mp3"_s});
+  EXPECT_EQ(count->text(), u"Total files: 1"_s);
+  EXPECT_EQ(m_window->State().SelectedCount(), 0);
+}
+
+TEST_F(MainWindowListTest, SelectCommandsAndTheFirstAddedFile) {
+  Open();
+  AddAndWait({MakeFile(u"1.mp3"_s), MakeFile(u"2.mp3"_s), MakeFile(u"3.mp3"_s), MakeFile(u"4.mp3"_s)});
+  vt::ui::PanelState& state = m_window->State();
+  EXPECT_EQ(state.SelectedRows(), QList<int>{0});
+  // Adding while something is selected leaves the selection alone.
+  AddAndWait({MakeFile(u"5.mp3"_s)});
+  EXPECT_EQ(state.SelectedRows(), QList<int>{0});
+
+  int changes = 0;
+  QObject::connect(&state, &vt::ui::PanelState::SelectionChanged, [&] { ++changes; });
+  m_window->Actions().actSelectAll->trigger();
+  EXPECT_EQ(state.SelectedCount(), 5);
+  state.SelectOnly(1);
+  m_window->FileListWidget()->selectionModel()->select(m_list.index(3, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  changes = 0;
+  m_window->Actions().actInvertSelection->trigger();
+  EXPECT_EQ(state.SelectedRows(), (QList<int>{0, 2, 4}));
+  EXPECT_EQ(changes, 1);
+  m_window->Actions().actSelectNone->trigger();
+  EXPECT_EQ(state.SelectedCount(), 0);
+  m_window->findChild<QWidget*>(u"btSelectFirst1"_s)->setFocus();
+  QTest::keyClick(m_window->findChild<QWidget*>(u"btSelectFirst1"_s), Qt::Key_Space);
+  EXPECT_EQ(state.SelectedRows(), QList<int>{0});
+
+  // Clear empties the list and the count.
+  m_window->Actions().actClearList->trigger();
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_EQ(m_window->findChild<QLabel*>(u"stbMainPanel1"_s)->text(), u"Total files: 0"_s);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// A conversion started from the real window on a real display (run under xvfb-run): the keys
+// open the setup dialog, Convert starts the run, the progress window shows, and the outputs
+// and the playlist are written; Cancel during the second file interrupts the run.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "audio/probe_audio_file.h"
+#include "core/file_list.h"
+#include "core/preferences.h"
+#include "tests/conversion/conversion_fixtures.h"
+#include "ui/file_list_view.h"
+#include "ui/main_window.h"
+#include "ui/panel_state.h"
+#include "ui/qt_front_end.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Plays the user: answers the setup dialog with Convert, watches the progress window, clicks
+// Cancel once the step names cancelAt (if given), and closes the final message box.
+class User : public QObject {
+ public:
+  explicit User(QString cancelAt) : m_cancelAt(std::move(cancelAt)) {
+    connect(&m_timer, &QTimer::timeout, this, &User::Look);
+    m_timer.start(10);
+  }
+  bool SawProgress = false;
+  bool Cancelled = false;
+  QStringList Messages;
+
+ private:
+  void Look() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      if (top->objectName() == u"fmConversionSetup") {
+        top->findChild<QPushButton*>(u"btConvert"_s)->click();
+      } else if (top->objectName() == u"fmProgress") {
+        SawProgress = true;
+        if (!m_cancelAt.isEmpty() && !Cancelled) {
+          for (QLabel* label : top->findChildren<QLabel*>()) {
+            if (label->text().contains(m_cancelAt)) {
+              top->findChild<QPushButton*>(u"btCancel"_s)->click();
+              Cancelled = true;
+              break;
+            }
+          }
+        }
+      } else if (auto* box = qobject_cast<QMessageBox*>(top)) {
+        Messages.append(box->text());
+        box->button(QMessageBox::Ok)->click();
+      }
+    }
+  }
+  QString m_cancelAt;
+  QTimer m_timer;
+};
+
+class WindowConversionTest : public testing::Test {
+ protected:
+  WindowConversionTest() : m_list(vt::audio::ProbeAudioFile, m_frontEnd) {
+    m_prefs.IniPath = m_dir.filePath(u"Velotool.ini"_s);
+    m_out = m_dir.filePath(u"out"_s);
+    m_prefs.Conversion.DestFolders = {m_out};
+    m_prefs.Conversion.OutputFormat = vt::core::OutputFormatKind::WAV;  // no encoder needed
+    m_prefs.Conversion.OpenDestFolder = false;
+    m_prefs.Conversion.CreatePlaylist = true;
+    for (const char* name : {"first", "second", "third"}) {
+      const QString path = m_dir.filePath(QString::fromLatin1(name) + u".wav"_s);
+      EXPECT_TRUE(vt::conversion::testing::MakeSineWav(path, 40, 2));
+      m_sources.append(path);
+    }
+    m_window = std::make_unique<vt::ui::TfmMain>(m_list, m_prefs, m_frontEnd, true);
+    m_window->show();
+    m_window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->AddItemsToFileList(m_sources);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 3; }, 60000));
+    // A tempo change makes the time-stretcher work, so that each file takes a moment.
+    for (int row = 0; row < 3; ++row) m_list.SetTempoScaling(row, -20);
+  }
+
+  // Ctrl+R in the window, then waits until the run is over and its message box closed.
+  void ConvertByKeys(User& user) {
+    QApplication::setActiveWindow(m_window.get());
+    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !user.Messages.isEmpty() && m_window->State().ListControlsEnabled(); },
+                                240000));
+  }
+
+  QStringList PlaylistLines() const {
+    QFile file(m_out + u"/Playlist.m3u"_s);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.endsWith(u"\r\n"_s));
+    return text.split(u"\r\n"_s, Qt::SkipEmptyParts);
+  }
+
+  QTemporaryDir m_dir;
+  vt::ui::QtFrontEnd m_frontEnd;
+  vt::core::FileList m_list;
+  vt::core::Preferences m_prefs;
+  QString m_out;
+  QStringList m_sources;
+  std::unique_ptr<vt::ui::TfmMain> m_window;
+};
+
+TEST_F(WindowConversionTest, ConvertsTheListAndWritesThePlaylist) {
+  User user{QString()};
+  ConvertByKeys(user);
+  EXPECT_TRUE(user.SawProgress);
+  EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
+  EXPECT_EQ(PlaylistLines(), (QStringList{u"first.wav"_s, u"second.wav"_s, u"third.wav"_s}));
+  for (const char* name : {"first", "second", "third"}) {
+    const auto decoded = vt::conversion::testing::Decode(m_out + u"/"_s + QString::fromLatin1(name) + u".wav"_s);
+    // 40 s at -20 % tempo last 50 s.
+    EXPECT_NEAR(decoded.Seconds(), 50.0, 0.5) << name;
+  }
+  EXPECT_TRUE(m_window->Actions().actConvert->isEnabled());
+}
+
+TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
+  User user{u"second.wav"_s};
+  ConvertByKeys(user);
+  EXPECT_TRUE(user.Cancelled);
+  EXPECT_EQ(user.Messages, QStringList{u"Conversion was interrupted by user."_s});
+  EXPECT_EQ(PlaylistLines(), QStringList{u"first.wav"_s});
+  EXPECT_FALSE(QFile::exists(m_out + u"/third.wav"_s));
+  EXPECT_TRUE(m_window->FileListWidget()->isEnabled());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A real display when there is one (xvfb-run), else the offscreen platform.
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  qputenv("LC_ALL", "C.UTF-8");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
