@@ -22,6 +22,9 @@ ProgressWindow::ProgressWindow(core::ContinueFlag* continueFlag, QWidget* owner)
   prbOverallProgress = new QProgressBar(this);
   prbOverallProgress->setObjectName(QStringLiteral("prbOverallProgress"));
   for (QProgressBar* bar : {prbFileProgress, prbOverallProgress}) bar->setRange(0, 100);
+  // A bar is named by the label above it; the file bar's label is the step, which changes.
+  prbFileProgress->setAccessibleName(laFileProgress->text());
+  prbOverallProgress->setAccessibleName(QStringLiteral("Overall Progress"));
   btCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   connect(btCancel, &QPushButton::clicked, this, &ProgressWindow::btCancelClick);
@@ -41,7 +44,10 @@ void ProgressWindow::SetContinueFlag(core::ContinueFlag* continueFlag) {
   btCancel->setEnabled(continueFlag != nullptr);
 }
 
-void ProgressWindow::SetStepText(const QString& text) { laFileProgress->setText(text); }
+void ProgressWindow::SetStepText(const QString& text) {
+  laFileProgress->setText(text);
+  prbFileProgress->setAccessibleName(text);
+}
 
 void ProgressWindow::SetBars(int fileValue, int overallValue) {
   prbFileProgress->setValue(fileValue);

@@ -39,7 +39,7 @@ QtFrontEnd::QtFrontEnd(QWidget* owner) : m_owner(owner) {
   QObject::connect(&m_closeTimer, &QTimer::timeout, [this] { CloseProgressNow(); });
 }
 
-QtFrontEnd::~QtFrontEnd() = default;
+QtFrontEnd::~QtFrontEnd() { CloseProgressNow(); }
 
 void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
   if (m_closeTimer.isActive()) CloseProgressNow();
@@ -69,7 +69,7 @@ void QtFrontEnd::SetContinueFlag(core::ContinueFlag* flag) {
 void QtFrontEnd::ProgressChanged(const core::RunProgress& progress) {
   if (progress.Shown && (!m_progress || m_closeTimer.isActive())) {
     CloseProgressNow();
-    m_progress = std::make_unique<ProgressWindow>(m_flag, m_owner.data());
+    m_progress = new ProgressWindow(m_flag, m_owner.data());
     m_progress->show();
   }
   if (m_progress && !m_closeTimer.isActive()) {
@@ -92,7 +92,7 @@ void QtFrontEnd::ProgressChanged(const core::RunProgress& progress) {
 
 void QtFrontEnd::CloseProgressNow() {
   m_closeTimer.stop();
-  m_progress.reset();
+  delete m_progress.data();  // null when its owner window has already taken it along
 }
 
 void QtFrontEnd::OpenFolder(const QString& folder) {

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 
 #include "core/front_end.h"
 #include "core/progress_observer.h"
@@ -38,7 +37,9 @@ class QtFrontEnd : public core::FrontEnd, public core::ProgressObserver {
 
   QPointer<QWidget> m_owner;
   core::ContinueFlag* m_flag = nullptr;
-  std::unique_ptr<ProgressWindow> m_progress;
+  // Owned by the owner window while there is one (which may go first), else by this; closed
+  // by CloseProgressNow either way.
+  QPointer<ProgressWindow> m_progress;
   core::RunProgress m_shown;  // the last value applied
   QTimer m_closeTimer;
 };

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "ui/progress_window.h"
 #include "ui/qt_front_end.h"
@@ -66,6 +67,8 @@ TEST(ProgressWindow, OnlyCancelClearsTheFlagAndClosingIsRefused) {
   EXPECT_EQ(window.findChild<QLabel*>(u"laFileProgress"_s)->text(), u"Encoding: a.mp3"_s);
   EXPECT_EQ(window.findChild<QProgressBar*>(u"prbFileProgress"_s)->value(), 40);
   EXPECT_EQ(window.findChild<QProgressBar*>(u"prbOverallProgress"_s)->value(), 20);
+  EXPECT_EQ(window.findChild<QProgressBar*>(u"prbFileProgress"_s)->accessibleName(), u"Encoding: a.mp3"_s);
+  EXPECT_EQ(window.findChild<QProgressBar*>(u"prbOverallProgress"_s)->accessibleName(), u"Overall Progress"_s);
 
   EXPECT_FALSE(window.close());
   QTest::keyClick(&window, Qt::Key_Escape);
@@ -120,6 +123,22 @@ TEST(QtFrontEnd, ProgressValuesReachTheWindow) {
   window->findChild<QPushButton*>(u"btCancel"_s)->click();  // the run is over: no flag to clear
   EXPECT_TRUE(flag.load());
   EXPECT_TRUE(QTest::qWaitFor([&] { return findWindow() == nullptr; }, 5000));
+}
+
+// A batch run ends the program right after its last value: the owner window, and with it the
+// progress window still holding its full bars, may go before the front end does.
+TEST(QtFrontEnd, AnOwnerThatGoesFirstTakesTheProgressWindowAlong) {
+  auto owner = std::make_unique<QWidget>();
+  {
+    vt::ui::QtFrontEnd frontEnd(owner.get());
+    vt::core::RunProgress value;
+    value.Shown = true;
+    frontEnd.ProgressChanged(value);
+    value.Shown = false;
+    frontEnd.ProgressChanged(value);  // closes in a moment
+    owner.reset();
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<vt::ui::ProgressWindow*>(w), nullptr);
 }
 
 }  // namespace
