@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts velotool under a private Xvfb with a dozen generated files of mixed formats and
-# writes PNGs of the main window and of each page of the Conversion Setup dialog; then starts
-# it again over one longer tone with speed values and shoots the speed tab while it plays.
+# writes PNGs of the main window, of each page of the Conversion Setup dialog, of the Tags
+# tab with a file selected, and of the Settings dialog and the About box; then starts it
+# again over one longer tone with speed values and shoots the speed tab while it plays.
 #   scripts/screenshot.sh [--scale N] [OUTPUT_DIR]     (default OUTPUT_DIR: build/screenshots)
 # Needs a build (scripts/build.sh), Xvfb, xdotool, ffmpeg (x11grab), sox, lame and oggenc.
 set -euo pipefail
@@ -11,7 +12,7 @@ out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
-    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
     *) out=$1; shift ;;
   esac
 done
@@ -97,9 +98,39 @@ xdotool key ctrl+Tab
 shoot "$setup" setup-extras.png
 xdotool key Escape
 sleep 0.3
-xdotool windowfocus "$main" 2>/dev/null || true
-xdotool key alt+x
+
+# The Tags tab with the first file selected: from the list, Tab reaches the tab bar and Right
+# turns to the second tab. Without a window manager nothing gets the keyboard by itself, so
+# each window is given it before its keys are typed.
+keys() {  # window-id key...
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 0.5  # a key sent before the program has taken the focus in goes nowhere
+  for k in "$@"; do xdotool key "$k"; sleep 0.3; done
+}
+close_dialog() {  # window-id: Esc until it is gone (the first one can be lost while it takes the focus)
+  for _ in $(seq 5); do
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+    keys "$1" Escape
+  done
+}
+keys "$main" Tab Right
+shoot "$main" tags-tab.png
+
+keys "$main" alt+e t
+settings=$(window_of "Settings")
+shoot "$settings" settings-dialog.png
+close_dialog "$settings"
+
+keys "$main" alt+h a
+about=$(window_of "About Velotune Pro")
+shoot "$about" about-box.png
+close_dialog "$about"
+keys "$main" alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$app_pid" 2>/dev/null || true  # never two programs on one display
+wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
 # The speed tab while a file plays (into SDL's dummy output): one longer tone with speed values

@@ -39,6 +39,7 @@
 #include "ui/settings_dialog.h"
 #include "ui/shell_extension_toggle.h"
 #include "ui/speed_panel.h"
+#include "ui/tags_panel.h"
 #include "ui/widget_texts.h"
 
 namespace vt::ui {
@@ -77,6 +78,9 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
                                 core::LocaleDecimalSeparator(), tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPanel);
+  // After the speed panel: a selection change loads the speed tab first, then the tags.
+  m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
+  TagsLayout()->addWidget(m_tagsPanel, 1);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
   setCentralWidget(splitter);
@@ -188,6 +192,8 @@ QWidget* TfmMain::BuildFileListPanel() {
   vstFileList->setModel(&m_list);
   vstFileList->ApplyColumnWidths();
   pnFileListHeader->setBuddy(vstFileList);
+  vstFileList->setModel(&m_list);
+  vstFileList->ApplyColumnWidths();
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
 

@@ -32,6 +32,7 @@ class PanelState;
 class QtFrontEnd;
 class SelectPrompt;
 class SpeedPanel;
+class TagsPanel;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -125,6 +126,7 @@ class TfmMain : public QMainWindow {
   SelectPrompt* m_speedPrompt = nullptr;
   SpeedPanel* m_speedPanel = nullptr;
   SelectPrompt* m_tagsPrompt = nullptr;
+  TagsPanel* m_tagsPanel = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
   QProgressBar* prbAdding = nullptr;  // beside panel 1 while a long add runs

@@ -40,7 +40,11 @@ using vt::ui::TfmMain;
 class MainWindowTest : public testing::Test {
  protected:
   MainWindowTest()
-      : m_list([](const QString&) { return std::optional<vt::core::ProbeResult>(); }, m_messages) {
+      : m_list([](const QString& path) {
+          // Only the stand-in files below /listed/ "decode".
+          return path.startsWith(u"/listed/"_s) ? std::optional<vt::core::ProbeResult>(vt::core::ProbeResult{})
+                                                : std::optional<vt::core::ProbeResult>();
+        }, m_messages) {
     m_prefs.IniPath = m_dir.filePath(u"Velotool.ini"_s);
     m_window = std::make_unique<TfmMain>(m_list, m_prefs, m_frontEnd, true);
   }
@@ -55,6 +59,11 @@ class MainWindowTest : public testing::Test {
     auto* widget = m_window->findChild<W*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;
+  }
+  // One listed file, selected: Next and Prev are enabled only with a single selection.
+  void ListOneSelected() {
+    ASSERT_EQ(m_list.AddItemsToFileList({u"/listed/a.mp3"_s}).AddedCount, 1);
+    m_window->State().SelectOnly(0);
   }
   void ShowActive() {
     m_window->show();
@@ -209,6 +218,7 @@ class MainWindowShortcutTest : public MainWindowTest, public testing::WithParamI
 
 TEST_P(MainWindowShortcutTest, KeyReachesItsAction) {
   ShowActive();
+  ListOneSelected();
   QAction* action = Action(GetParam().action);
   QSignalSpy triggered(action, &QAction::triggered);
   // Each action's own handler is replaced by a spy, so no dialog opens.
@@ -231,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MainWindowShortcutTest,
 
 TEST_F(MainWindowTest, ARunLocksTheListAndItsCommandsButNotTheRest) {
   ShowActive();
+  ListOneSelected();
   QSignalSpy locked(&m_window->State(), &vt::ui::PanelState::ListControlsEnabledChanged);
   const char* lockedActions[] = {"actAddFile",   "actAddDirectory",    "actRemoveFromList", "actClearList",
                                  "actSelectAll", "actSelectNone", "actInvertSelection", "actConvert"};

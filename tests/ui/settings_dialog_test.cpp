@@ -183,3 +183,22 @@ TEST(SettingsDialog, ShowsOutOfRangeSettingsBoundedAndLabelsFocusTheirFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsDialog, EscapeInAFieldCancels) {
+  vt::core::Preferences prefs;
+  prefs.IniPath = u"/nonexistent/Velotool.ini"_s;
+  const int result = RunDialog(prefs, [](QWidget* dialog) {
+    // Typed into, the field still passes Esc on to the dialog.
+    QSpinBox* field = Field(dialog, "sedSeekWindow");
+    TypeInto(field, u"5"_s);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+  });
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_EQ(prefs.SeekWindow, 0);
+}
+
+}  // namespace
