@@ -142,9 +142,9 @@ main=$(window_of "Velotune Pro v1.5 by Brenvik")
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 sleep 0.5
 # From the list: the tab bar, the three speed sliders, Apply to All, Reset, then Play.
-xdotool key --window "$main" Tab Tab Tab Tab Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab Tab Tab space
 sleep 2.6
 shoot "$main" speed-tab-playing.png
-xdotool key --window "$main" alt+x
+xdotool key alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 app_pid=""

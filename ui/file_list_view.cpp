@@ -1,6 +1,8 @@
 #include "ui/file_list_view.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 
 namespace vt::ui {
 
@@ -35,7 +37,15 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
 }
 
 void FileListView::ApplyColumnWidths() {
-  for (int column = 0; column < 4; ++column) header()->resizeSection(column, kColumnWidths[column]);
+  // The widths were chosen for a small 8-point face; with the desktop's larger font the facts
+  // and speed columns get what their usual longest texts need, so that they are not cut.
+  const QString typical[] = {QString(), QStringLiteral("0:00:00, 1411 kbps, 44100 Hz, Stereo"),
+                             QStringLiteral("T: +100%, P(K): -10.0 st, PR: +200%"), QString()};
+  const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+  for (int column = 0; column < 4; ++column) {
+    const int needed = typical[column].isEmpty() ? 0 : fontMetrics().horizontalAdvance(typical[column]) + padding;
+    header()->resizeSection(column, std::max(kColumnWidths[column], needed));
+  }
 }
 
 void FileListView::SetSortMark(int column, Qt::SortOrder order) { header()->setSortIndicator(column, order); }

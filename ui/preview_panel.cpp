@@ -109,6 +109,16 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   connect(trbTrackPos, &QSlider::valueChanged, this, &PreviewPanel::trbTrackPosChange);
   connect(trbVolume, &QSlider::valueChanged, this, &PreviewPanel::trbVolumeChange);
   connect(&state, &PanelState::StopPreviewRequested, this, &PreviewPanel::StopBeforeConversion);
+  // Time-stretch settings confirmed in the Settings dialog are heard at once in a playing file.
+  connect(&state, &PanelState::TimeStretchSettingsChanged, this, [this] {
+    if (!m_player || !m_setup.Prefs) return;
+    audio::StretchParameters parameters = m_player->Parameters();
+    const core::TimeStretchSettings limited = audio::LimitedTimeStretch(m_setup.Prefs->TimeStretch());
+    parameters.SequenceMs = limited.SequenceLength;
+    parameters.SeekWindowMs = limited.SeekWindow;
+    parameters.OverlapMs = limited.OverlapLength;
+    m_player->SetParameters(parameters);
+  });
 
   SetButtonState(ButtonState::Stopped);
   trbVolumeChange();

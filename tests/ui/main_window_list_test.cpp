@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -219,6 +221,53 @@ TEST_F(MainWindowListTest, SelectCommandsAndTheFirstAddedFile) {
   m_window->Actions().actClearList->trigger();
   EXPECT_EQ(m_list.Count(), 0);
   EXPECT_EQ(m_window->findChild<QLabel*>(u"stbMainPanel1"_s)->text(), u"Total files: 0"_s);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the folder picker that the next exec() shows: chooses folder, or cancels when empty.
+void AnswerFolderPicker(const QString& folder, QString* title) {
+  QTimer::singleShot(0, [folder, title] {
+    auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(picker, nullptr);
+    *title = picker->windowTitle();
+    if (folder.isEmpty()) {
+      picker->reject();
+    } else {
+      picker->setDirectory(folder);
+      picker->selectFile(folder);
+      static_cast<QDialog*>(picker)->accept();
+    }
+  });
+}
+
+TEST_F(MainWindowListTest, AddDirectoryRemembersTheFolderEvenWhenItHoldsNoAudio) {
+  MakeFile(u"music/a.mp3"_s);
+  MakeFile(u"music/deep/b.wav"_s);
+  MakeFile(u"texts/readme.txt"_s, std::nullopt);
+  Open();
+  QString title;
+  AnswerFolderPicker(QString(), &title);
+  m_window->Actions().actAddDirectory->trigger();
+  EXPECT_EQ(title, u"Select directory to scan for supported file formats:"_s);
+  EXPECT_TRUE(m_prefs.LastAddedDirectory.isEmpty());
+  EXPECT_FALSE(QFile::exists(m_prefs.IniPath));
+
+  AnswerFolderPicker(m_dir.filePath(u"texts"_s), &title);
+  m_window->Actions().actAddDirectory->trigger();
+  EXPECT_EQ(m_prefs.LastAddedDirectory, m_dir.filePath(u"texts"_s));
+  EXPECT_EQ(vt::core::LoadPreferences(m_prefs.IniPath).LastAddedDirectory, m_dir.filePath(u"texts"_s));
+  QTest::qWait(50);
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_TRUE(m_messages.Messages.empty());
+
+  AnswerFolderPicker(m_dir.filePath(u"music"_s), &title);
+  m_window->Actions().actAddDirectory->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 2 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(Names(), (QStringList{u"a.mp3"_s, u"b.wav"_s}));
+  EXPECT_EQ(vt::core::LoadPreferences(m_prefs.IniPath).LastAddedDirectory, m_dir.filePath(u"music"_s));
 }
 
 }  // namespace

@@ -153,6 +153,23 @@ TEST_F(PreviewPanelTest, StartTakesTheSlidersAndTheTimeStretchSettings) {
   EXPECT_TRUE(p.PreventClick);
 }
 
+TEST_F(PreviewPanelTest, SettingsConfirmedWhileItPlaysReachThePlayingStreamAtOnce) {
+  const int row = AddTone(QStringLiteral("a.wav"), 5.0, 22050);
+  m_list.SetSpeeds(row, 20, 0, 0);
+  SelectOnly(row);
+  Play();
+  m_prefs.SequenceLength = 60;
+  m_prefs.SeekWindow = 25;
+  m_prefs.OverlapLength = 12;
+  m_state.NotifyTimeStretchSettingsChanged();
+  const audio::StretchParameters& p = Preview().Player()->Parameters();
+  EXPECT_EQ(p.SequenceMs, 60);
+  EXPECT_EQ(p.SeekWindowMs, 25);
+  EXPECT_EQ(p.OverlapMs, 12);
+  EXPECT_DOUBLE_EQ(p.TempoPercent, 20);  // the speeds stay as they were
+  EXPECT_EQ(Preview().PlayButtonState(), Button::Playing);
+}
+
 TEST_F(PreviewPanelTest, StartFadesInToTheSliderVolume) {
   SelectOnly(AddTone(QStringLiteral("a.wav"), 5.0));
   Slider("trbVolume")->setValue(40);
