@@ -1,4 +1,5 @@
 #include "audio/decoding_stream.h"
+#include "audio/riff_guard.h"
 
 #include <QFile>
 #include <cerrno>
@@ -344,6 +345,7 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
   if (info.Error == ENAMETOOLONG) return {nullptr, QStringLiteral("the path is too long")};
   if (!info.Exists) return {nullptr, QStringLiteral("the file does not exist")};
   if (!info.IsRegularFile) return {nullptr, QStringLiteral("not a file")};
+  if (!RiffListsFitTheFile(path)) return {nullptr, QStringLiteral("a RIFF LIST chunk runs past the end of the file")};
   auto impl = std::make_unique<Impl>();
   impl->Path = path;
   impl->Options = options;

@@ -160,12 +160,16 @@ int main(int argc, char** argv) {
                 timer.nsecsElapsed() / 1e9, longestStallNs / 1e6);
   }
 
-  const std::size_t before = HeapInUse();
   std::size_t texts = 0;
   std::size_t afterAdd = 0;
   qint64 addNs = 0;
   {
     vt::core::FileList list(vt::audio::ProbeAudioFile, frontEnd);
+    // Warm the probe threads first: each keeps a cache of freed blocks (glibc's tcache, some
+    // 200 KB a thread) that counts as heap in use and belongs to no item.
+    (void)list.AddItemsToFileList(files.mid(0, 4 * QThread::idealThreadCount()));
+    list.Clear();
+    const std::size_t before = HeapInUse();
     timer.restart();
     (void)list.AddItemsToFileList(files);
     addNs = timer.nsecsElapsed();

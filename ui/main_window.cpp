@@ -192,8 +192,6 @@ QWidget* TfmMain::BuildFileListPanel() {
   vstFileList->setModel(&m_list);
   vstFileList->ApplyColumnWidths();
   pnFileListHeader->setBuddy(vstFileList);
-  vstFileList->setModel(&m_list);
-  vstFileList->ApplyColumnWidths();
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
 

@@ -1,5 +1,6 @@
 // Probing real files made by the encoders: facts, tags per format, rounding, hostile files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <limits>
 
 #include "audio/probe_audio_file.h"
+#include "audio/riff_guard.h"
 #include "core/file_list.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/audio/audio_fixtures.h"
@@ -250,6 +252,34 @@ TEST_F(ProbeFixtureTest, WavWithAValidHeaderAndNoSamplesIsAccepted) {
   QByteArray header = ReadAll(Path(u"silent.wav"_s));
   ASSERT_TRUE(WriteAll(Path(u"cut.wav"_s), header.left(30)));
   EXPECT_FALSE(ProbeAudioFile(Path(u"cut.wav"_s)));
+}
+
+// FFmpeg's WAV reader allocates a LIST chunk's tags at the sizes they claim: a LIST chunk that
+// claims more than the file holds is refused before it gets there (this one cost 2 GB).
+TEST_F(ProbeFixtureTest, WavWhoseListChunkRunsPastTheEndIsRefused) {
+  const QByteArray hostile = QByteArray::fromBase64(
+      "UklGRsYMAABXQVZFZm10IBAAAAABAAIAQB8AAAB9AEEoABAATElTVBoAAPxJTkZPSVMic3RhcnRPZlBhcmFncmFwaCJGVA4AAABMZi52YTk1"
+      "MjYuMTAwAGRhdGGADAAAAAAAANUD1QOhBzYHvQm9CRwLHPfB9yv8");
+  ASSERT_TRUE(WriteAll(Path(u"list_past_end.wav"_s), hostile));
+  const auto peakKiB = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long peakBefore = peakKiB();
+  EXPECT_FALSE(ProbeAudioFile(Path(u"list_past_end.wav"_s)));
+  EXPECT_LT(peakKiB() - peakBefore, 256 * 1024) << "KiB more at the peak";
+  EXPECT_FALSE(vt::audio::RiffListsFitTheFile(Path(u"list_past_end.wav"_s)));
+  // A LIST chunk that fits keeps the file, before and after its data, and a cut data chunk too.
+  const QByteArray tone = ReadAll(s_wav);
+  const QByteArray list = QByteArray("LIST\x0e\0\0\0INFOINAM\x02\0\0\0a\0", 22);
+  QByteArray before = tone.left(36) + list + tone.mid(36);
+  ASSERT_TRUE(WriteAll(Path(u"list_before.wav"_s), before));
+  EXPECT_TRUE(ProbeAudioFile(Path(u"list_before.wav"_s)));
+  ASSERT_TRUE(WriteAll(Path(u"list_after.wav"_s), tone + list));
+  EXPECT_TRUE(ProbeAudioFile(Path(u"list_after.wav"_s)));
+  ASSERT_TRUE(WriteAll(Path(u"cut_data.wav"_s), tone.left(tone.size() / 2)));
+  EXPECT_TRUE(ProbeAudioFile(Path(u"cut_data.wav"_s)));
 }
 
 // Hostile files must come back, with or without facts, and never bring down the probe.

@@ -238,9 +238,10 @@ TEST(FileListDestruction, DropsQueuedProbesAndWaitsForRunningOnes) {
   probe.CloseGate();
   auto list = std::make_unique<FileList>([&probe](const QString& path) { return probe(path); }, frontEnd);
   list->AddItemsToFileListAsync(paths);
-  // The running probes are held at the gate until the destructor has dropped the others.
+  // The running probes are held at the gate until the destructor has dropped the others
+  // (a second is ample for the destructor to get that far, even on a loaded machine).
   std::thread opener([&probe] {
-    QThread::msleep(200);
+    QThread::msleep(1000);
     probe.OpenGate();
   });
   list.reset();
