@@ -36,6 +36,9 @@ class AudioOutput {
   virtual void Close() = 0;  // stops and releases the device; safe to call twice
   // How long a rendered frame takes to be heard: the device's buffer, in seconds.
   [[nodiscard]] virtual double BufferSeconds() const = 0;
+  // The device went away while open (the sound server ended, the card was unplugged): it
+  // will not call back again.
+  [[nodiscard]] virtual bool Lost() const { return false; }
 };
 
 // The default output device through SDL2 (PipeWire, PulseAudio, ALSA... whatever SDL finds;

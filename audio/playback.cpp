@@ -371,6 +371,8 @@ void Playback::SetParameters(const StretchParameters& parameters) {
 const StretchParameters& Playback::Parameters() const { return m_impl->LastSet; }
 
 std::uint64_t Playback::FramesRendered() const { return m_impl->FramesRendered.load(); }
+
+bool Playback::OutputLost() const { return m_impl->Output && m_impl->Output->Lost(); }
 int Playback::SampleRate() const { return m_impl->Rate; }
 int Playback::Channels() const { return int(m_impl->ChannelCount); }
 

@@ -60,6 +60,9 @@ class Playback {
 
   // Frames the output has taken from the ring so far (for measurements).
   [[nodiscard]] std::uint64_t FramesRendered() const;
+  // The output's device went away: nothing more will be heard, and an active playback would
+  // never end by itself.
+  [[nodiscard]] bool OutputLost() const;
   [[nodiscard]] int SampleRate() const;
   [[nodiscard]] int Channels() const;
 

@@ -65,6 +65,9 @@ class SdlAudioOutput final : public AudioOutput {
 
   double BufferSeconds() const override { return m_bufferSeconds; }
 
+  // SDL reports a disconnected device as stopped; a merely paused one stays paused.
+  bool Lost() const override { return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED; }
+
  private:
   static void SDLCALL Callback(void* userdata, Uint8* stream, int len) {
     auto* self = static_cast<SdlAudioOutput*>(userdata);

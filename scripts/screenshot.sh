@@ -139,12 +139,12 @@ sox -q -n -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" synth 40 sine 440 vol 0
 "$program" -tempo=-20 -pitch=2.5 -frequency=8 "$music/Practice Tune.wav" >"$work/velotool2.log" 2>&1 &
 app_pid=$!
 main=$(window_of "Velotune Pro v1.5 by Brenvik")
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-sleep 0.5
 # From the list: the tab bar, the three speed sliders, Apply to All, Reset, then Play.
-xdotool key Tab Tab Tab Tab Tab Tab Tab space
-sleep 2.6
+keys "$main" Tab Tab Tab Tab Tab Tab Tab space
+sleep 2
 shoot "$main" speed-tab-playing.png
-xdotool key alt+x
+keys "$main" alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
 app_pid=""

@@ -270,7 +270,8 @@ void PreviewPanel::tmrProgressTimer() {
 }
 
 void PreviewPanel::tmrStopDetectionTimer() {
-  if (IsActive()) return;
+  const bool lost = m_player && m_player->OutputLost();
+  if (IsActive() && !lost) return;
   tmrProgress.stop();
   tmrStopDetection.stop();
   m_player.reset();
@@ -279,6 +280,10 @@ void PreviewPanel::tmrStopDetectionTimer() {
   trbTrackPos->setMaximum(int(std::min<std::uint32_t>(m_preview.Duration, INT32_MAX)));
   ShowProgress(0);
   SetButtonState(ButtonState::Stopped);
+  // Last, with the timers off: the box turns the event loop, which must find nothing to redo.
+  if (lost && m_setup.Messages) {
+    m_setup.Messages->ShowMessage(core::MessageKind::Error, core::Message(core::MessageId::PlaybackDeviceLost));
+  }
 }
 
 void PreviewPanel::trbTrackPosChange() {

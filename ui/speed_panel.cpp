@@ -20,6 +20,8 @@ QLabel* CaptionLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setAlignment(Qt::AlignHCenter);
+  // "Pitch (key) Shifting: -10.0 semitones (st)" is wider than the panel: wrap, never clip.
+  label->setWordWrap(true);
   return label;
 }
 
@@ -96,6 +98,7 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
   connect(btApplyToAll, &QPushButton::clicked, this, &SpeedPanel::btApplyToAllClick);
   connect(btReset, &QPushButton::clicked, this, &SpeedPanel::btResetClick);
   connect(&state, &PanelState::SelectionChanged, this, &SpeedPanel::vstFileListChange);
+  connect(&state.List(), &QAbstractItemModel::dataChanged, this, &SpeedPanel::ListDataChanged);
   ShowSpeedControls(false);
 }
 
@@ -199,6 +202,21 @@ void SpeedPanel::ShowSpeedControls(bool visible) {
   m_controls->setVisible(visible);
   if (m_prompt) m_prompt->setVisible(!visible);
   setVisible(visible);
+}
+
+void SpeedPanel::ListDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+  const QString& current = m_preview->State().FileName;
+  if (current.isEmpty()) return;
+  for (int row = topLeft.row(); row <= bottomRight.row() && row < m_state.List().Count(); ++row) {
+    const core::AudioFileItem& item = m_state.List().Item(row);
+    if (item.FilePath != current) continue;
+    // Values that reach the current file by another way than these sliders (the command
+    // line at start, another panel) are shown; the sliders' own writes move nothing here.
+    SetTempoScalingValue(item.TempoScaling);
+    SetPitchShiftingValue(item.PitchShifting);
+    SetPlaybackRateValue(item.PlaybackRate);
+    return;
+  }
 }
 
 void SpeedPanel::LoadRow(int row) {

@@ -3,6 +3,7 @@
 // and Reset, and the preview below them. Shows the values of the panels' current file, writes
 // the user's moves into every selected item and into a running preview. GUI thread.
 
+#include <QModelIndex>
 #include <QWidget>
 
 #include "core/speed_scale.h"
@@ -61,6 +62,7 @@ class SpeedPanel : public QWidget {
   void MoveSlider(QSlider* slider, int position);
   void ShowCaption(QLabel* label, QSlider* slider, const core::SpeedScale& scale);
   void LoadRow(int row);
+  void ListDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
   PanelState& m_state;
   SelectPrompt* m_prompt = nullptr;

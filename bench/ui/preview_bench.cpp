@@ -116,20 +116,38 @@ int main(int argc, char** argv) {
                 mean, *std::max_element(delays.begin(), delays.end()), delays.size());
   }
 
-  // 2. Dropouts while the window adds files.
+  // 2. Dropouts while the window adds files, after as long a stretch of playback without any
+  // other work, which shows what the busy machine alone causes.
   pitch->setValue(20);
   Run(300);
+  const std::uint64_t quietStart = route->FramesCaptured();
+  Run(3000);
+  const int quietDropouts = vt::test::CountDropouts(route->Captured(), 2, quietStart, route->FramesCaptured(),
+                                                    std::uint64_t(rate) / 2000);
+  std::printf("3 s of playback with the window idle: %d dropouts\n", quietDropouts);
   const std::uint64_t start = route->FramesCaptured();
   QElapsedTimer adding;
   adding.start();
   window.AddItemsToFileList(many);
   const bool added = RunUntil([&] { return list.Count() == fileCount + 1; }, 300000);
   const qint64 addMs = adding.elapsed();
-  Run(500);
+  Run(2500);
   const std::uint64_t end = route->FramesCaptured();
   const auto pcm = route->Captured();
   // A gap of 0.5 ms or more of silence inside the steady tone is a dropout.
   const int dropouts = vt::test::CountDropouts(pcm, 2, start, end, std::uint64_t(rate) / 2000);
+  // Where each gap sits, for a look at what caused it.
+  for (std::uint64_t f = start, quiet = 0; f < end && f * 2 < pcm.size(); ++f) {
+    if (std::abs(int(pcm[f * 2])) <= 64) {
+      ++quiet;
+    } else {
+      if (quiet >= std::uint64_t(rate) / 2000) {
+        std::printf("  gap of %.1f ms at %.3f s after the add began\n", quiet * 1000.0 / rate,
+                    double(f - quiet - start) / rate);
+      }
+      quiet = 0;
+    }
+  }
   std::printf("adding %d files took %lld ms (%s), %.1f s of playback: %d dropouts (goal: 0)\n", fileCount,
               static_cast<long long>(addMs), added ? "all listed" : "NOT all listed", double(end - start) / rate,
               dropouts);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "audio/playback.h"
+#include "core/message_table.h"
 #include "tests/support/sound_route.h"
 #include "tests/ui/panel_fixture.h"
 
@@ -195,6 +196,18 @@ TEST_F(PreviewSoundTest, TheVolumeSliderAtHalfHalvesTheAmplitude) {
   const double half = test::Rms(m_route->Captured(), 2, mark - Ms(300), Ms(300));
   std::printf("level at 100%%: %.1f, at 50%%: %.1f (%.2f dB)\n", full, half, 20 * std::log10(half / full));
   EXPECT_NEAR(half / full, 0.5, 0.03);
+}
+
+TEST_F(PreviewSoundTest, ASoundServerThatGoesAwayStopsThePreviewWithAMessage) {
+  if (m_route->Which() != SoundRoute::Kind::PulseNullSink) GTEST_SKIP() << "needs the null sink's server";
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 20.0));
+  PlayAndSettle();
+  m_route->KillServer();
+  ASSERT_TRUE(WaitFor([&] { return Preview().PlayButtonState() == PreviewPanel::ButtonState::Stopped; }, 20000))
+      << "the preview hangs on a device that is gone";
+  ASSERT_EQ(m_messages.Messages.size(), 1u);
+  EXPECT_EQ(m_messages.Messages[0].Text, core::Message(core::MessageId::PlaybackDeviceLost));
+  EXPECT_EQ(Preview().Player(), nullptr);
 }
 
 TEST_F(PreviewSoundTest, ADeletedFileGivesTheErrorWithItsPath) {

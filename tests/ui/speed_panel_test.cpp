@@ -131,6 +131,20 @@ TEST_F(SpeedPanelTest, SeveralAfterNoneLoadsTheFirstSelectedAndKeepsIt) {
   EXPECT_EQ(m_state.CurrentFilePath(), Item(1).FilePath);
 }
 
+TEST_F(SpeedPanelTest, ValuesThatReachTheCurrentFileOtherwiseAreShownAndNotWrittenBack) {
+  Select({0, 1});
+  ASSERT_EQ(Preview().State().FileName, Item(0).FilePath);
+  // As the start-up does with the command line's values, after the first file was selected.
+  m_list.SetSpeeds(0, -20, 2.5, 8);
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: -20%"));
+  EXPECT_EQ(Text("laPitchShifting"), QStringLiteral("Pitch (key) Shifting: +2.5 semitones (st)"));
+  EXPECT_EQ(Text("laPlaybackRate"), QStringLiteral("Playback Rate: +8%"));
+  EXPECT_FALSE(m_state.ValueInitOnly);
+  EXPECT_EQ(Item(1).Speeds(), core::SpeedValues{});  // the other selected file is untouched
+  m_list.SetSpeeds(1, 40, 0, 0);                      // not the current file: the sliders stay
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: -20%"));
+}
+
 TEST_F(SpeedPanelTest, ApplyToAllWritesTheShownValuesIntoEveryFile) {
   m_list.SetSpeeds(2, 1, 2, 3);
   SelectOnly(0);
