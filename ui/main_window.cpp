@@ -443,7 +443,7 @@ void TfmMain::StartConversion() {
   for (int row = 0; row < m_list.Count(); ++row) items.push_back(m_list.Item(row));
   conversion::RunSettings settings;
   settings.Options = m_prefs.Conversion;
-  settings.TimeStretch = {m_prefs.SequenceLength, m_prefs.SeekWindow, m_prefs.OverlapLength};
+  settings.TimeStretch = m_prefs.TimeStretch();
   settings.Autonumerate = m_state->Autonumerate;
   settings.ProgramDir = QCoreApplication::applicationDirPath();
   settings.SearchPath = qEnvironmentVariable("PATH");
