@@ -34,6 +34,7 @@
 #include "ui/home_pages.h"
 #include "ui/open_dialog_filter.h"
 #include "ui/panel_state.h"
+#include "ui/practice_panel.h"
 #include "ui/qt_front_end.h"
 #include "ui/select_prompt.h"
 #include "ui/settings_dialog.h"
@@ -78,6 +79,8 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
                                 core::LocaleDecimalSeparator(), tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPanel);
+  // Practice tools (waveform overview) put themselves into the preview, which owns them.
+  new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
   // After the speed panel: a selection change loads the speed tab first, then the tags.
   m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
   TagsLayout()->addWidget(m_tagsPanel, 1);
