@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "audio/preview_controller.h"
 #include "audio/stretch_engine.h"
@@ -159,6 +160,57 @@ TEST_P(EngineTest, PositionFollowsTheFileWhileStretching) {
   while (frames < 44100 * 4) frames += stream->Read(block.data(), block.size());
   // Four seconds heard at half tempo are two seconds of the file.
   EXPECT_NEAR(stream->PositionSeconds(), 2.0, 0.05);
+}
+
+// The preview with either engine, recorded at real-time pace: a pitch change made while it
+// plays is heard within 150 ms of the moment it was made.
+TEST_P(EngineTest, ALivePitchChangeInThePreviewIsHeardWithin150Ms) {
+  RecordingFactory factory({.PeriodFrames = 512, .Pace = 1.0, .SkipSilence = true});
+  PreviewController preview(factory.Factory());
+  bool ended = false;
+  QObject::connect(&preview, &PreviewController::Ended, [&] { ended = true; });
+  preview.Load(Path(u"stereo4.wav"), 44100, 4);
+  core::TimeStretchSettings settings;
+  settings.Engine = GetParam();
+  ASSERT_EQ(preview.Start({}, settings), QString());
+  ASSERT_TRUE(WaitWithEvents([&] { return factory.Recorded().size() >= 44100 * 2; }, 30s));
+  preview.SetSpeeds({0, 12, 0});
+  const std::size_t changedAt = factory.Recorded().size() / 2;
+  ASSERT_TRUE(WaitWithEvents([&] { return ended; }, 30s));
+  const std::vector<float> left = Channel(factory.Recorded(), 2, 0);
+  // The first 10 ms window at the new pitch, after the change was made.
+  constexpr std::size_t kWindow = 441;
+  std::size_t heardAt = left.size();
+  for (std::size_t at = changedAt; at + kWindow <= left.size(); at += kWindow / 4) {
+    const std::vector<float> window(left.begin() + std::ptrdiff_t(at), left.begin() + std::ptrdiff_t(at + kWindow));
+    if (std::abs(DominantFrequencyOfWindow(window, 44100) - 880.0) < 880.0 * 0.02) {
+      heardAt = at;
+      break;
+    }
+  }
+  ASSERT_LT(heardAt, left.size()) << "the new pitch was never heard";
+  const double latency = double(heardAt - changedAt) / 44100;
+  std::printf("pitch change heard after %.1f ms\n", latency * 1000);
+  EXPECT_LT(latency, 0.150);
+}
+
+// Confirming another engine in the Settings dialog reaches a playing preview: it goes on with
+// the new engine where it was, nothing lost or repeated, without a new start.
+TEST_P(EngineTest, APlayingPreviewSwitchesToTheOtherEngine) {
+  RecordingFactory factory({.PeriodFrames = 1024, .Pace = 4.0, .SkipSilence = true});
+  PreviewController preview(factory.Factory());
+  bool ended = false;
+  QObject::connect(&preview, &PreviewController::Ended, [&] { ended = true; });
+  preview.Load(Path(u"mono10.wav"), 44100, 10);
+  core::TimeStretchSettings settings;
+  settings.Engine = GetParam();
+  ASSERT_EQ(preview.Start({25, 0, 0}, settings), QString());
+  ASSERT_TRUE(WaitWithEvents([&] { return factory.Recorded().size() >= 44100 * 2; }, 30s));
+  settings.Engine = GetParam() == TimeStretchEngine::Standard ? TimeStretchEngine::HighQuality : TimeStretchEngine::Standard;
+  preview.SetTimeStretch(settings);
+  EXPECT_EQ(preview.Parameters().Engine, settings.Engine);
+  ASSERT_TRUE(WaitWithEvents([&] { return ended; }, 30s));
+  EXPECT_NEAR(double(factory.Recorded().size()) / 44100, 8.0, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::ValuesIn(kEngines),
