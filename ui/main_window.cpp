@@ -80,8 +80,10 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
                                 core::LocaleDecimalSeparator(), tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPanel);
-  // Practice tools (waveform overview) put themselves into the preview, which owns them.
-  new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
+  // Practice tools (waveform overview, transport keys) put themselves into the preview, which owns them.
+  auto* practice = new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
+  practice->AddKeyScope(vstFileList);
+  practice->AddKeyScope(tsSpeedSettings);
   // After the speed panel: a selection change loads the speed tab first, then the tags.
   m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
   TagsLayout()->addWidget(m_tagsPanel, 1);
