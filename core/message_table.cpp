@@ -63,6 +63,7 @@ QString Message(MessageId id) {
     case MessageId::PlaylistLineBreak:
       return QStringLiteral("The name of '%1' holds a line break, which would break its line in the playlist; "
                             "it was left out of the playlist.");
+    case MessageId::ProgressLineFiles: return QStringLiteral("%1  file %2%  overall %3%  files in progress %4");
     case MessageId::TimeStretchLimited:
       return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
                             "sequence %1 ms, seek window %2 ms, overlap %3 ms.");

@@ -44,6 +44,7 @@ enum class MessageId {
   ProgressLine,
   PathsTooLong,
   PlaylistLineBreak,
+  ProgressLineFiles,
   TimeStretchLimited,
 
   // The file list view: column headers and cell texts.
