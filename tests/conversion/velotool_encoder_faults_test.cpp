@@ -100,8 +100,10 @@ TEST_P(VelotoolEncoderFaultTest, FailsTheItemOrCancelsAtOnce) {
     std::printf("[ figures  ] %s: %.2f s from SIGINT to the end of velotool\n", c.label, seconds);
     EXPECT_EQ(velotool.exitCode(), 1) << err.toStdString();
     EXPECT_LT(seconds, 10.0) << "a generous bound: about one second is the goal";
-    EXPECT_EQ(ReadAll(out + "/Playlist.m3u"), "good.mp3\r\n");
-    EXPECT_FALSE(QFile::exists(out + "/after.mp3")) << "the next item was started";
+    // Several files are converted at once: "after" may be done before the interruption.
+    const QByteArray playlist = ReadAll(out + "/Playlist.m3u");
+    EXPECT_TRUE(playlist.startsWith("good.mp3\r\n")) << playlist.toStdString();
+    EXPECT_FALSE(playlist.contains("bad.mp3")) << playlist.toStdString();
   } else {
     EXPECT_NE(velotool.exitCode(), 1) << err.toStdString();
     EXPECT_TRUE(err.contains("Warning: ")) << err.toStdString();
