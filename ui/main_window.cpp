@@ -464,6 +464,7 @@ void TfmMain::StartConversion() {
   settings.Autonumerate = m_state->Autonumerate;
   settings.ProgramDir = QCoreApplication::applicationDirPath();
   settings.SearchPath = qEnvironmentVariable("PATH");
+  settings.Jobs = m_prefs.ConversionJobs;
   // The job works on a worker; its messages, question and progress come to m_frontEnd here.
   m_job = new conversion::ConversionJob(std::move(items), std::move(settings), m_frontEnd, m_frontEnd, this);
   connect(m_job, &conversion::ConversionJob::Finished, this, &TfmMain::FinishConversion);
