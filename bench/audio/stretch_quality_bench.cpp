@@ -1,12 +1,14 @@
 // Quality and speed of the two time-stretch engines, beside the soundstretch and rubberband
 // command-line tools where they are installed:
 //   - isolated clicks kept of 120 at tempo x1.2 and x0.5 (a click is kept when the output's
-//     peak within 15 ms of where it belongs reaches half the source click's peak);
+//     peak within 15 ms of where it belongs reaches half the source click's peak: a smeared
+//     click loses its peak);
 //   - the pitch error of a sine sweep (200 Hz to 2 kHz) shifted by +7 semitones, in cents, as
 //     the median and 95th percentile over 20 ms windows;
 //   - seconds of work per minute of stereo 44.1 kHz audio at tempo x1.2 (CPU time of one
 //     thread, and times faster than real time).
-//   stretch_quality_bench            everything; runs pinned to one core
+//   stretch_quality_bench [--engines-only] [--click-window-ms 15]
+// runs pinned to one core; --engines-only leaves the tools out.
 // Prints figures and asserts nothing.
 
 #include <QCoreApplication>
@@ -177,10 +179,13 @@ std::optional<double> RunTool(const QString& program, const QStringList& args) {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+double g_clickWindowSeconds = 0.015;
+double ClickWindowSeconds() { return g_clickWindowSeconds; }
+
 int ClicksKept(const Output& out, double speed) {
   if (out.Channels <= 0) return -1;
   const std::size_t frames = out.Samples.size() / std::size_t(out.Channels);
-  const auto window = std::size_t(0.015 * kRate);
+  const auto window = std::size_t(ClickWindowSeconds() * kRate);
   int kept = 0;
   for (int k = 0; k < kClicks; ++k) {
     const auto at = std::size_t((k + 0.5) * kClickSpacing * kRate / speed);
@@ -243,6 +248,11 @@ void PrintRow(const char* name, int clicks12, int clicks05, std::pair<double, do
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const bool enginesOnly = args.contains(QStringLiteral("--engines-only"));
+  if (const auto i = args.indexOf(QStringLiteral("--click-window-ms")); i > 0 && i + 1 < args.size()) {
+    g_clickWindowSeconds = args[i + 1].toDouble() / 1000;
+  }
   // Everything on one core, the tools included, so that the figures compare.
   cpu_set_t one;
   CPU_ZERO(&one);
@@ -274,6 +284,7 @@ int main(int argc, char** argv) {
     PrintRow(name, ClicksKept(*fast, 1.2), ClicksKept(*slow, 0.5), SweepError(*shifted), timed->CpuSeconds);
   }
 
+  if (enginesOnly) return 0;
   const std::vector<Peer> peers = {
       {"soundstretch",
        [](const QString& in, const QString& out, double tempo, double semitones) {
