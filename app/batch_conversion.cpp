@@ -12,7 +12,7 @@ int RunBatchConversion(const std::vector<core::AudioFileItem>& items, const core
                        const std::function<void(const QString&)>& openFolder) {
   conversion::RunSettings settings;
   settings.Options = prefs.Conversion;
-  settings.TimeStretch = {prefs.SequenceLength, prefs.SeekWindow, prefs.OverlapLength};
+  settings.TimeStretch = prefs.TimeStretch();
   settings.CommandLineRun = true;
   settings.ProgramDir = QCoreApplication::applicationDirPath();
   settings.SearchPath = qEnvironmentVariable("PATH");

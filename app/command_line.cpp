@@ -81,6 +81,17 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
   if (auto r = whole(u"sequence_length=", prefs.SequenceLength)) return *r;
   if (auto r = whole(u"seek_window=", prefs.SeekWindow)) return *r;
   if (auto r = whole(u"overlap_length=", prefs.OverlapLength)) return *r;
+  // For this run only: nothing is saved by it.
+  if (const auto value = ValueOf(body, u"engine=")) {
+    if (value->compare(u"standard", Qt::CaseInsensitive) == 0) {
+      prefs.TimeStretchEngine = core::TimeStretchEngine::Standard;
+    } else if (value->compare(u"hq", Qt::CaseInsensitive) == 0) {
+      prefs.TimeStretchEngine = core::TimeStretchEngine::HighQuality;
+    } else {
+      return false;
+    }
+    return true;
+  }
   return false;
 }
 

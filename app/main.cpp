@@ -37,6 +37,8 @@ constexpr const char* kUsage =
     "  -sequence_length=MS   time-stretch sequence length in ms (0 = automatic)\n"
     "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
     "  -overlap_length=MS    time-stretch overlap length in ms\n"
+    "  -engine=E             time-stretch engine for this run: standard or hq (high\n"
+    "                        quality, slower; ignores the three settings above)\n"
     "  PATH                  an audio file or a folder (searched recursively)\n"
     "  @LISTFILE             a file with one path per line (a hand-over list is\n"
     "                        deleted after reading)\n"

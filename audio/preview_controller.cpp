@@ -119,6 +119,7 @@ void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings
     p.SequenceMs = limited.SequenceLength;
     p.SeekWindowMs = limited.SeekWindow;
     p.OverlapMs = limited.OverlapLength;
+    p.Engine = limited.Engine;
   });
 }
 

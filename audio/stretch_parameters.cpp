@@ -30,7 +30,7 @@ std::int64_t PlaybackFrequency(std::uint32_t sampleRate, double playbackRate) {
 core::TimeStretchSettings LimitedTimeStretch(const core::TimeStretchSettings& settings) {
   return {std::clamp(settings.SequenceLength, 0, kMaxTimeStretchMs),
           std::clamp(settings.SeekWindow, 0, kMaxTimeStretchMs),
-          std::clamp(settings.OverlapLength, 0, kMaxTimeStretchMs)};
+          std::clamp(settings.OverlapLength, 0, kMaxTimeStretchMs), settings.Engine};
 }
 
 StretchParameters StretchParametersFor(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings,
@@ -48,6 +48,7 @@ StretchParameters StretchParametersFor(const core::SpeedValues& speeds, const co
   p.SequenceMs = limited.SequenceLength;
   p.SeekWindowMs = limited.SeekWindow;
   p.OverlapMs = limited.OverlapLength;
+  p.Engine = limited.Engine;
   return p;
 }
 

@@ -34,6 +34,8 @@ struct StretchParameters {
   int OverlapMs = core::kDefaultOverlapLength;  // 1 to 10000; 0 = the stretcher's default (8)
   // Fade out and in again (about 5 ms each way) around a live change of pitch or rate.
   bool PreventClick = false;
+  // Which engine stretches; the three windows above apply to the standard engine only.
+  core::TimeStretchEngine Engine = core::TimeStretchEngine::Standard;
 
   friend bool operator==(const StretchParameters&, const StretchParameters&) = default;
 };

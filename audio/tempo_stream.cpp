@@ -1,13 +1,12 @@
 #include "audio/tempo_stream.h"
 
-#include <SoundTouch.h>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
 
 #include "audio/sample_buffer.h"
+#include "audio/stretch_engine.h"
 
 namespace vt::audio {
 
@@ -26,13 +25,6 @@ constexpr int kMaxStretchRate = 192000;
 // Its anti-alias filter asserts fewer channels than this, whatever the values.
 constexpr int kMaxStretchChannels = 15;
 
-// The stretcher with the two values its own count of expected output is made of.
-class Stretcher final : public soundtouch::SoundTouch {
- public:
-  // Output frames per input frame are 1 / Speed() under the current values.
-  [[nodiscard]] double Speed() const { return rate * tempo; }
-};
-
 bool IsUnchanged(const StretchParameters& p, int fileRate) {
   return p.TempoPercent == 0 && p.PitchSemitones == 0 && (p.RateHz == 0 || p.RateHz == fileRate);
 }
@@ -43,7 +35,7 @@ double EffectiveRateHz(const StretchParameters& p, int fileRate) { return p.Rate
 
 struct TempoStream::Impl {
   std::unique_ptr<DecodingStream> Source;
-  Stretcher Stretch;
+  std::unique_ptr<StretchEngine> Stretch;
   int Rate = 0;
   std::size_t ChannelCount = 0;
 
@@ -68,12 +60,13 @@ struct TempoStream::Impl {
   void ApplySpeed(const StretchParameters& p);
   void ApplyPending();
   void ClearStretcher();
+  void SwitchEngine();
   bool Produce();
   bool ProduceUntouched();
   bool ProduceStretched();
   void Drain();
   std::size_t OutFrames() const { return (Out.size() - OutPos) / ChannelCount; }
-  double Ratio() const { return Bypass ? 1.0 : std::max(1e-6, 1.0 / Stretch.Speed()); }
+  double Ratio() const { return Bypass ? 1.0 : std::max(1e-6, 1.0 / Stretch->Speed()); }
   double FilePosition() const;
 };
 
@@ -81,8 +74,8 @@ struct TempoStream::Impl {
 // stretcher or waiting in Out has not been delivered yet.
 double TempoStream::Impl::FilePosition() const {
   const double ratio = Ratio();
-  const double inStretcher = Bypass ? 0.0 : double(Stretch.numSamples());
-  const double unprocessed = Bypass || Flushed ? 0.0 : double(Stretch.numUnprocessedSamples());
+  const double inStretcher = Bypass ? 0.0 : double(Stretch->Available());
+  const double unprocessed = Bypass || Flushed ? 0.0 : Stretch->Unprocessed();
   const double inputFrames =
       Source->PositionSeconds() * Rate - unprocessed - (inStretcher + double(OutFrames())) / ratio;
   const double seconds = std::max(0.0, inputFrames / Rate);
@@ -91,20 +84,17 @@ double TempoStream::Impl::FilePosition() const {
 }
 
 void TempoStream::Impl::ApplyStretchSettings() {
-  Stretch.setSetting(SETTING_SEQUENCE_MS, Wanted.SequenceMs);
-  Stretch.setSetting(SETTING_SEEKWINDOW_MS, Wanted.SeekWindowMs);
   // The stretcher keeps its previous overlap when given 0: 0 stands for its default.
-  Stretch.setSetting(SETTING_OVERLAP_MS, Wanted.OverlapMs > 0 ? Wanted.OverlapMs : core::kDefaultOverlapLength);
+  Stretch->SetWindows(Wanted.SequenceMs, Wanted.SeekWindowMs,
+                      Wanted.OverlapMs > 0 ? Wanted.OverlapMs : core::kDefaultOverlapLength);
 }
 
 void TempoStream::Impl::ApplySpeed(const StretchParameters& p) {
-  Stretch.setTempoChange(p.TempoPercent);
-  Stretch.setPitchSemiTones(p.PitchSemitones);
-  Stretch.setRate(EffectiveRateHz(p, Rate) / Rate);
+  Stretch->SetSpeed(p.TempoPercent, p.PitchSemitones, EffectiveRateHz(p, Rate) / Rate);
 }
 
 void TempoStream::Impl::ClearStretcher() {
-  Stretch.clear();
+  Stretch->Clear();
   ExpectedOut = 0;
   ReceivedOut = 0;
 }
@@ -116,7 +106,7 @@ void TempoStream::Impl::ApplyPending() {
   const bool bypass = IsUnchanged(Wanted, Rate);
   const bool pitchOrRate = Wanted.PitchSemitones != Applied.PitchSemitones ||
                            EffectiveRateHz(Wanted, Rate) != EffectiveRateHz(Applied, Rate);
-  const bool stretcherHolds = !Bypass && (Stretch.numSamples() > 0 || Stretch.numUnprocessedSamples() > 0);
+  const bool stretcherHolds = !Bypass && (Stretch->Available() > 0 || Stretch->Unprocessed() > 0);
   const bool declick = Wanted.PreventClick && pitchOrRate && Delivered && !Flushed;
   // Leaving the stretcher, what it still holds is taken again from the file, untouched.
   const bool toBypass = bypass && !Bypass && !Flushed && stretcherHolds;
@@ -142,6 +132,9 @@ void TempoStream::Impl::ApplyPending() {
       FadeInLeft = declick ? DeclickFrames : 0;
     }
   }
+  if (Wanted.Engine != Stretch->Kind() && (!Flushed || Stretch->Available() == 0)) {
+    SwitchEngine();
+  }
   if (Wanted.SequenceMs != Applied.SequenceMs || Wanted.SeekWindowMs != Applied.SeekWindowMs ||
       Wanted.OverlapMs != Applied.OverlapMs) {
     ApplyStretchSettings();
@@ -149,6 +142,22 @@ void TempoStream::Impl::ApplyPending() {
   ApplySpeed(Wanted);
   Applied = Wanted;
   Bypass = bypass;
+}
+
+// Continues with the wanted engine from the point of the file reached; what the old one still
+// holds is taken again from the file. Keeps the old engine should the new one fail.
+void TempoStream::Impl::SwitchEngine() {
+  auto next = CreateStretchEngine(Wanted.Engine, Rate, int(ChannelCount));
+  if (!next) return;
+  const bool held = !Bypass && !Flushed && (Stretch->Available() > 0 || Stretch->Unprocessed() > 0);
+  if (held) {
+    const double resumeAt = FilePosition() + double(OutFrames()) / Ratio() / Rate;
+    if (!Source->Seek(resumeAt)) return;
+  }
+  Stretch = std::move(next);
+  ExpectedOut = 0;
+  ReceivedOut = 0;
+  ApplyStretchSettings();
 }
 
 // Pushes the stretcher's last samples out with silence until everything it owes is there, then
@@ -162,11 +171,11 @@ void TempoStream::Impl::Drain() {
   const double heldMs = double(Applied.SequenceMs) + Applied.SeekWindowMs + 2.0 * Applied.OverlapMs + 1000.0;
   const double maxFrames = 4.0 * Rate * heldMs / 1000.0 / std::max(0.01, rateFactor);
   double fed = 0;
-  while (owed > std::int64_t(Stretch.numSamples()) && fed < maxFrames) {
-    Stretch.putSamples(silence.data(), static_cast<unsigned>(kDrainChunkFrames));
+  while (owed > std::int64_t(Stretch->Available()) && fed < maxFrames) {
+    Stretch->Put(silence.data(), kDrainChunkFrames);
     fed += kDrainChunkFrames;
   }
-  Stretch.adjustAmountOfSamples(static_cast<unsigned>(std::min<std::int64_t>(owed, Stretch.numSamples())));
+  Stretch->KeepAvailable(std::size_t(std::min<std::int64_t>(owed, std::int64_t(Stretch->Available()))));
   Flushed = true;
 }
 
@@ -202,26 +211,26 @@ bool TempoStream::Impl::ProduceUntouched() {
 }
 
 bool TempoStream::Impl::ProduceStretched() {
-  while (Stretch.numSamples() == 0) {
+  while (Stretch->Available() == 0) {
     if (Flushed) return false;
     const float* decoded = nullptr;
     const std::size_t available = Source->PeekFloat(&decoded);
     if (available > 0) {
       const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
-      ExpectedOut += double(frames) / Stretch.Speed();
-      Stretch.putSamples(decoded, static_cast<unsigned>(frames));
+      ExpectedOut += double(frames) / Stretch->Speed();
+      Stretch->Put(decoded, frames);
       Source->ConsumeFloat(frames * ChannelCount);
       continue;
     }
     // The output length is now exactly the input length times the ratio.
     Drain();
   }
-  const std::size_t frames = Stretch.numSamples();
+  const std::size_t frames = Stretch->Available();
   const std::size_t base = Out.size();
   Out.resize(base + frames * ChannelCount);
-  const unsigned got = Stretch.receiveSamples(Out.data() + base, static_cast<unsigned>(frames));
-  ReceivedOut += got;
-  Out.resize(base + std::size_t(got) * ChannelCount);
+  const std::size_t got = Stretch->Receive(Out.data() + base, frames);
+  ReceivedOut += std::int64_t(got);
+  Out.resize(base + got * ChannelCount);
   return true;
 }
 
@@ -238,13 +247,13 @@ std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream>
   impl->ChannelCount = std::size_t(source->Channels());
   impl->Source = std::move(source);
   impl->DeclickFrames = std::size_t(std::lround(kDeclickSeconds * impl->Rate));
+  impl->Stretch = CreateStretchEngine(impl->Wanted.Engine, impl->Rate, int(impl->ChannelCount));
+  if (!impl->Stretch) return nullptr;  // a format the time-stretcher refuses
   try {
-    impl->Stretch.setSampleRate(static_cast<unsigned>(impl->Rate));
-    impl->Stretch.setChannels(static_cast<unsigned>(impl->ChannelCount));
     impl->ApplyStretchSettings();
     impl->ApplySpeed(impl->Wanted);
   } catch (const std::exception&) {
-    return nullptr;  // a format the time-stretcher refuses
+    return nullptr;
   }
   return std::unique_ptr<TempoStream>(new TempoStream(std::move(impl)));
 }
@@ -262,6 +271,7 @@ void TempoStream::SetParameters(const StretchParameters& parameters) {
   if (ms(parameters.SeekWindowMs)) next.SeekWindowMs = parameters.SeekWindowMs;
   if (ms(parameters.OverlapMs)) next.OverlapMs = parameters.OverlapMs;
   next.PreventClick = parameters.PreventClick;
+  next.Engine = parameters.Engine;
   if (next == d.Wanted) return;
   d.Wanted = next;
   d.Dirty = true;
@@ -274,7 +284,7 @@ int TempoStream::Channels() const { return int(m_impl->ChannelCount); }
 
 bool TempoStream::Active() const {
   const Impl& d = *m_impl;
-  return d.OutPos < d.Out.size() || !d.Flushed || (!d.Bypass && d.Stretch.numSamples() > 0);
+  return d.OutPos < d.Out.size() || !d.Flushed || (!d.Bypass && d.Stretch->Available() > 0);
 }
 
 std::size_t TempoStream::Read(std::int16_t* dst, std::size_t maxSamples) {
@@ -329,6 +339,7 @@ bool TempoStream::Seek(double seconds) {
   Impl& d = *m_impl;
   if (!d.Source->Seek(seconds)) return false;
   d.ClearStretcher();
+  if (d.Wanted.Engine != d.Stretch->Kind()) d.SwitchEngine();
   d.Out.clear();
   d.OutPos = 0;
   d.FadeInLeft = 0;

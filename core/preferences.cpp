@@ -93,6 +93,8 @@ Preferences LoadPreferences(const QString& iniPath) {
   p.SequenceLength = r.Integer(QStringLiteral("SequenceLength"), d.SequenceLength);
   p.SeekWindow = r.Integer(QStringLiteral("SeekWindow"), d.SeekWindow);
   p.OverlapLength = r.Integer(QStringLiteral("OverlapLength"), d.OverlapLength);
+  p.TimeStretchEngine = static_cast<TimeStretchEngine>(
+      r.Integer(QStringLiteral("TimeStretchEngine"), static_cast<int>(d.TimeStretchEngine), 0, 1));
   c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));
   c.OverwritingOption = static_cast<OverwriteMode>(
       r.Integer(QStringLiteral("OverwritingOption"), static_cast<int>(dc.OverwritingOption), 0, 3));
@@ -131,6 +133,7 @@ void SaveTimeStretchPreferences(const Preferences& prefs) {
     f.SetValue(kSection, QStringLiteral("SequenceLength"), Text(prefs.SequenceLength));
     f.SetValue(kSection, QStringLiteral("SeekWindow"), Text(prefs.SeekWindow));
     f.SetValue(kSection, QStringLiteral("OverlapLength"), Text(prefs.OverlapLength));
+    f.SetValue(kSection, QStringLiteral("TimeStretchEngine"), Text(static_cast<int>(prefs.TimeStretchEngine)));
   });
 }
 

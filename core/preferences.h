@@ -16,9 +16,12 @@ struct Preferences {
   int SequenceLength = 0;      // time-stretch sequence in ms; 0 = automatic
   int SeekWindow = 0;          // time-stretch seek window in ms; 0 = automatic
   int OverlapLength = kDefaultOverlapLength;  // time-stretch overlap in ms
+  core::TimeStretchEngine TimeStretchEngine = core::TimeStretchEngine::Standard;  // stored as 0 or 1
   ConversionOptions Conversion;
 
-  [[nodiscard]] TimeStretchSettings TimeStretch() const { return {SequenceLength, SeekWindow, OverlapLength}; }
+  [[nodiscard]] TimeStretchSettings TimeStretch() const {
+    return {SequenceLength, SeekWindow, OverlapLength, TimeStretchEngine};
+  }
 
   friend bool operator==(const Preferences&, const Preferences&) = default;
 };

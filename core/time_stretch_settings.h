@@ -1,7 +1,14 @@
 #pragma once
-// The three time-stretch settings of the preferences, in milliseconds. A plain value; any thread.
+// The time-stretch settings of the preferences: the engine and the standard engine's three
+// windows in milliseconds. A plain value; any thread.
 
 namespace vt::core {
+
+// Which engine stretches the samples; the numbers are the preference's stored values.
+enum class TimeStretchEngine {
+  Standard = 0,     // waveform-similarity stretcher; its three windows below apply
+  HighQuality = 1,  // phase-vocoder stretcher with transient handling; slower, ignores the windows
+};
 
 // The overlap the program starts with when the preferences file names none.
 inline constexpr int kDefaultOverlapLength = 8;
@@ -10,6 +17,7 @@ struct TimeStretchSettings {
   int SequenceLength = 0;                      // sequence length in ms; 0 = automatic
   int SeekWindow = 0;                          // seek window in ms; 0 = automatic
   int OverlapLength = kDefaultOverlapLength;   // overlap in ms
+  TimeStretchEngine Engine = TimeStretchEngine::Standard;
 
   friend bool operator==(const TimeStretchSettings&, const TimeStretchSettings&) = default;
 };

@@ -18,7 +18,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libqt6svg6
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  libsoundtouch-dev soundstretch libtag1-dev libsdl2-dev
+  libsoundtouch-dev soundstretch librubberband-dev rubberband-cli libtag1-dev libsdl2-dev
   pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev
   lame vorbis-tools ffmpeg sox espeak-ng

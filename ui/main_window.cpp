@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -34,6 +35,7 @@
 #include "ui/home_pages.h"
 #include "ui/open_dialog_filter.h"
 #include "ui/panel_state.h"
+#include "ui/practice_panel.h"
 #include "ui/qt_front_end.h"
 #include "ui/select_prompt.h"
 #include "ui/settings_dialog.h"
@@ -78,6 +80,8 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
                                 core::LocaleDecimalSeparator(), tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPanel);
+  // Practice tools (waveform overview) put themselves into the preview, which owns them.
+  new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
   // After the speed panel: a selection change loads the speed tab first, then the tags.
   m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
   TagsLayout()->addWidget(m_tagsPanel, 1);
@@ -102,8 +106,8 @@ TfmMain::~TfmMain() {
 
 void TfmMain::ShowStatusNote(const QString& text) { m_hintPanel->setText(text); }
 
-QVBoxLayout* TfmMain::SpeedSettingsLayout() const { return qobject_cast<QVBoxLayout*>(tsSpeedSettings->layout()); }
-QVBoxLayout* TfmMain::TagsLayout() const { return qobject_cast<QVBoxLayout*>(tsTags->layout()); }
+QVBoxLayout* TfmMain::SpeedSettingsLayout() const { return qobject_cast<QVBoxLayout*>(m_speedContents->layout()); }
+QVBoxLayout* TfmMain::TagsLayout() const { return qobject_cast<QVBoxLayout*>(m_tagsContents->layout()); }
 
 void TfmMain::BuildToolBar() {
   tbMain = addToolBar(QStringLiteral("Tool Bar"));
@@ -211,21 +215,32 @@ QWidget* TfmMain::BuildRightPanel() {
   pcRight->setObjectName(QStringLiteral("pcRight"));
   pcRight->setDocumentMode(false);
 
-  const auto tab = [this](const char* name, const QString& caption) {
-    auto* page = new QWidget;
+  // Each page scrolls its controls when the window is made smaller than they need, instead of
+  // squeezing them over each other.
+  const auto tab = [this](const char* name, const QString& caption, QWidget*& contents) {
+    auto* page = new QScrollArea;
     page->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(page);
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setFocusPolicy(Qt::NoFocus);  // Tab goes from the tab bar straight to the controls
+    contents = new QWidget;
+    contents->setObjectName(QString::fromLatin1(name) + QStringLiteral("Contents"));
+    auto* layout = new QVBoxLayout(contents);
     layout->setContentsMargins(4, 4, 4, 4);
+    page->setWidget(contents);
+    // The tab's own face shows through, as on a page without scrolling.
+    page->viewport()->setAutoFillBackground(false);
+    contents->setAutoFillBackground(false);
     pcRight->addTab(page, caption);
     return page;
   };
-  tsSpeedSettings = tab("tsSpeedSettings", QStringLiteral("Speed Settings"));
+  tsSpeedSettings = tab("tsSpeedSettings", QStringLiteral("Speed Settings"), m_speedContents);
   m_speedPrompt = new SelectPrompt(
       {"pnSpeedSettingsPrompt", "laSpeedSettingsMessage", "btSelectFirst1", "btSelectAll"},
       QStringLiteral("Please select one or more audio files to define speed settings for them."), *m_state,
       tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPrompt);
-  tsTags = tab("tsTags", QStringLiteral("Tags"));
+  tsTags = tab("tsTags", QStringLiteral("Tags"), m_tagsContents);
   m_tagsPrompt = new SelectPrompt({"pnTagsPrompt", "laTagsMessage", "btSelectFirst2", nullptr},
                                   QStringLiteral("Tag editing is available only when a single audio file is selected."),
                                   *m_state, tsTags);
@@ -421,8 +436,8 @@ void TfmMain::EnableDisableListControls(bool enable) {
   // Every control on the two tabs, but not the tabs themselves. A control that a panel has
   // disabled by its own rule (the position slider without a preview, the track number under
   // Autonumerate) stays disabled when its tab is enabled again.
-  tsSpeedSettings->setEnabled(enable);
-  tsTags->setEnabled(enable);
+  m_speedContents->setEnabled(enable);
+  m_tagsContents->setEnabled(enable);
   m_state->SetListControlsEnabled(enable);
   UpdateConvertEnabled();
 }
@@ -443,7 +458,7 @@ void TfmMain::StartConversion() {
   for (int row = 0; row < m_list.Count(); ++row) items.push_back(m_list.Item(row));
   conversion::RunSettings settings;
   settings.Options = m_prefs.Conversion;
-  settings.TimeStretch = {m_prefs.SequenceLength, m_prefs.SeekWindow, m_prefs.OverlapLength};
+  settings.TimeStretch = m_prefs.TimeStretch();
   settings.Autonumerate = m_state->Autonumerate;
   settings.ProgramDir = QCoreApplication::applicationDirPath();
   settings.SearchPath = qEnvironmentVariable("PATH");

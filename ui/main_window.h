@@ -48,7 +48,8 @@ class TfmMain : public QMainWindow {
   [[nodiscard]] FileIconCache& Icons() { return m_icons; }
   [[nodiscard]] FileListView* FileListWidget() const { return vstFileList; }
 
-  // The two tabs of the right panel. A panel puts its controls into the tab's layout and
+  // The two tabs of the right panel (each page scrolls its contents when the window is too
+  // small for them). A panel puts its controls into the tab's layout and
   // hides the tab's prompt while it shows them (ShowSpeedControls, ShowTagControls).
   [[nodiscard]] QWidget* SpeedSettingsTab() const { return tsSpeedSettings; }
   [[nodiscard]] QVBoxLayout* SpeedSettingsLayout() const;
@@ -123,6 +124,8 @@ class TfmMain : public QMainWindow {
   QTabWidget* pcRight = nullptr;
   QWidget* tsSpeedSettings = nullptr;
   QWidget* tsTags = nullptr;
+  QWidget* m_speedContents = nullptr;  // inside tsSpeedSettings, which scrolls it
+  QWidget* m_tagsContents = nullptr;   // inside tsTags
   SelectPrompt* m_speedPrompt = nullptr;
   SpeedPanel* m_speedPanel = nullptr;
   SelectPrompt* m_tagsPrompt = nullptr;

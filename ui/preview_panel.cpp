@@ -117,6 +117,7 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
     parameters.SequenceMs = limited.SequenceLength;
     parameters.SeekWindowMs = limited.SeekWindow;
     parameters.OverlapMs = limited.OverlapLength;
+    parameters.Engine = limited.Engine;
     m_player->SetParameters(parameters);
   });
 
@@ -221,6 +222,7 @@ void PreviewPanel::Start() {
     parameters.SequenceMs = limited.SequenceLength;
     parameters.SeekWindowMs = limited.SeekWindow;
     parameters.OverlapMs = limited.OverlapLength;
+    parameters.Engine = limited.Engine;
   }
   stream->SetParameters(parameters);
   std::unique_ptr<audio::AudioOutput> output = m_setup.Output ? m_setup.Output() : audio::CreateSdlAudioOutput();

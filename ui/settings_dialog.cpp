@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,6 +49,13 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   grbTimeStretchingAlgo = new QGroupBox(QStringLiteral("Time-stretching Algorithm:"), this);
   grbTimeStretchingAlgo->setObjectName(QStringLiteral("grbTimeStretchingAlgo"));
   QWidget* g = grbTimeStretchingAlgo;
+  laTimeStretchEngine = NewLabel(QStringLiteral("&Engine:"), QStringLiteral("laTimeStretchEngine"), g);
+  cmbTimeStretchEngine = new QComboBox(g);
+  cmbTimeStretchEngine->setObjectName(QStringLiteral("cmbTimeStretchEngine"));
+  // In the order of the stored values: the index is the preference.
+  cmbTimeStretchEngine->addItems({QStringLiteral("Standard"), QStringLiteral("High quality (slower)")});
+  laTimeStretchEngine->setBuddy(cmbTimeStretchEngine);
+  cmbTimeStretchEngine->setAccessibleName(QStringLiteral("Engine:"));
   laSequenceLength = NewLabel(QStringLiteral("&Sequence Length (ms):"), QStringLiteral("laSequenceLength"), g);
   sedSequenceLength = NewSpinEdit(QStringLiteral("sedSequenceLength"), 0, laSequenceLength, g);
   laHint1 = NewLabel(QStringLiteral("(0 for auto)"), QStringLiteral("laHint1"), g);
@@ -58,14 +66,17 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   sedOverlapLength = NewSpinEdit(QStringLiteral("sedOverlapLength"), core::kDefaultOverlapLength, laOverlapLength, g);
 
   auto* rows = new QGridLayout(grbTimeStretchingAlgo);
-  rows->addWidget(laSequenceLength, 0, 0);
-  rows->addWidget(sedSequenceLength, 0, 1);
-  rows->addWidget(laHint1, 0, 2);
-  rows->addWidget(laSeekWindow, 1, 0);
-  rows->addWidget(sedSeekWindow, 1, 1);
-  rows->addWidget(laHint2, 1, 2);
-  rows->addWidget(laOverlapLength, 2, 0);
-  rows->addWidget(sedOverlapLength, 2, 1);
+  rows->addWidget(laTimeStretchEngine, 0, 0);
+  rows->addWidget(cmbTimeStretchEngine, 0, 1, 1, 2);
+  rows->addWidget(laSequenceLength, 1, 0);
+  rows->addWidget(sedSequenceLength, 1, 1);
+  rows->addWidget(laHint1, 1, 2);
+  rows->addWidget(laSeekWindow, 2, 0);
+  rows->addWidget(sedSeekWindow, 2, 1);
+  rows->addWidget(laHint2, 2, 2);
+  rows->addWidget(laOverlapLength, 3, 0);
+  rows->addWidget(sedOverlapLength, 3, 1);
+  connect(cmbTimeStretchEngine, &QComboBox::currentIndexChanged, this, &TfmSettings::cmbTimeStretchEngineChange);
   // Wide enough for "10000" whatever the desktop's font.
   const int fieldWidth = sedSequenceLength->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 40;
   for (SpinEdit* e : {sedSequenceLength, sedSeekWindow, sedOverlapLength}) e->setMinimumWidth(fieldWidth);
@@ -92,6 +103,16 @@ void TfmSettings::ApplyPreferences(const core::Preferences& prefs) {
   sedSequenceLength->setValue(Bounded(prefs.SequenceLength));
   sedSeekWindow->setValue(Bounded(prefs.SeekWindow));
   sedOverlapLength->setValue(Bounded(prefs.OverlapLength));
+  cmbTimeStretchEngine->setCurrentIndex(static_cast<int>(prefs.TimeStretchEngine));
+  cmbTimeStretchEngineChange();
+}
+
+void TfmSettings::cmbTimeStretchEngineChange() {
+  const bool standard = cmbTimeStretchEngine->currentIndex() == static_cast<int>(core::TimeStretchEngine::Standard);
+  for (QWidget* w : std::initializer_list<QWidget*>{laSequenceLength, sedSequenceLength, laHint1, laSeekWindow,
+                                                    sedSeekWindow, laHint2, laOverlapLength, sedOverlapLength}) {
+    w->setEnabled(standard);
+  }
 }
 
 void TfmSettings::ChangePreferences(core::Preferences& prefs) {
@@ -100,6 +121,9 @@ void TfmSettings::ChangePreferences(core::Preferences& prefs) {
   prefs.SequenceLength = sedSequenceLength->value();
   prefs.SeekWindow = sedSeekWindow->value();
   prefs.OverlapLength = sedOverlapLength->value();
+  prefs.TimeStretchEngine = cmbTimeStretchEngine->currentIndex() == static_cast<int>(core::TimeStretchEngine::HighQuality)
+                                ? core::TimeStretchEngine::HighQuality
+                                : core::TimeStretchEngine::Standard;
 }
 
 int ShowSettingsDialog(core::Preferences& prefs, QWidget* owner) {

@@ -121,10 +121,10 @@ int main(int argc, char** argv) {
   pitch->setValue(20);
   Run(300);
   const std::uint64_t quietStart = route->FramesCaptured();
-  Run(3000);
+  Run(8000);
   const int quietDropouts = vt::test::CountDropouts(route->Captured(), 2, quietStart, route->FramesCaptured(),
                                                     std::uint64_t(rate) / 2000);
-  std::printf("3 s of playback with the window idle: %d dropouts\n", quietDropouts);
+  std::printf("8 s of playback with the window idle: %d dropouts\n", quietDropouts);
   const std::uint64_t start = route->FramesCaptured();
   QElapsedTimer adding;
   adding.start();

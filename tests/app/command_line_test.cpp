@@ -115,6 +115,22 @@ TEST(ParseCommandLine, OutputFormatTable) {
   }
 }
 
+TEST(ParseCommandLine, EngineSwitchTakesStandardOrHqAndWarnsOtherwise) {
+  const std::pair<const char16_t*, int> table[] = {{u"-engine=hq", 1}, {u"--ENGINE=HQ", 1}, {u"-engine=standard", 0},
+                                                   {u"-engine=Standard", 0}};
+  for (const auto& [parameter, engine] : table) {
+    const Parsed p = Parse({u"-engine=hq"_s, QString::fromUtf16(parameter)});
+    EXPECT_EQ(static_cast<int>(p.Prefs.TimeStretchEngine), engine) << QString::fromUtf16(parameter).toStdString();
+    EXPECT_TRUE(p.Warnings.isEmpty());
+    EXPECT_EQ(p.Prefs.TimeStretch().Engine, p.Prefs.TimeStretchEngine);
+  }
+  for (const char16_t* bad : {u"-engine=", u"-engine=1", u"-engine=high", u"-engine=hq2"}) {
+    const Parsed p = Parse({u"-engine=hq"_s, QString::fromUtf16(bad)});
+    EXPECT_EQ(p.Prefs.TimeStretchEngine, vt::core::TimeStretchEngine::HighQuality);  // the last good value stays
+    EXPECT_EQ(p.Warnings, QStringList{Warning(QString::fromUtf16(bad))});
+  }
+}
+
 TEST(ParseCommandLine, LastAcceptedValueCounts) {
   const Parsed p = Parse({u"-tempo=5"_s, u"-tempo=x"_s, u"-output_dir=/a"_s, u"-output_dir=/b"_s,
                           u"-output_dir=/a"_s, u"-overlap_length=20"_s, u"-overlap_length=-1"_s});

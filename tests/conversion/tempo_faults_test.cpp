@@ -187,5 +187,45 @@ TEST_F(TempoFaultsTest, ThePreviewPlaysWhatTheConversionWrites) {
                           converted.Samples.begin() + std::ptrdiff_t(afterFade)));
 }
 
+// The high-quality engine, chosen by the preference or for one run by the switch, takes the
+// same road: the preview plays what the conversion writes, and the length is the standard
+// engine's to the frame.
+TEST_F(TempoFaultsTest, TheHighQualityEngineIsChosenByPreferenceOrSwitchAndPreviewedAsConverted) {
+  const QString source = Sine("item.wav", 2.0, 2);
+  WritePreferences({});
+  ASSERT_EQ(Run({"-tempo=12", "-pitch=-2", "-frequency=7", source}).ExitCode, 0);
+  const auto standard = Decode(m_out + "/item.wav");
+  ASSERT_TRUE(QFile::remove(m_out + "/item.wav"));
+  WritePreferences({"TimeStretchEngine=1"});
+  ASSERT_EQ(Run({"-tempo=12", "-pitch=-2", "-frequency=7", source}).ExitCode, 0);
+  const auto byPreference = Decode(m_out + "/item.wav");
+  ASSERT_TRUE(QFile::remove(m_out + "/item.wav"));
+  WritePreferences({});
+  const auto r = Run({"-engine=hq", "-tempo=12", "-pitch=-2", "-frequency=7", source});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  const auto bySwitch = Decode(m_out + "/item.wav");
+  EXPECT_FALSE(ReadAll(m_dir.filePath("Velotool.ini")).contains("TimeStretchEngine"));  // for this run only
+
+  EXPECT_EQ(bySwitch.Samples, byPreference.Samples);
+  EXPECT_EQ(bySwitch.Samples.size(), standard.Samples.size());
+  EXPECT_NE(bySwitch.Samples, standard.Samples);
+
+  audio::testing::EnsureCoreApplication();
+  audio::testing::RecordingFactory factory({.PeriodFrames = 1024, .Pace = 0, .SkipSilence = true});
+  audio::PreviewController preview(factory.Factory());
+  bool ended = false;
+  QObject::connect(&preview, &audio::PreviewController::Ended, [&] { ended = true; });
+  preview.Load(source, kRate, 2);
+  core::TimeStretchSettings settings;
+  settings.Engine = core::TimeStretchEngine::HighQuality;
+  ASSERT_EQ(preview.Start({12, -2, 7}, settings), QString());
+  ASSERT_TRUE(audio::testing::WaitWithEvents([&] { return ended; }));
+  const auto played = factory.Recorded();
+  ASSERT_EQ(played.size(), bySwitch.Samples.size());
+  const std::size_t afterFade = std::size_t(kRate) / 10 * 2 + 2;
+  EXPECT_TRUE(std::equal(played.begin() + std::ptrdiff_t(afterFade), played.end(),
+                         bySwitch.Samples.begin() + std::ptrdiff_t(afterFade)));
+}
+
 }  // namespace
 }  // namespace vt::conversion

@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"format_negative", "OutputFormat=-1", [](auto& p) { return static_cast<int>(p.Conversion.OutputFormat); }, 0},
         LoadCase{"format_hex", "OutputFormat=$3", [](auto& p) { return static_cast<int>(p.Conversion.OutputFormat); }, 3},
         LoadCase{"overlap_hex", "OverlapLength=0x10", [](auto& p) { return p.OverlapLength; }, 16},
+        LoadCase{"engine_hq", "TimeStretchEngine=1", [](auto& p) { return static_cast<int>(p.TimeStretchEngine); }, 1},
+        LoadCase{"engine_over", "TimeStretchEngine=2", [](auto& p) { return static_cast<int>(p.TimeStretchEngine); }, 0},
+        LoadCase{"engine_negative", "TimeStretchEngine=-1", [](auto& p) { return static_cast<int>(p.TimeStretchEngine); }, 0},
+        LoadCase{"engine_word", "TimeStretchEngine=hq", [](auto& p) { return static_cast<int>(p.TimeStretchEngine); }, 0},
         LoadCase{"overlap_word", "OverlapLength=ten", [](auto& p) { return p.OverlapLength; }, 8},
         LoadCase{"sequence_negative_kept", "SequenceLength=-5", [](auto& p) { return p.SequenceLength; }, -5},
         LoadCase{"key_case", "seekwindow=30", [](auto& p) { return p.SeekWindow; }, 30},
@@ -99,6 +103,7 @@ TEST_F(PreferencesTest, FirstSaveCreatesUtf16FileThatLoadsBack) {
   p.Conversion.OutputFormat = OutputFormatKind::AAC;
   p.Conversion.NormalizeVolume = true;
   p.SequenceLength = 40;
+  p.TimeStretchEngine = TimeStretchEngine::HighQuality;
   SaveConversionPreferences(p);
   SaveTimeStretchPreferences(p);
   p.LastAddedDirectory = QStringLiteral("/home/ü/Musik");
@@ -153,7 +158,7 @@ TEST_F(PreferencesTest, LinesThatAreNoUtf8AreKeptByteForByte) {
   EXPECT_EQ(p.SeekWindow, 1);
   p.SeekWindow = 2;
   SaveTimeStretchPreferences(p);
-  EXPECT_EQ(ReadAll(Path()), before + "SeekWindow=2\r\nSequenceLength=0\r\nOverlapLength=8\r\n");
+  EXPECT_EQ(ReadAll(Path()), before + "SeekWindow=2\r\nSequenceLength=0\r\nOverlapLength=8\r\nTimeStretchEngine=0\r\n");
 }
 
 TEST_F(PreferencesTest, SectionAddedWhenMissing) {

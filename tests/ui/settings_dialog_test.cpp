@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,40 @@ TEST_F(SettingsDialogTest, CancelOrEscapeAfterChangingEverythingKeepsSettingsAnd
     EXPECT_EQ(prefs, before);
     EXPECT_EQ(ReadAll(m_ini), original);
   }
+}
+
+// The three fields tune the standard engine only: chosen by keys, the high-quality engine
+// disables them (their values kept) and OK stores the engine with them.
+TEST_F(SettingsDialogTest, EngineChoiceEnablesTheThreeFieldsForTheStandardEngineOnly) {
+  vt::core::Preferences prefs;
+  prefs.IniPath = m_ini;
+  prefs.OverlapLength = 12;
+  const int result = RunDialog(prefs, [](QWidget* dialog) {
+    auto* engine = dialog->findChild<QComboBox*>(u"cmbTimeStretchEngine"_s);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->accessibleName(), u"Engine:"_s);
+    EXPECT_EQ(dialog->findChild<QLabel*>(u"laTimeStretchEngine"_s)->buddy(), engine);
+    EXPECT_EQ(engine->currentIndex(), 0);
+    const char* fields[] = {"sedSequenceLength", "sedSeekWindow", "sedOverlapLength"};
+    for (const char* name : fields) EXPECT_TRUE(Field(dialog, name)->isEnabled()) << name;
+    QTest::keyClick(dialog, Qt::Key_E, Qt::AltModifier);  // the label's accelerator
+    ASSERT_EQ(QApplication::focusWidget(), engine);
+    QTest::keyClick(engine, Qt::Key_Down);
+    EXPECT_EQ(engine->currentIndex(), 1);
+    for (const char* name : fields) EXPECT_FALSE(Field(dialog, name)->isEnabled()) << name;
+    EXPECT_FALSE(dialog->findChild<QLabel*>(u"laHint1"_s)->isEnabled());
+    dialog->findChild<QPushButton*>(u"btOk"_s)->click();
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(prefs.TimeStretchEngine, vt::core::TimeStretchEngine::HighQuality);
+  EXPECT_EQ(prefs.OverlapLength, 12);
+  // Written at once with the three others.
+  EXPECT_EQ(vt::core::LoadPreferences(m_ini).TimeStretchEngine, vt::core::TimeStretchEngine::HighQuality);
+
+  vt::ui::TfmSettings shown(nullptr);
+  shown.ApplyPreferences(prefs);
+  EXPECT_EQ(shown.findChild<QComboBox*>(u"cmbTimeStretchEngine"_s)->currentIndex(), 1);
+  EXPECT_FALSE(Field(&shown, "sedSeekWindow")->isEnabled());
 }
 
 TEST(SettingsDialog, ShowsOutOfRangeSettingsBoundedAndLabelsFocusTheirFields) {

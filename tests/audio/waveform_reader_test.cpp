@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "audio/decoding_stream.h"
+#include "audio/waveform_reader.h"
+#include "tests/audio/audio_fixtures.h"
+
+namespace vt::audio {
+namespace {
+
+// A tone whose loudness swells and falls, so that neighbouring columns differ.
+std::vector<std::int16_t> Swelling(double seconds, int rate, int channels) {
+  std::vector<std::int16_t> samples = testing::Sine(220, seconds, rate, channels, 0.9);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i / std::size_t(channels)) / rate;
+    samples[i] = std::int16_t(std::lrint(samples[i] * (0.55 + 0.45 * std::sin(t * 0.7 + double(i % 2)))));
+  }
+  return samples;
+}
+
+// The overview by its definition, from one plain pass of the decoder.
+std::vector<core::PeakRange> ReferenceOverview(const QString& path, std::size_t columns) {
+  OpenResult opened = DecodingStream::Open(path);
+  EXPECT_TRUE(opened.Stream) << opened.Detail.toStdString();
+  if (!opened.Stream) return {};
+  const int channels = opened.Stream->Channels();
+  std::vector<float> all;
+  std::vector<float> block(4096 * std::size_t(channels));
+  while (std::size_t got = opened.Stream->ReadFloat(block.data(), block.size())) {
+    all.insert(all.end(), block.begin(), block.begin() + std::ptrdiff_t(got));
+  }
+  const std::int64_t frames = std::int64_t(all.size()) / channels;
+  std::vector<core::PeakRange> out(columns);
+  for (std::int64_t f = 0; f < frames; ++f) {
+    core::PeakRange& c = out[std::size_t(f * std::int64_t(columns) / frames)];
+    for (int ch = 0; ch < channels; ++ch) {
+      c.Min = std::min(c.Min, all[std::size_t(f * channels + ch)]);
+      c.Max = std::max(c.Max, all[std::size_t(f * channels + ch)]);
+    }
+  }
+  return out;
+}
+
+struct ReaderCase {
+  const char* label;
+  double seconds;
+  int rate;
+  int channels;
+  int threads;
+  std::size_t columns;
+};
+
+class WaveformReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(WaveformReaderTest, EqualsTheMinMaxOfTheDecodedSamples) {
+  const ReaderCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("swell.wav"));
+  ASSERT_TRUE(testing::WriteTestWav(path, c.rate, c.channels, Swelling(c.seconds, c.rate, c.channels)));
+  const WaveformResult result = ReadWaveform(path, c.columns, c.threads);
+  ASSERT_TRUE(result.Detail.isEmpty()) << result.Detail.toStdString();
+  EXPECT_NEAR(result.LengthSeconds, c.seconds, 1e-6);
+  EXPECT_EQ(result.SampleRate, c.rate);
+  const std::vector<core::PeakRange> reference = ReferenceOverview(path, c.columns);
+  ASSERT_EQ(result.Columns.size(), reference.size());
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    ASSERT_EQ(result.Columns[i], reference[i]) << "column " << i;
+    ASSERT_FALSE(reference[i].IsEmpty()) << "column " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaveformReaderTest,
+                         ::testing::Values(ReaderCase{"one_part", 5, 44100, 2, 8, 800},
+                                         ReaderCase{"four_parts_stereo", 95, 44100, 2, 4, 4096},
+                                         ReaderCase{"parts_on_all_cores_mono", 130, 22050, 1, 0, 1999}),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+TEST(WaveformReaderFaultTest, AFileThatIsNoAudioFailsWithAReason) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("not.wav"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("this is no audio at all");
+  f.close();
+  const WaveformResult result = ReadWaveform(path, 100);
+  EXPECT_TRUE(result.Columns.empty());
+  EXPECT_FALSE(result.Detail.isEmpty());
+}
+
+TEST(WaveformReaderFaultTest, ACancelledReadReturnsNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("long.wav"));
+  ASSERT_TRUE(testing::WriteTestWav(path, 44100, 2, testing::Sine(440, 60, 44100, 2)));
+  std::atomic<bool> cancel{true};
+  EXPECT_TRUE(ReadWaveform(path, 100, 4, &cancel).Columns.empty());
+}
+
+}  // namespace
+}  // namespace vt::audio

@@ -1,0 +1,86 @@
+// The practice tools over the preview panel: the waveform overview appears for the selected
+// file without holding up the event loop, follows selection changes, and a click on it seeks.
+#include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/ui/panel_fixture.h"
+#include "ui/practice_panel.h"
+#include "ui/waveform_view.h"
+
+namespace vt::ui::testing {
+namespace {
+
+class PracticePanelTest : public PanelFixture {
+ protected:
+  void SetUp() override {
+    MakePanel();
+    m_practice = new PracticePanel(m_state, Preview(), &Preview());
+  }
+  WaveformView* Waveform() const { return m_practice->Waveform(); }
+  bool WaitForOverview(const QString& name) {
+    return WaitFor([&] { return m_practice->OverviewFile().endsWith(name) && Waveform()->HasColumns(); }, 30000);
+  }
+  PracticePanel* m_practice = nullptr;
+};
+
+TEST_F(PracticePanelTest, TheOverviewSitsAboveThePositionSlider) {
+  auto* layout = qobject_cast<QBoxLayout*>(Preview().layout());
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->indexOf(m_practice) + 1, layout->indexOf(Slider("trbTrackPos")));
+  EXPECT_EQ(Waveform()->accessibleName(), QStringLiteral("Waveform overview"));
+}
+
+TEST_F(PracticePanelTest, TheEventLoopNeverStallsWhileALongOverviewIsComputed) {
+  const int row = AddTone(QStringLiteral("long.wav"), 240.0);
+  // A 2 ms timer: the longest gap between its ticks is the longest stall of the loop.
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longest = 0;
+  QTimer ticker;
+  ticker.setInterval(2);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  clock.start();
+  ticker.start();
+  SelectOnly(row);
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("long.wav")));
+  ticker.stop();
+  EXPECT_LT(longest, 50) << "ms";
+  EXPECT_NEAR(Waveform()->LengthSeconds(), 240.0, 1e-6);
+}
+
+TEST_F(PracticePanelTest, TheOverviewFollowsTheSelection) {
+  const int quiet = AddTone(QStringLiteral("a.wav"), 3.0);
+  const int other = AddTone(QStringLiteral("b.wav"), 5.0);
+  SelectOnly(quiet);
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("a.wav")));
+  EXPECT_NEAR(Waveform()->LengthSeconds(), 3.0, 1e-6);
+  SelectOnly(other);
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("b.wav")));
+  EXPECT_NEAR(Waveform()->LengthSeconds(), 5.0, 1e-6);
+  SelectNone();
+  EXPECT_TRUE(WaitFor([&] { return !Waveform()->HasColumns(); }));
+}
+
+TEST_F(PracticePanelTest, AClickOnTheOverviewSeeksThePlayingPreview) {
+  SelectOnly(AddTone(QStringLiteral("a.wav"), 20.0));
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("a.wav")));
+  Waveform()->resize(400, Waveform()->height());
+  // Nothing plays: a click does nothing, as the disabled slider does.
+  QTest::mouseClick(Waveform(), Qt::LeftButton, {}, QPoint(300, 10));
+  EXPECT_EQ(Slider("trbTrackPos")->value(), 0);
+  Child<QPushButton>("btPlayPause")->click();
+  ASSERT_TRUE(WaitFor([&] { return Preview().IsActive(); }));
+  QTest::mouseClick(Waveform(), Qt::LeftButton, {}, QPoint(300, 10));  // 3/4 of 20 s
+  EXPECT_EQ(Slider("trbTrackPos")->value(), 15);
+  EXPECT_TRUE(WaitFor([&] { return Preview().PositionSeconds() >= 15.0; }));
+  EXPECT_LT(Preview().PositionSeconds(), 17.0);
+}
+
+}  // namespace
+}  // namespace vt::ui::testing
