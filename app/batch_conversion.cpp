@@ -16,6 +16,7 @@ int RunBatchConversion(const std::vector<core::AudioFileItem>& items, const core
   settings.CommandLineRun = true;
   settings.ProgramDir = QCoreApplication::applicationDirPath();
   settings.SearchPath = qEnvironmentVariable("PATH");
+  settings.Jobs = prefs.ConversionJobs;
 
   conversion::ConversionJob job(items, settings, frontEnd, progress);
   QEventLoop loop;

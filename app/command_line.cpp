@@ -81,6 +81,12 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
   if (auto r = whole(u"sequence_length=", prefs.SequenceLength)) return *r;
   if (auto r = whole(u"seek_window=", prefs.SeekWindow)) return *r;
   if (auto r = whole(u"overlap_length=", prefs.OverlapLength)) return *r;
+  if (const auto value = ValueOf(body, u"jobs=")) {
+    const auto number = NonNegativeInteger(*value);
+    if (!number || *number > core::kMaxConversionJobs) return false;
+    prefs.ConversionJobs = *number;
+    return true;
+  }
   // For this run only: nothing is saved by it.
   if (const auto value = ValueOf(body, u"engine=")) {
     if (value->compare(u"standard", Qt::CaseInsensitive) == 0) {

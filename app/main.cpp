@@ -37,6 +37,8 @@ constexpr const char* kUsage =
     "  -sequence_length=MS   time-stretch sequence length in ms (0 = automatic)\n"
     "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
     "  -overlap_length=MS    time-stretch overlap length in ms\n"
+    "  -jobs=N               files converted at once (0 = one per core, 1 = one\n"
+    "                        at a time; default: ConversionJobs, 0)\n"
     "  -engine=E             time-stretch engine for this run: standard or hq (high\n"
     "                        quality, slower; ignores the three settings above)\n"
     "  PATH                  an audio file or a folder (searched recursively)\n"

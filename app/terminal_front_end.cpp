@@ -104,6 +104,10 @@ void TerminalFrontEnd::ProgressChanged(const core::RunProgress& progress) {
     m_stepNumber = progress.Step;
     SetStepText(progress.StepText);
   }
+  if (progress.FilesInProgress != m_filesInProgress) {
+    m_filesInProgress = progress.FilesInProgress;
+    m_lineOpen = false;  // redrawn even when the bars keep their values
+  }
   if (m_stepNumber != 0) SetProgressBars(progress.FileValue, progress.OverallValue);
 }
 
@@ -112,6 +116,7 @@ void TerminalFrontEnd::ShowProgress() {
   m_stepNumber = 0;
   m_step.clear();
   m_file = m_overall = 0;
+  m_filesInProgress = 0;
   g_interrupted = 0;
   g_flag.store(m_flag);
   if (!m_handlerInstalled) {
@@ -124,6 +129,9 @@ void TerminalFrontEnd::ShowProgress() {
 
 QString TerminalFrontEnd::ProgressLine() const {
   // One pass: a "%1" in a file name must stay text.
+  if (m_filesInProgress > 0)
+    return core::Message(core::MessageId::ProgressLineFiles)
+        .arg(m_step, QString::number(m_file), QString::number(m_overall), QString::number(m_filesInProgress));
   return core::Message(core::MessageId::ProgressLine)
       .arg(m_step, QString::number(m_file), QString::number(m_overall));
 }

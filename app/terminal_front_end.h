@@ -45,6 +45,7 @@ class TerminalFrontEnd : public core::FrontEnd, public core::ProgressObserver {
   QString m_step;
   int m_file = 0;
   int m_overall = 0;
+  int m_filesInProgress = 0;  // 0 when one file is converted at a time
   bool m_lineOpen = false;     // a redrawn line is on the terminal without its line break
   bool m_stepPending = false;  // a step whose line is not written yet (no terminal)
   bool m_handlerInstalled = false;

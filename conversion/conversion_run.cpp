@@ -4,8 +4,10 @@
 
 #include "conversion/encoder_lookup.h"
 #include "conversion/output_naming.h"
+#include "conversion/parallel_items.h"
 #include "conversion/playlist.h"
 #include "conversion/progress_reporter.h"
+#include "conversion/serialized_front_end.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -57,6 +59,11 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
   progress.Open();
   state.OverwriteMode = options.OverwritingOption;
 
+  const int jobs = EffectiveJobs(settings.Jobs, items.size());
+  if (jobs > 1) {
+    const ParallelRun run{items, options, settings.TimeStretch, settings.Autonumerate, encoderPath, jobs};
+    return FinishConversion(ConvertItemsAtOnce(run, state, frontEnd, progress), settings, state, progress);
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ItemContext context{items,       static_cast<int>(i), options,  settings.TimeStretch,
                               settings.Autonumerate, encoderPath, state, frontEnd, progress};
@@ -71,7 +78,8 @@ RunOutcome RunConversion(const std::vector<core::AudioFileItem>& items, const Ru
   if (check.Failure) return *check.Failure;
   state.ContinueFlag.store(true);
   progress.SetContinueFlag(&state.ContinueFlag);
-  const RunOutcome outcome = ConvertItems(items, settings, check.EncoderPath, state, frontEnd, progress);
+  SerializedFrontEnd serialized(frontEnd, progress);
+  const RunOutcome outcome = ConvertItems(items, settings, check.EncoderPath, state, serialized, serialized);
   progress.SetContinueFlag(nullptr);
   if (const auto text = OutcomeMessage(outcome, settings.CommandLineRun))
     frontEnd.ShowMessage(core::MessageKind::Information, *text);

@@ -24,6 +24,8 @@ struct RunSettings {
   bool CommandLineRun = false;  // report by exit code instead of an information message
   QString ProgramDir;           // where the encoders are looked for first
   QString SearchPath;           // then here (":"-separated, as $PATH)
+  // How many items are converted at once: 0 = one per available core, 1 = one at a time.
+  int Jobs = 1;
 };
 
 enum class RunOutcome {
@@ -45,12 +47,15 @@ struct RunCheck {
 // The run once its checks have passed: the items (at least one) in list order, the progress
 // from its opening to its closing value, the playlist. Returns Done or Interrupted. state is
 // set afresh, except its ContinueFlag, which the caller sets beforehand, so that a Cancel
-// given right after the start is not lost.
+// given right after the start is not lost. With more than one item at a time (settings.Jobs),
+// frontEnd and progress are called from several threads: give ones that take that (a
+// FrontEndRelay, a SerializedFrontEnd).
 [[nodiscard]] RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const RunSettings& settings,
                                       const QString& encoderPath, RunState& state, core::FrontEnd& frontEnd,
                                       core::ProgressObserver& progress);
 
-// Checks, items and the outcome message, all on the calling thread.
+// Checks, items and the outcome message on the calling thread (the encodings of a run of
+// several items at once on threads of their own, their calls handed on one at a time).
 [[nodiscard]] RunOutcome RunConversion(const std::vector<core::AudioFileItem>& items,
                                        const RunSettings& settings, RunState& state,
                                        core::FrontEnd& frontEnd, core::ProgressObserver& progress);

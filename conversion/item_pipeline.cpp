@@ -31,8 +31,7 @@ void Warn(core::FrontEnd& frontEnd, const QString& text) {
 }
 
 // The largest channel level of the whole stream, 0 to 32767; leaves the stream at its end.
-int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
-  const int n = static_cast<int>(context.Items.size());
+int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
   (void)tempo.Seek(0);
   int peak = 0;
   int readings = 0;
@@ -42,21 +41,10 @@ int AnalysePeak(audio::TempoStream& tempo, const ItemContext& context) {
     peak = std::max(peak, level->Peak);
     if (++readings == kReadingsPerRefresh) {
       readings = 0;
-      const double p = FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds());
-      context.Progress.SetBars(static_cast<int>(RoundHalfEven(p)), OverallDuringAnalysis(context.Index, n, p));
+      progress.SetPosition(FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds()));
     }
   }
   return std::min(peak, 32767);
-}
-
-// Settings beyond what the stretcher takes are limited; the run says so once, before its first item.
-void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEnd& frontEnd) {
-  const TimeStretchSettings limited = audio::LimitedTimeStretch(settings);
-  if (limited == settings) return;
-  Warn(frontEnd, core::Message(core::MessageId::TimeStretchLimited)
-                     .arg(limited.SequenceLength)
-                     .arg(limited.SeekWindow)
-                     .arg(limited.OverlapLength));
 }
 
 // Where the encoded samples go: the encoder's standard input, or the WAV file. Null, with the
@@ -91,48 +79,62 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
 
 }  // namespace
 
+void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEnd& frontEnd) {
+  const TimeStretchSettings limited = audio::LimitedTimeStretch(settings);
+  if (limited == settings) return;
+  Warn(frontEnd, core::Message(core::MessageId::TimeStretchLimited)
+                     .arg(limited.SequenceLength)
+                     .arg(limited.SeekWindow)
+                     .arg(limited.OverlapLength));
+}
+
 ItemOutcome ConvertItem(const ItemContext& context) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
   const core::ConversionOptions& options = context.Options;
-  core::FrontEnd& frontEnd = context.FrontEnd;
-  const int i = context.Index;
-  const int n = static_cast<int>(context.Items.size());
+  SequentialItemProgress progress(context.Progress, context.Index, static_cast<int>(context.Items.size()),
+                                  options.NormalizeVolume, item.FileName);
+  progress.BeginPhase(options.NormalizeVolume ? ItemPhase::Analysing : ItemPhase::Encoding, false);
 
-  context.Progress.StartStep(core::Message(options.NormalizeVolume ? core::MessageId::Analysing
-                                                                   : core::MessageId::Encoding)
-                                 .arg(item.FileName),
-                             0, OverallAtItemStart(i, n));
+  if (context.Index == 0) WarnIfTimeStretchLimited(context.TimeStretch, context.FrontEnd);
 
-  if (i == 0) WarnIfTimeStretchLimited(context.TimeStretch, frontEnd);
-
-  const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, frontEnd);
+  const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, context.FrontEnd);
   if (output.Outcome == ResolvedOutput::Verdict::Stop) return ItemOutcome::Interrupted;
   if (output.Outcome == ResolvedOutput::Verdict::Skip) return ItemOutcome::Skipped;
+
+  const EncodedItem encoded = EncodeItem(context, output, progress);
+  if (encoded.PlaylistEntry) context.State.PlaylistEntries.append(*encoded.PlaylistEntry);
+  return encoded.Outcome;
+}
+
+EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output, ItemProgress& progress) {
+  const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+  const core::ConversionOptions& options = context.Options;
+  core::FrontEnd& frontEnd = context.FrontEnd;
+  const auto skipped = [] { return EncodedItem{ItemOutcome::Skipped, std::nullopt}; };
 
   auto opened = audio::DecodingStream::Open(item.FilePath, {.Prescan = true});
   if (!opened.Stream) {
     Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
-    return ItemOutcome::Skipped;
+    return skipped();
   }
   auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
-    return ItemOutcome::Skipped;
+    return skipped();
   }
 
   tempo->SetParameters(audio::StretchParametersFor(item.Speeds(), context.TimeStretch, item.SampleRate));
 
   if (options.NormalizeVolume) {
-    const int peak = AnalysePeak(*tempo, context);
+    const int peak = AnalysePeak(*tempo, progress);
     // The second pass reopens the file: one that has gone meanwhile would give an empty output
     // that counted as converted.
     if (!tempo->Seek(0)) {
       Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
-      return ItemOutcome::Skipped;
+      return skipped();
     }
     tempo->SetProcessHook([peak](std::int16_t* samples, std::size_t count) { NormalizeDSP(samples, count, peak); });
-    context.Progress.StartStep(core::Message(core::MessageId::Encoding).arg(item.FileName), 0,
-                               OverallAfterAnalysis(i, n));
+    progress.BeginPhase(ItemPhase::Encoding, true);
   }
 
   // The tempo stream delivers at the file's own rate (the rate change is done inside it), so
@@ -152,7 +154,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
     QString text = core::Message(core::MessageId::CannotStartEncoding);
     if (!failure.isEmpty()) text += u'\n' + failure;
     Warn(frontEnd, text);
-    return ItemOutcome::Skipped;
+    return skipped();
   }
 
   std::vector<std::int16_t> block(kBlockSamples);
@@ -162,9 +164,7 @@ ItemOutcome ConvertItem(const ItemContext& context) {
   while (context.State.ContinueFlag.load() && (tempo->Active() || source.Active()) && !sinkBroken) {
     const std::size_t got = source.Read(block.data(), block.size());
     if (got > 0) sinkBroken = !sink->Write(block.data(), got);
-    const double p = FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds());
-    context.Progress.SetBars(static_cast<int>(RoundHalfEven(p)),
-                             OverallDuringEncoding(i, n, p, options.NormalizeVolume));
+    progress.SetPosition(FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds()));
     if (got == 0 && !tempo->Active()) break;
   }
 
@@ -173,15 +173,15 @@ ItemOutcome ConvertItem(const ItemContext& context) {
   const audio::EncodeResult result = sink->Finish();
   sink.reset();
 
-  if (!context.State.ContinueFlag.load()) return ItemOutcome::Interrupted;
+  if (!context.State.ContinueFlag.load()) return {ItemOutcome::Interrupted, std::nullopt};
   if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
-    return ItemOutcome::Skipped;
+    return skipped();
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
-  context.State.PlaylistEntries.append(PlaylistEntry(
-      base, output.Folder, output.Name, options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty()));
-  return ItemOutcome::Converted;
+  return {ItemOutcome::Converted,
+          PlaylistEntry(base, output.Folder, output.Name,
+                        options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty())};
 }
 
 }  // namespace vt::conversion

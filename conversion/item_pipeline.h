@@ -1,13 +1,18 @@
 #pragma once
 // Converts one list item: names its output, opens it, applies its speed values, optionally
 // normalises and mixes down to mono, and pulls the audio block by block into the encoder or the
-// WAV writer, updating the progress and testing the continue flag between blocks. Thread of the
-// run (a worker); it reaches the front end only through the context's FrontEnd and Progress.
+// WAV writer, updating the progress and testing the continue flag between blocks. The naming is
+// apart from the encoding, so that a run can decide outputs in list order on one thread and
+// encode several items at once. It reaches the front end only through the context's FrontEnd
+// and the progress given.
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "conversion/item_progress.h"
+#include "conversion/output_resolver.h"
 #include "conversion/progress_reporter.h"
 #include "conversion/run_state.h"
 #include "core/audio_file_item.h"
@@ -34,7 +39,24 @@ struct ItemContext {
 
 enum class ItemOutcome { Converted, Skipped, Interrupted };
 
-// On Converted the playlist entry has been appended to State.PlaylistEntries.
+// One item on its own, as a run converts them one at a time: its step begins, its output is
+// decided (ResolveOutput, which may ask), then it is encoded. On Converted the playlist entry
+// has been appended to State.PlaylistEntries.
 [[nodiscard]] ItemOutcome ConvertItem(const ItemContext& context);
+
+struct EncodedItem {
+  ItemOutcome Outcome = ItemOutcome::Skipped;
+  std::optional<QString> PlaylistEntry;  // on Converted, unless the name cannot be listed
+};
+
+// The encoding of an item whose output has been decided (Verdict Go): open, stretch, analyse,
+// mix, encode. Reads context.State only for its ContinueFlag and CommonSourceDir and uses
+// context.Progress not at all, so that several items may be encoded at once on their own
+// threads (given a FrontEnd that takes messages from any thread).
+[[nodiscard]] EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
+                                     ItemProgress& progress);
+
+// Settings beyond what the stretcher takes are limited; the run says so once, before its first item.
+void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEnd& frontEnd);
 
 }  // namespace vt::conversion

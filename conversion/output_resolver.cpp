@@ -55,7 +55,7 @@ Verdict Replace(const QString& path, const std::vector<core::AudioFileItem>& ite
 ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
                              const std::vector<core::AudioFileItem>& items,
                              const core::ConversionOptions& options, RunState& state,
-                             core::FrontEnd& frontEnd) {
+                             core::FrontEnd& frontEnd, OutputClaims* claims) {
   ResolvedOutput result;
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   result.Folder = OutputFolder(base, item.FileDir, options.PreserveDirStruct, state.CommonSourceDir);
@@ -65,13 +65,20 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
   }
   result.Name = OutputFileName(item.FileName, options.OutputFormat);
   const QString path = result.Folder + result.Name;
-  if (!Exists(path)) {
+  const auto taken = [&](const QString& candidate) {
+    return Exists(candidate) || (claims != nullptr && claims->Taken(candidate));
+  };
+  // Only a free name can be chosen past a file still being written; everything else (the
+  // question too) is about the finished file.
+  if (claims != nullptr && claims->Taken(path) && state.OverwriteMode != core::OverwriteMode::Rename)
+    claims->WaitUntilReleased(path);
+  if (!taken(path)) {
     result.Outcome = Verdict::Go;
     return result;
   }
 
   const auto rename = [&] {
-    result.Name = FreeName(result.Name, [&](const QString& n) { return Exists(result.Folder + n); });
+    result.Name = FreeName(result.Name, [&](const QString& n) { return taken(result.Folder + n); });
     return Verdict::Go;
   };
   using core::OverwriteMode;

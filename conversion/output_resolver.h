@@ -19,10 +19,23 @@ struct ResolvedOutput {
   QString Name;    // file name without folder
 };
 
-// items is the whole list: no file that is a source of the run is ever replaced.
+// The output paths given to items that are still being written, when several items are
+// converted at once. Called on the thread that decides the outputs.
+class OutputClaims {
+ public:
+  virtual ~OutputClaims() = default;
+  [[nodiscard]] virtual bool Taken(const QString& path) const = 0;
+  // Returns once no running item holds path any more (its file is complete, or was removed).
+  virtual void WaitUntilReleased(const QString& path) = 0;
+};
+
+// items is the whole list: no file that is a source of the run is ever replaced. With claims,
+// a path held by a running item counts as existing: a free name passes it by, and any other
+// handling first waits for that item, so that it meets the finished file as one item after
+// the other would.
 [[nodiscard]] ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
                                            const std::vector<core::AudioFileItem>& items,
                                            const core::ConversionOptions& options, RunState& state,
-                                           core::FrontEnd& frontEnd);
+                                           core::FrontEnd& frontEnd, OutputClaims* claims = nullptr);
 
 }  // namespace vt::conversion

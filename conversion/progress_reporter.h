@@ -17,6 +17,8 @@ class ProgressReporter {
   // A new step with its text and both bars (0 to 100).
   void StartStep(const QString& text, int fileValue, int overallValue);
   void SetBars(int fileValue, int overallValue);
+  // Goes out with the next value.
+  void SetFilesInProgress(int count) { m_current.FilesInProgress = count; }
   // The end of the run: both bars full, then the display closes and the taskbar indicator ends.
   void Finish();
   void Close();

@@ -57,6 +57,7 @@ QString Message(MessageId id) {
     case MessageId::ReplacePrompt:
       return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
     case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
+    case MessageId::ProgressLineFiles: return QStringLiteral("%1  file %2%  overall %3%  files in progress %4");
     case MessageId::TimeStretchLimited:
       return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
                             "sequence %1 ms, seek window %2 ms, overlap %3 ms.");

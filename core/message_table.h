@@ -42,6 +42,7 @@ enum class MessageId {
   ReplaceNotAsked,
   ReplacePrompt,
   ProgressLine,
+  ProgressLineFiles,
   TimeStretchLimited,
 
   // The file list view: column headers and cell texts.

@@ -93,6 +93,7 @@ Preferences LoadPreferences(const QString& iniPath) {
   p.SequenceLength = r.Integer(QStringLiteral("SequenceLength"), d.SequenceLength);
   p.SeekWindow = r.Integer(QStringLiteral("SeekWindow"), d.SeekWindow);
   p.OverlapLength = r.Integer(QStringLiteral("OverlapLength"), d.OverlapLength);
+  p.ConversionJobs = r.Integer(QStringLiteral("ConversionJobs"), d.ConversionJobs, 0, kMaxConversionJobs);
   p.TimeStretchEngine = static_cast<TimeStretchEngine>(
       r.Integer(QStringLiteral("TimeStretchEngine"), static_cast<int>(d.TimeStretchEngine), 0, 1));
   c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));

@@ -10,6 +10,9 @@
 
 namespace vt::core {
 
+// The most files converted at once that a setting may ask for.
+inline constexpr int kMaxConversionJobs = 1024;
+
 struct Preferences {
   QString IniPath;             // fixed once at start-up
   QString LastAddedDirectory;  // where the Add Directory picker starts
@@ -18,6 +21,9 @@ struct Preferences {
   int OverlapLength = kDefaultOverlapLength;  // time-stretch overlap in ms
   core::TimeStretchEngine TimeStretchEngine = core::TimeStretchEngine::Standard;  // stored as 0 or 1
   ConversionOptions Conversion;
+  // How many files a run converts at once: 0 = one per available core, 1 = one at a time.
+  // Only read from the file (no dialog sets it), so "-jobs=" holds for one run.
+  int ConversionJobs = 0;
 
   [[nodiscard]] TimeStretchSettings TimeStretch() const {
     return {SequenceLength, SeekWindow, OverlapLength, TimeStretchEngine};

@@ -21,6 +21,9 @@ struct RunProgress {
   int FileValue = 0;     // the current file's bar, 0 to 100
   int OverallValue = 0;  // the whole run's bar and the taskbar value, 0 to 100
   TaskbarState Taskbar = TaskbarState::NoProgress;
+  // How many files are being converted at this moment when a run converts several at once;
+  // 0 in a run that converts one at a time.
+  int FilesInProgress = 0;
 
   friend bool operator==(const RunProgress&, const RunProgress&) = default;
 };

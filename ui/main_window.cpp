@@ -80,8 +80,10 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
                                 core::LocaleDecimalSeparator(), tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPanel);
-  // Practice tools (waveform overview) put themselves into the preview, which owns them.
-  new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
+  // Practice tools (waveform overview, transport keys) put themselves into the preview, which owns them.
+  auto* practice = new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
+  practice->AddKeyScope(vstFileList);
+  practice->AddKeyScope(tsSpeedSettings);
   // After the speed panel: a selection change loads the speed tab first, then the tags.
   m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
   TagsLayout()->addWidget(m_tagsPanel, 1);
@@ -462,6 +464,7 @@ void TfmMain::StartConversion() {
   settings.Autonumerate = m_state->Autonumerate;
   settings.ProgramDir = QCoreApplication::applicationDirPath();
   settings.SearchPath = qEnvironmentVariable("PATH");
+  settings.Jobs = m_prefs.ConversionJobs;
   // The job works on a worker; its messages, question and progress come to m_frontEnd here.
   m_job = new conversion::ConversionJob(std::move(items), std::move(settings), m_frontEnd, m_frontEnd, this);
   connect(m_job, &conversion::ConversionJob::Finished, this, &TfmMain::FinishConversion);

@@ -12,6 +12,7 @@
 
 #include "audio/waveform_loader.h"
 #include "core/waveform_overview.h"
+#include "ui/transport_keys.h"
 
 class QSlider;
 
@@ -32,6 +33,10 @@ class PracticePanel : public QWidget {
   [[nodiscard]] const QString& OverviewFile() const { return m_file; }
   [[nodiscard]] bool IsLoadingOverview() const { return m_loader.IsLoading(); }
 
+  // The transport keys work while the focus is within scope (the list, the speed tab).
+  void AddKeyScope(QWidget* scope);
+  void HandleKey(TransportKeys::Key key);
+
  Q_SIGNALS:
   // The overview of the current file is shown (empty when it could not be decoded).
   void OverviewReady(const QString& path);
@@ -47,6 +52,7 @@ class PracticePanel : public QWidget {
   QSlider* m_trackPos = nullptr;
   WaveformView* pbWaveform = nullptr;
   audio::WaveformLoader m_loader;
+  TransportKeys m_keys;
   QTimer m_headTimer;
   QString m_file;
 };

@@ -211,6 +211,7 @@ TEST_F(VelotoolBatchTest, SkipAndUnaskedAskLeaveTheExistingFileByteForByte) {
 }
 
 // Ctrl+C is the terminal's Cancel: the first file stays and is listed, the run ends with 1.
+// One file at a time, so that the third has not begun (the parallel case is in parallel_run_test).
 TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   const QString first = Source("first.wav", 1, 0.3);
   const QString second = Source("second.wav", 2, 120.0);
@@ -227,7 +228,7 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   velotool.setWorkingDirectory(m_dir.path());
   velotool.setStandardInputFile(QProcess::nullDevice());
   velotool.setReadChannel(QProcess::StandardError);
-  velotool.start(VT_BUILD_DIR "/velotool", {"-run", "-tempo=30", first, second, third});
+  velotool.start(VT_BUILD_DIR "/velotool", {"-run", "-jobs=1", "-tempo=30", first, second, third});
   // Without a terminal the line of a file is written when the next file begins.
   QByteArray err;
   while (!err.contains("Encoding: first.wav") && velotool.waitForReadyRead(30000)) err += velotool.readAllStandardError();

@@ -75,6 +75,7 @@ class WindowConversionTest : public testing::Test {
     m_prefs.Conversion.OutputFormat = vt::core::OutputFormatKind::WAV;  // no encoder needed
     m_prefs.Conversion.OpenDestFolder = false;
     m_prefs.Conversion.CreatePlaylist = true;
+    m_prefs.ConversionJobs = 1;  // one file after the other: the cancel case counts on it
     for (const char* name : {"first", "second", "third"}) {
       const QString path = m_dir.filePath(QString::fromLatin1(name) + u".wav"_s);
       EXPECT_TRUE(vt::conversion::testing::MakeSineWav(path, 40, 2));

@@ -1,0 +1,125 @@
+// The transport keys in the main window: Space, Left/Right and Home drive the preview while the
+// list or the speed tab has the focus, and never while a text field does.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "audio/probe_audio_file.h"
+#include "core/file_list.h"
+#include "core/preferences.h"
+#include "tests/conversion/conversion_fixtures.h"
+#include "tests/support/scripted_front_end.h"
+#include "ui/main_window.h"
+#include "ui/panel_state.h"
+#include "ui/preview_panel.h"
+#include "ui/qt_front_end.h"
+#include "ui/speed_panel.h"
+#include "ui/transport_keys.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using Button = vt::ui::PreviewPanel::ButtonState;
+
+class TransportKeysWindowTest : public testing::Test {
+ protected:
+  TransportKeysWindowTest() : m_list(vt::audio::ProbeAudioFile, m_messages) {
+    // Real playback, into a device that takes the sound at its own pace and plays nothing.
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    m_prefs.IniPath = m_dir.filePath(u"Velotool.ini"_s);
+    m_window = std::make_unique<vt::ui::TfmMain>(m_list, m_prefs, m_frontEnd, true);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const QString path = m_dir.filePath(u"Song.wav"_s);
+    EXPECT_TRUE(vt::conversion::testing::MakeSineWav(path, 30.0, 2, 440));
+    EXPECT_EQ(m_list.AddItemsToFileList({path}).AddedCount, 1);
+    m_window->State().SelectOnly(0);
+  }
+  ~TransportKeysWindowTest() override { m_window.reset(); }
+
+  template <typename W>
+  W* Child(const char* name) const {
+    auto* widget = m_window->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  vt::ui::PreviewPanel& Preview() const { return m_window->SpeedSettings()->Preview(); }
+  void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    target->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }, 2000));
+    QTest::keyClick(target, key, mods);
+  }
+  // Seeks show within the short timeout; playing on alone would not get there that fast.
+  bool WaitForPosition(double lo, double hi, int timeoutMs = 2000) {
+    return QTest::qWaitFor([&] { return Preview().PositionSeconds() >= lo && Preview().PositionSeconds() < hi; },
+                           timeoutMs);
+  }
+
+  QTemporaryDir m_dir;
+  vt::test::ScriptedFrontEnd m_messages;
+  vt::core::FileList m_list;
+  vt::core::Preferences m_prefs;
+  vt::ui::QtFrontEnd m_frontEnd;
+  std::unique_ptr<vt::ui::TfmMain> m_window;
+};
+
+TEST_F(TransportKeysWindowTest, TheListAndTheSpeedTabDriveThePreview) {
+  QWidget* list = Child<QWidget>("vstFileList");
+  Press(list, Qt::Key_Space);
+  ASSERT_EQ(Preview().PlayButtonState(), Button::Playing);
+  ASSERT_TRUE(WaitForPosition(0.2, 5, 10000));
+  Press(list, Qt::Key_Right);
+  EXPECT_TRUE(WaitForPosition(5, 9)) << Preview().PositionSeconds();
+  Press(list, Qt::Key_Right);
+  EXPECT_TRUE(WaitForPosition(10, 14)) << Preview().PositionSeconds();
+  Press(list, Qt::Key_Left);
+  EXPECT_TRUE(WaitForPosition(5, 9)) << Preview().PositionSeconds();
+  // On the speed tab, with a button focused.
+  Child<QTabWidget>("pcRight")->setCurrentWidget(Child<QWidget>("tsSpeedSettings"));
+  QWidget* stop = Child<QPushButton>("btStop");
+  Press(stop, Qt::Key_Home);
+  EXPECT_TRUE(WaitForPosition(0, 3)) << Preview().PositionSeconds();
+  Press(list, Qt::Key_Space);
+  EXPECT_EQ(Preview().PlayButtonState(), Button::Paused);
+  Press(list, Qt::Key_Space);
+  EXPECT_EQ(Preview().PlayButtonState(), Button::Playing);
+  // A focused button keeps Space for itself: Stop is pressed.
+  Press(stop, Qt::Key_Space);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Preview().PlayButtonState() == Button::Stopped; }, 5000));
+}
+
+TEST_F(TransportKeysWindowTest, SpaceInTheTitleFieldTypesABlankAndDoesNotPause) {
+  Press(Child<QWidget>("vstFileList"), Qt::Key_Space);
+  ASSERT_EQ(Preview().PlayButtonState(), Button::Playing);
+  Child<QTabWidget>("pcRight")->setCurrentWidget(Child<QWidget>("tsTags"));
+  auto* title = Child<QLineEdit>("edTitle");
+  title->setText(u"Intro"_s);
+  title->end(false);
+  Press(title, Qt::Key_Space);
+  QTest::keyClicks(title, u"x"_s);
+  EXPECT_EQ(title->text(), u"Intro x"_s);
+  EXPECT_EQ(Preview().PlayButtonState(), Button::Playing);
+  Press(title, Qt::Key_Home);  // the field's own Home: to the start of the text
+  EXPECT_EQ(title->cursorPosition(), 0);
+  EXPECT_TRUE(WaitForPosition(1, 30, 10000));  // no seek to the start happened
+}
+
+TEST_F(TransportKeysWindowTest, ASliderKeepsItsArrowsAndHome) {
+  Press(Child<QWidget>("vstFileList"), Qt::Key_Space);
+  ASSERT_EQ(Preview().PlayButtonState(), Button::Playing);
+  Child<QTabWidget>("pcRight")->setCurrentWidget(Child<QWidget>("tsSpeedSettings"));
+  auto* volume = Child<QSlider>("trbVolume");
+  Press(volume, Qt::Key_Left);
+  EXPECT_EQ(volume->value(), 99);
+  Press(volume, Qt::Key_Space);  // Space is still the transport's
+  EXPECT_EQ(Preview().PlayButtonState(), Button::Paused);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "ui/transport_keys.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace vt::ui {
+
+namespace {
+
+bool IsTextField(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+      qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) {
+    return true;
+  }
+  const auto* combo = qobject_cast<const QComboBox*>(w);
+  return combo && combo->isEditable();
+}
+
+// Controls whose own keyboard use is the arrows and Home.
+bool MovesWithArrows(const QWidget* w) {
+  return qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QComboBox*>(w);
+}
+
+}  // namespace
+
+TransportKeys::TransportKeys(Handler handler, QObject* parent) : QObject(parent), m_handler(std::move(handler)) {
+  qApp->installEventFilter(this);
+}
+
+TransportKeys::~TransportKeys() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void TransportKeys::AddScope(QWidget* scope) {
+  if (scope) m_scopes.emplace_back(scope);
+}
+
+bool TransportKeys::InScope(const QWidget* focus) const {
+  for (const QPointer<QWidget>& scope : m_scopes) {
+    if (scope && (scope == focus || scope->isAncestorOf(focus)) && scope->isEnabled()) return true;
+  }
+  return false;
+}
+
+bool TransportKeys::KeyFor(const QKeyEvent& event, const QWidget* focus, Key* key) const {
+  if (!focus || !InScope(focus) || IsTextField(focus)) return false;
+  const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+  const bool plain = mods == Qt::NoModifier;
+  switch (event.key()) {
+    case Qt::Key_Space:
+      // A focused button presses itself with Space, as everywhere else.
+      if (!plain || qobject_cast<const QAbstractButton*>(focus)) return false;
+      *key = Key::PlayPause;
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+      if (!plain || MovesWithArrows(focus)) return false;
+      *key = event.key() == Qt::Key_Left ? Key::SkipBack : event.key() == Qt::Key_Right ? Key::SkipForward : Key::ToStart;
+      return true;
+    case Qt::Key_BracketLeft:
+      *key = Key::SetA;
+      return plain;
+    case Qt::Key_BracketRight:
+      *key = Key::SetB;
+      return plain;
+    case Qt::Key_L:
+      if (plain) {
+        *key = Key::ToggleLoop;
+        return true;
+      }
+      if (mods == Qt::ShiftModifier) {
+        *key = Key::ClearLoop;
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+bool TransportKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  // A press travels up the parents when ignored: act on it at the focus widget only.
+  auto* focus = QApplication::focusWidget();
+  if (watched != focus) return false;
+  auto* press = static_cast<QKeyEvent*>(event);
+  Key key{};
+  if (!KeyFor(*press, focus, &key)) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Ours, so no shortcut or mnemonic of the window takes it first.
+    event->accept();
+    return true;
+  }
+  if (!press->isAutoRepeat() || key == Key::SkipBack || key == Key::SkipForward) m_handler(key);
+  return true;
+}
+
+}  // namespace vt::ui
