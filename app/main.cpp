@@ -15,6 +15,8 @@
 #include "audio/audio_engine.h"
 #include "audio/probe_audio_file.h"
 #include "core/file_list.h"
+#include "core/file_name_bytes.h"
+#include "core/file_system.h"
 #include "app/terminal_front_end.h"
 #include "core/message_table.h"
 #include "core/number_text.h"
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   QStringList parameters;
-  for (int i = 1; i < argc; ++i) parameters.append(QString::fromLocal8Bit(argv[i]));
+  // A parameter may be a file name that is not UTF-8: the mapping keeps its bytes.
+  for (int i = 1; i < argc; ++i) parameters.append(vt::core::DecodeFileName(QByteArrayView(argv[i])));
 
   for (const QString& p : parameters) {
     if (p == u"--help" || p == u"-h") {
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
   vt::core::FileList fileList(vt::audio::ProbeAudioFile, *frontEnd);
   vt::app::StartUpContext context;
   context.Parameters = parameters;
-  context.CurrentDir = QDir::currentPath();
+  context.CurrentDir = vt::core::CurrentDirectory();
   context.DecimalSeparator = vt::core::LocaleDecimalSeparator();
   context.Prefs = &prefs;
   context.Front = frontEnd.get();

@@ -1,14 +1,17 @@
 #include "app/start_up.h"
 
 #include <QDir>
-#include <QFileInfo>
 
+#include <cerrno>
+
+#include "core/file_system.h"
+#include "core/message_table.h"
 #include "core/scan_folder.h"
 
 namespace vt::app {
 
 QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
-                                    bool wmaSupported) {
+                                    bool wmaSupported, QStringList* tooLong) {
   QStringList files;
   const QDir cwd(currentDir);
   for (const PathEntry& entry : entries) {
@@ -16,11 +19,13 @@ QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const
     // The list keeps full paths: a relative line would name another file once the current
     // folder differs, and would slip past the duplicate check.
     const QString path = QDir::isAbsolutePath(entry.Text) ? entry.Text : QDir::cleanPath(cwd.absoluteFilePath(entry.Text));
-    const QFileInfo info(path);
-    if (info.isDir()) {
-      files.append(core::ScanForSupportedAudioFiles(path, wmaSupported));
-    } else if (info.exists()) {
+    const core::PathInfo info = core::StatPath(path);
+    if (info.IsDirectory) {
+      files.append(core::ScanForSupportedAudioFiles(path, wmaSupported, tooLong));
+    } else if (info.Exists) {
       files.append(path);
+    } else if (info.Error == ENAMETOOLONG && tooLong != nullptr) {
+      tooLong->append(path);
     }
   }
   return files;
@@ -32,8 +37,14 @@ void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& l
 }
 
 void ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
-                      bool wmaSupported) {
-  const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported);
+                      bool wmaSupported, core::FrontEnd* frontEnd) {
+  QStringList tooLong;
+  const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong);
+  if (!tooLong.isEmpty() && frontEnd != nullptr) {
+    QString lines;
+    for (const QString& path : tooLong) lines += path + QStringLiteral("\r\n");
+    frontEnd->ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::PathsTooLong).arg(lines));
+  }
   if (files.isEmpty()) return;
   (void)list.AddItemsToFileList(files);
   ApplyCommandLineSpeeds(request, list);
@@ -56,7 +67,7 @@ StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& ste
   const CommandLineRequest request =
       ParseCommandLine(context.Parameters, context.CurrentDir, context.DecimalSeparator, *context.Prefs, *context.Front);
   outcome.CommandLineRun = request.CommandLineRun;
-  ApplyCommandLine(request, *context.List, context.CurrentDir, outcome.WmaSupported);
+  ApplyCommandLine(request, *context.List, context.CurrentDir, outcome.WmaSupported, context.Front);
 
   if (steps.AcceptDrops) steps.AcceptDrops();
   if (steps.InitShellExtensionToggle) steps.InitShellExtensionToggle();

@@ -58,14 +58,16 @@ struct StartUpOutcome {
 
 // Resolves the request's path entries into files: a folder gives its supported files (all
 // subfolders), an existing file is taken whatever its extension, anything else is skipped
-// silently. A relative list line is looked up, and listed, against currentDir.
+// silently. A relative list line is looked up, and listed, against currentDir. A path too long
+// for the system (named, or met in a folder) is no file it can open: it goes into tooLong.
 [[nodiscard]] QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
-                                                  bool wmaSupported);
+                                                  bool wmaSupported, QStringList* tooLong = nullptr);
 
 // Adds the resolved files to the list (its reports go to the list's front end), then the
-// request's speed values when the collection was not empty.
+// request's speed values when the collection was not empty. Paths too long for the system are
+// named in one warning on frontEnd.
 void ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
-                      bool wmaSupported);
+                      bool wmaSupported, core::FrontEnd* frontEnd = nullptr);
 
 // When any of the three values differs from 0, all three go into every item of the list.
 void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list);

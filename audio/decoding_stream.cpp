@@ -2,7 +2,7 @@
 #include "audio/riff_guard.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,8 @@
 
 #include "audio/ffmpeg_handles.h"
 #include "audio/sample_buffer.h"
+#include "core/file_name_bytes.h"
+#include "core/file_system.h"
 #include "audio/tag_source_reader.h"
 
 namespace vt::audio {
@@ -137,7 +139,7 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
 
   // The "file:" prefix keeps a name such as "concat:a|b" or "http:x" a plain file name, and
   // the whitelist keeps anything named inside the file from being fetched.
-  const QByteArray url = "file:" + QFile::encodeName(Path);
+  const QByteArray url = "file:" + core::EncodeFileName(Path);
   auto whitelist = [] {
     AVDictionary* d = nullptr;
     av_dict_set(&d, "protocol_whitelist", "file", 0);
@@ -339,14 +341,15 @@ DecodingStream::DecodingStream(std::unique_ptr<Impl> impl) : m_impl(std::move(im
 DecodingStream::~DecodingStream() = default;
 
 OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options) {
-  const QFileInfo info(path);
-  if (!info.exists()) return {nullptr, QStringLiteral("the file does not exist")};
-  if (!info.isFile()) return {nullptr, QStringLiteral("not a file")};
+  const core::PathInfo info = core::StatPath(path);
+  if (info.Error == ENAMETOOLONG) return {nullptr, QStringLiteral("the path is too long")};
+  if (!info.Exists) return {nullptr, QStringLiteral("the file does not exist")};
+  if (!info.IsRegularFile) return {nullptr, QStringLiteral("not a file")};
   if (!RiffListsFitTheFile(path)) return {nullptr, QStringLiteral("a RIFF LIST chunk runs past the end of the file")};
   auto impl = std::make_unique<Impl>();
   impl->Path = path;
   impl->Options = options;
-  impl->FileSizeBytes = info.size();
+  impl->FileSizeBytes = info.Size;
   if (!impl->Packet || !impl->Frame) return {nullptr, QStringLiteral("out of memory")};
   QString failure = impl->OpenDemuxerAndDecoder();
   if (!failure.isEmpty()) return {nullptr, failure};

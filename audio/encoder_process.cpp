@@ -1,8 +1,8 @@
 #include "audio/encoder_process.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
+#include <QDir>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <bit>
@@ -18,10 +18,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "audio/wav_header.h"
+#include "core/file_name_bytes.h"
+#include "core/file_path.h"
+#include "core/file_system.h"
 
 extern char** environ;
 
@@ -31,12 +35,13 @@ static_assert(std::endian::native == std::endian::little, "PCM is written as it 
 
 namespace {
 
-constexpr std::size_t kCaptureLimit = 64 * 1024;
-constexpr int kWriteStallMs = 60000;  // an encoder that takes nothing for this long is stuck
-constexpr auto kExitWait = std::chrono::seconds(60);
-constexpr int kDetailLines = 5;
+using Clock = std::chrono::steady_clock;
 
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+constexpr std::size_t kCaptureLimit = 64 * 1024;
+constexpr int kDetailLines = 5;
+constexpr int kPollSliceMs = 50;  // how often a wait looks at the cancel request
+constexpr auto kTermGrace = std::chrono::milliseconds(500);  // from TERM to KILL
+constexpr auto kQuietExitWait = std::chrono::seconds(5);
 
 bool IsUtf8Locale(const char* value) {
   if (value == nullptr || *value == '\0') return false;
@@ -68,56 +73,151 @@ void IgnoreSigpipeOnce() {
   std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-QString FirstLines(const QString& text) {
-  QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-  for (QString& line : lines) line = line.trimmed();
-  lines.removeAll(QString());
-  return lines.mid(0, kDetailLines).join(u'\n');
-}
-
 }  // namespace
+
+QString EncoderMessageLines(const QString& output) {
+  // What a terminal would show: a text ended by a lone CR is overwritten by the next one.
+  QStringList lines;
+  QString current;
+  for (qsizetype i = 0; i < output.size(); ++i) {
+    const QChar c = output[i];
+    if (c == u'\r' && !(i + 1 < output.size() && output[i + 1] == u'\n')) {
+      current.clear();
+    } else if (c == u'\n') {
+      lines.append(current);
+      current.clear();
+    } else if (c != u'\r') {
+      current.append(c);
+    }
+  }
+  lines.append(current);
+
+  static const QRegularExpression kProgress(QStringLiteral("[\\[(]\\s*\\d+(?:[.,]\\d+)?\\s*%\\s*[\\])]"));
+  static const QRegularExpression kTrouble(
+      QStringLiteral("error|fail|cannot|can't|could not|couldn't|unable|unrecogni[sz]ed|invalid|unknown|"
+                     "not found|no such|denied|no space|warning"),
+      QRegularExpression::CaseInsensitiveOption);
+  QStringList kept;
+  QStringList trouble;
+  for (const QString& raw : lines) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty() || kProgress.match(line).hasMatch()) continue;
+    kept.append(line);
+    if (kTrouble.match(line).hasMatch()) trouble.append(line);
+  }
+  if (!trouble.isEmpty()) return trouble.mid(0, kDetailLines).join(u'\n');
+  return kept.mid(std::max<qsizetype>(0, kept.size() - kDetailLines)).join(u'\n');
+}
 
 struct EncoderProcess::Impl {
   QString Program;
-  pid_t Pid = -1;
+  pid_t Pid = -1;  // also the id of the program's own process group
   int Input = -1;  // our end of the program's standard input
+  // A second read end of that pipe, kept by us: what is left in the pipe once the program has
+  // ended is what it never read, and an early end does not break the pipe under a write.
+  int InputReadEnd = -1;
   std::thread Reader;
   // Set once the program has been waited for: the reader then takes what is left in the pipe
   // and stops, even if a process the program started in the background still holds it open.
   std::atomic<bool> ProgramEnded{false};
   mutable std::mutex CaptureLock;
   QByteArray Capture;
-  bool BrokenPipe = false;
+
+  std::function<bool()> CancelRequested;
+  int StallTimeoutMs = 60000;
+  int ExitTimeoutMs = 60000;
+  QString OutputPath;  // absolute; empty = not checked
+
+  bool Reaped = false;
+  bool WaitLost = false;
+  int WaitStatus = 0;
+  bool EndedEarly = false;  // the program ended while input was still being written
   bool Stalled = false;
+  bool Cancelled = false;
+  bool Killed = false;  // did not end in time after its input
   int WriteError = 0;
+  int UnreadBytes = 0;
   bool Finished = false;
 
+  bool Reap(bool block);
+  void Stop();
+  bool CancelNow();
   bool WriteAll(const void* data, std::size_t size);
   EncodeResult Wait(bool quietly);
 };
 
+bool EncoderProcess::Impl::Reap(bool block) {
+  if (Reaped) return true;
+  int status = 0;
+  pid_t r = -1;
+  do {
+    r = ::waitpid(Pid, &status, block ? 0 : WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == Pid) {
+    Reaped = true;
+    WaitStatus = status;
+  } else if (r < 0) {
+    Reaped = true;  // nothing left to wait for
+    WaitLost = true;
+  }
+  return Reaped;
+}
+
+void EncoderProcess::Impl::Stop() {
+  // The whole group: a wrapper script's encoder goes with it.
+  ::kill(-Pid, SIGTERM);
+  const auto giveUp = Clock::now() + kTermGrace;
+  while (!Reap(false) && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!Reaped) {
+    ::kill(-Pid, SIGKILL);
+    ::kill(Pid, SIGKILL);
+    (void)Reap(true);
+  }
+}
+
+bool EncoderProcess::Impl::CancelNow() {
+  if (Cancelled) return true;
+  if (!CancelRequested || !CancelRequested()) return false;
+  Cancelled = true;
+  Stop();
+  return true;
+}
+
 bool EncoderProcess::Impl::WriteAll(const void* data, std::size_t size) {
-  if (Input < 0 || BrokenPipe || Stalled || WriteError != 0) return false;
+  if (Input < 0 || EndedEarly || Stalled || Cancelled || WriteError != 0) return false;
   const auto* p = static_cast<const char*>(data);
+  std::optional<Clock::time_point> stallSince;
   while (size > 0) {
     const ssize_t n = ::write(Input, p, size);
     if (n > 0) {
       p += n;
       size -= std::size_t(n);
+      stallSince.reset();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
+      if (!stallSince) stallSince = Clock::now();
       pollfd fd{Input, POLLOUT, 0};
-      const int ready = ::poll(&fd, 1, kWriteStallMs);
-      if (ready == 0) {
+      const int ready = ::poll(&fd, 1, kPollSliceMs);
+      if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
+      if (ready < 0) {
+        WriteError = errno;
+        return false;
+      }
+      if (Reap(false)) {
+        EndedEarly = true;
+        return false;
+      }
+      if (CancelNow()) return false;
+      if (Clock::now() - *stallSince >= std::chrono::milliseconds(StallTimeoutMs)) {
         Stalled = true;
         return false;
       }
       continue;
     }
     if (n < 0 && errno == EPIPE) {
-      BrokenPipe = true;
+      EndedEarly = true;
     } else {
       WriteError = n < 0 ? errno : EIO;
     }
@@ -132,36 +232,44 @@ EncodeResult EncoderProcess::Impl::Wait(bool quietly) {
     ::close(Input);
     Input = -1;
   }
-  int status = 0;
-  bool ended = false;
-  bool killed = false;
-  const auto deadline = std::chrono::steady_clock::now() + (quietly ? std::chrono::seconds(5) : kExitWait);
-  while (true) {
-    const pid_t r = ::waitpid(Pid, &status, WNOHANG);
-    if (r == Pid || (r < 0 && errno != EINTR)) {
-      ended = r == Pid;
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
+  // A program that took nothing for so long is not waited for again.
+  if (Stalled && !Reap(false)) Stop();
+  const auto deadline = Clock::now() + (quietly ? std::chrono::milliseconds(kQuietExitWait)
+                                                : std::chrono::milliseconds(ExitTimeoutMs));
+  while (!Reap(false)) {
+    if (!quietly && CancelNow()) break;
+    if (Clock::now() >= deadline) {
+      ::kill(-Pid, SIGKILL);
       ::kill(Pid, SIGKILL);
-      while (::waitpid(Pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      killed = true;
+      (void)Reap(true);
+      Killed = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (InputReadEnd >= 0) {
+    int left = 0;
+    if (Reaped && !WaitLost && ::ioctl(InputReadEnd, FIONREAD, &left) == 0) UnreadBytes = left;
+    ::close(InputReadEnd);
+    InputReadEnd = -1;
   }
   ProgramEnded.store(true);
   if (Reader.joinable()) Reader.join();
 
-  const QString output = FirstLines(QString::fromUtf8(Capture));
+  const QString output = EncoderMessageLines(QString::fromUtf8(Capture));
   auto withOutput = [&output](QString text) {
     if (!output.isEmpty()) text += u'\n' + output;
     return text;
   };
-  const QString name = QFileInfo(Program).fileName();
-  if (killed) return {EncodeStatus::ExitStatus, withOutput(QStringLiteral("%1 did not end and was stopped.").arg(name))};
-  if (!ended) return {EncodeStatus::ExitStatus, QStringLiteral("%1 could not be waited for.").arg(name)};
+  const QString name = core::FileNameOfPath(Program);
+  const int status = WaitStatus;
+  if (Cancelled) return {EncodeStatus::Cancelled, QStringLiteral("%1 was stopped: the conversion was cancelled.").arg(name)};
+  if (Killed) return {EncodeStatus::ExitStatus, withOutput(QStringLiteral("%1 did not end and was stopped.").arg(name))};
+  if (WaitLost) return {EncodeStatus::ExitStatus, QStringLiteral("%1 could not be waited for.").arg(name)};
+  // Stopped by us after the stall: its signal is ours, not its failure.
+  if (Stalled) {
+    return {EncodeStatus::WriteFailed, withOutput(QStringLiteral("%1 stopped taking its input.").arg(name))};
+  }
   if (WIFSIGNALED(status)) {
     return {EncodeStatus::ExitStatus,
             withOutput(QStringLiteral("%1 was ended by signal %2.").arg(name, QString::number(WTERMSIG(status))))};
@@ -170,14 +278,20 @@ EncodeResult EncoderProcess::Impl::Wait(bool quietly) {
     return {EncodeStatus::ExitStatus,
             withOutput(QStringLiteral("%1 ended with exit status %2.").arg(name, QString::number(WEXITSTATUS(status))))};
   }
-  if (BrokenPipe) {
+  // An exit with 0 that left input unread has silently dropped the end of the audio.
+  if (EndedEarly || UnreadBytes > 0) {
     return {EncodeStatus::BrokenPipe, withOutput(QStringLiteral("%1 stopped reading its input early.").arg(name))};
   }
-  if (Stalled) {
-    return {EncodeStatus::WriteFailed, withOutput(QStringLiteral("%1 stopped taking its input.").arg(name))};
-  }
   if (WriteError != 0) {
-    return {EncodeStatus::WriteFailed, QStringLiteral("Writing to %1 failed: %2").arg(name, ErrnoText(WriteError))};
+    return {EncodeStatus::WriteFailed, QStringLiteral("Writing to %1 failed: %2").arg(name, core::SystemErrorText(WriteError))};
+  }
+  if (!OutputPath.isEmpty()) {
+    const core::PathInfo info = core::StatPath(OutputPath);
+    const QString file = core::DisplayFileName(core::FileNameOfPath(OutputPath));
+    if (!info.IsRegularFile) {
+      return {EncodeStatus::NoOutput, withOutput(QStringLiteral("%1 ended without writing %2.").arg(name, file))};
+    }
+    if (info.Size == 0) return {EncodeStatus::NoOutput, withOutput(QStringLiteral("%1 left %2 empty.").arg(name, file))};
   }
   return {};
 }
@@ -193,18 +307,19 @@ EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
   auto fail = [](QString why) { return EncoderStartResult{nullptr, {EncodeStatus::StartFailed, std::move(why)}}; };
   if (start.Program.isEmpty()) return fail(QStringLiteral("No program to start."));
   if (start.SampleRate <= 0 || start.Channels <= 0) return fail(QStringLiteral("No audio format."));
-  if (!start.WorkingDirectory.isEmpty() && !QFileInfo(start.WorkingDirectory).isDir()) {
-    return fail(QStringLiteral("The folder %1 does not exist.").arg(start.WorkingDirectory));
+  if (!start.WorkingDirectory.isEmpty() && !core::StatPath(start.WorkingDirectory).IsDirectory) {
+    return fail(QStringLiteral("The folder %1 does not exist.").arg(core::DisplayFileName(start.WorkingDirectory)));
   }
 
   // With a working folder the child changes folder before exec: a relative path must be
-  // made absolute first so that it names the same file.
-  QByteArray program = QFile::encodeName(start.Program);
-  const bool hasSlash = program.contains('/');
-  if (hasSlash) program = QFile::encodeName(QFileInfo(start.Program).absoluteFilePath());
+  // made absolute first so that it names the same file. Every name goes over as its bytes.
+  const bool hasSlash = start.Program.contains(u'/');
+  const QString currentDir = core::CurrentDirectory();
+  QByteArray program = core::EncodeFileName(
+      hasSlash ? QDir::cleanPath(QDir(currentDir).absoluteFilePath(start.Program)) : start.Program);
   std::vector<QByteArray> args;
   args.push_back(program);
-  for (const QString& a : start.Arguments) args.push_back(a.toUtf8());
+  for (const QString& a : start.Arguments) args.push_back(core::EncodeFileName(a));
   std::vector<char*> argv;
   for (QByteArray& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -212,16 +327,16 @@ EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
   std::vector<char*> envp;
   for (QByteArray& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const QByteArray workDir = QFile::encodeName(start.WorkingDirectory);
+  const QByteArray workDir = core::EncodeFileName(start.WorkingDirectory);
 
   int inPipe[2];
   int outPipe[2];
-  if (::pipe2(inPipe, O_CLOEXEC) != 0) return fail(ErrnoText(errno));
+  if (::pipe2(inPipe, O_CLOEXEC) != 0) return fail(core::SystemErrorText(errno));
   if (::pipe2(outPipe, O_CLOEXEC) != 0) {
     const int e = errno;
     ::close(inPipe[0]);
     ::close(inPipe[1]);
-    return fail(ErrnoText(e));
+    return fail(core::SystemErrorText(e));
   }
 
   posix_spawn_file_actions_t actions;
@@ -240,38 +355,50 @@ EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
   sigset_t noMask;
   sigemptyset(&noMask);
   posix_spawnattr_setsigmask(&attr, &noMask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own: the run decides when it ends (a terminal's Ctrl+C reaches only us), and
+  // stopping it reaches whatever it started.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   pid_t pid = -1;
   const int rc = hasSlash ? posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), envp.data())
                           : posix_spawnp(&pid, program.constData(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  const int readEnd = rc == 0 ? ::fcntl(inPipe[0], F_DUPFD_CLOEXEC, 3) : -1;
   ::close(inPipe[0]);
   ::close(outPipe[1]);
   if (rc != 0) {
     ::close(inPipe[1]);
     ::close(outPipe[0]);
-    return fail(QStringLiteral("Cannot start %1: %2").arg(start.Program, ErrnoText(rc)));
+    return fail(QStringLiteral("Cannot start %1: %2").arg(core::DisplayFileName(start.Program), core::SystemErrorText(rc)));
   }
 
   auto impl = std::make_unique<Impl>();
   impl->Program = start.Program;
   impl->Pid = pid;
   impl->Input = inPipe[1];
+  impl->InputReadEnd = readEnd;
+  impl->CancelRequested = start.CancelRequested;
+  impl->StallTimeoutMs = start.StallTimeoutMs;
+  impl->ExitTimeoutMs = start.ExitTimeoutMs;
+  if (!start.OutputFile.isEmpty()) {
+    const QString folder = start.WorkingDirectory.isEmpty() ? currentDir : start.WorkingDirectory;
+    impl->OutputPath = QDir::cleanPath(QDir(folder).absoluteFilePath(start.OutputFile));
+  }
   ::fcntl(impl->Input, F_SETFL, ::fcntl(impl->Input, F_GETFL) | O_NONBLOCK);
   Impl* d = impl.get();
   const int outFd = outPipe[0];
   impl->Reader = std::thread([d, outFd] {
     constexpr auto kLeftoverTime = std::chrono::seconds(2);
     char buf[4096];
-    std::optional<std::chrono::steady_clock::time_point> stopAt;
+    std::optional<Clock::time_point> stopAt;
     while (true) {
       // Once the program has ended, everything it wrote is already in the pipe: read until it
       // is empty, not until every other holder of its write end has closed it too.
       const bool ended = d->ProgramEnded.load();
-      if (ended && !stopAt) stopAt = std::chrono::steady_clock::now() + kLeftoverTime;
-      if (stopAt && std::chrono::steady_clock::now() >= *stopAt) break;
+      if (ended && !stopAt) stopAt = Clock::now() + kLeftoverTime;
+      if (stopAt && Clock::now() >= *stopAt) break;
       pollfd fd{outFd, POLLIN, 0};
       const int ready = ::poll(&fd, 1, ended ? 0 : 50);
       if (ready < 0 && errno == EINTR) continue;

@@ -15,6 +15,8 @@ enum class EncodeStatus {
   ExitStatus,   // the program ended with a non-zero status or by a signal, or did not end
   BrokenPipe,   // the program stopped reading before all audio was written: output truncated
   WriteFailed,  // writing the output failed (disk full, file too big, encoder stuck)
+  NoOutput,     // the program ended well but left no output file, or an empty one
+  Cancelled,    // the run was cancelled while the program ran; it has been stopped
 };
 
 struct EncodeResult {

@@ -1,5 +1,8 @@
 #include "audio/preview_controller.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
 
 #include "audio/decoding_stream.h"
@@ -29,12 +32,10 @@ PreviewController::PreviewController(OutputFactory outputFactory, QObject* paren
 PreviewController::~PreviewController() = default;
 
 void PreviewController::Load(const QString& filePath, std::uint32_t sampleRate, std::uint32_t durationSeconds) {
-  m_fileName = filePath;
-  m_sampleRate = sampleRate;
-  m_duration = durationSeconds;
+  m_item = {filePath, sampleRate, durationSeconds};
 }
 
-void PreviewController::Unload() { m_fileName.clear(); }
+void PreviewController::Unload() { m_item.FileName.clear(); }
 
 bool PreviewController::IsActive() const { return m_player && m_player->IsActive(); }
 
@@ -51,15 +52,16 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   m_player.reset();
   SetState(PlayState::Stopped);
 
-  OpenResult opened = DecodingStream::Open(m_fileName);
-  if (!opened.Stream) return core::Message(core::MessageId::CannotStartPlayback).arg(m_fileName);
+  OpenResult opened = DecodingStream::Open(m_item.FileName);
+  if (!opened.Stream) return core::Message(core::MessageId::CannotStartPlayback).arg(m_item.FileName);
   std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
   if (!stream) return core::Message(core::MessageId::CannotCreateTempoStream);
 
   // The item's own rate is what its values are measured against; the stream's, should the
   // item not know it.
-  m_streamRate = m_sampleRate > 0 ? m_sampleRate : std::uint32_t(stream->SampleRate());
+  m_streamRate = m_item.SampleRate > 0 ? m_item.SampleRate : std::uint32_t(stream->SampleRate());
   m_timeStretch = settings;
+  m_speeds = speeds;
   // Given before the playback exists, so that its first block already has them.
   stream->SetParameters(ParametersFor(speeds));
   PlaybackOpenResult created = Playback::Create(std::move(stream), m_outputFactory ? m_outputFactory() : nullptr);
@@ -67,10 +69,10 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   m_player = std::move(created.Player);
 
   const double volume = m_volumePercent / 100.0;
-  m_player->SetVolume(m_duration != 0 ? 0.0 : volume);
+  m_player->SetVolume(m_item.Duration != 0 ? 0.0 : volume);
   // Asked for before the first block is played, the fade-in begins with the first sample
   // heard, however late this thread gets to it.
-  if (m_duration > 0) m_player->SlideVolume(volume, kFadeMs);
+  if (m_item.Duration > 0) m_player->SlideVolume(volume, kFadeMs);
   m_player->Play();
   SetState(PlayState::Playing);
   m_progressTimer.start();
@@ -98,6 +100,15 @@ void PreviewController::Stop() {
   if (m_player) m_player->SlideVolume(-1, kFadeMs);
 }
 
+void PreviewController::StopAndWaitForFade() {
+  if (!IsActive()) return;
+  Stop();
+  // The fade is the playback's own; wait for it, but never long.
+  QElapsedTimer waited;
+  waited.start();
+  while (IsActive() && waited.elapsed() < kFadeMs * 3) QThread::msleep(5);
+}
+
 void PreviewController::Seek(std::uint32_t seconds) {
   if (m_player) m_player->Seek(double(seconds));
 }
@@ -108,7 +119,9 @@ void PreviewController::SetVolume(int percent) {
 }
 
 void PreviewController::SetSpeeds(const core::SpeedValues& speeds) {
-  if (IsActive()) m_player->SetParameters(ParametersFor(speeds));
+  if (!IsActive()) return;
+  m_speeds = speeds;
+  m_player->SetParameters(ParametersFor(speeds));
 }
 
 void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings) {
@@ -141,15 +154,23 @@ void PreviewController::SetState(PlayState state) {
   Q_EMIT StateChanged(state);
 }
 
-void PreviewController::ProgressTick() { Q_EMIT PositionChanged(PositionSeconds()); }
+void PreviewController::ProgressTick() {
+  if (m_player) Q_EMIT PositionChanged(PositionSeconds());
+}
 
 void PreviewController::StopDetectionTick() {
-  if (IsActive()) return;
+  // A device that went away leaves the playback active forever: that is an end too.
+  if (!m_player) return;
+  const bool lost = m_player->OutputLost();
+  if (m_player->IsActive() && !lost) return;
   m_progressTimer.stop();
   m_stopDetectionTimer.stop();
   m_player.reset();
   SetState(PlayState::Stopped);
   Q_EMIT Ended();
+  // Last, with the timers off: a box shown from here turns the event loop, which must find
+  // nothing to redo.
+  if (lost) Q_EMIT DeviceLost(core::Message(core::MessageId::PlaybackDeviceLost));
 }
 
 }  // namespace vt::audio

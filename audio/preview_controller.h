@@ -2,7 +2,8 @@
 // The preview of one list item, over a Playback: builds the item's tempo stream and output,
 // starts with a fade-in, pauses, resumes, stops with a 100 ms fade-out, seeks, sets the volume,
 // takes live changes of the speed values, and reports the position every 300 ms and the end
-// (seen within 100 ms). Widgets only forward intent to it and show what it reports.
+// (seen within 100 ms), also the end of a device that went away. Widgets only forward intent
+// to it and show what it reports.
 // GUI thread; the sound is made on the Playback's own threads.
 
 #include <QObject>
@@ -22,6 +23,13 @@ namespace vt::audio {
 
 class Playback;
 
+// The file the preview plays.
+struct PreviewState {
+  QString FileName;              // empty when no file is loaded
+  std::uint32_t SampleRate = 0;  // Hz, the file's own
+  std::uint32_t Duration = 0;    // whole seconds; 0 when unknown
+};
+
 class PreviewController : public QObject {
   Q_OBJECT
 
@@ -39,9 +47,10 @@ class PreviewController : public QObject {
   // plays or fades goes on until its end is seen.
   void Load(const QString& filePath, std::uint32_t sampleRate, std::uint32_t durationSeconds);
   void Unload();  // FileName becomes empty
-  [[nodiscard]] const QString& FileName() const { return m_fileName; }
-  [[nodiscard]] std::uint32_t SampleRate() const { return m_sampleRate; }
-  [[nodiscard]] std::uint32_t Duration() const { return m_duration; }
+  [[nodiscard]] const PreviewState& Item() const { return m_item; }
+  [[nodiscard]] const QString& FileName() const { return m_item.FileName; }
+  [[nodiscard]] std::uint32_t SampleRate() const { return m_item.SampleRate; }
+  [[nodiscard]] std::uint32_t Duration() const { return m_item.Duration; }
 
   [[nodiscard]] PlayState State() const { return m_state; }
   // A stream exists and is playing, paused or fading out.
@@ -59,6 +68,9 @@ class PreviewController : public QObject {
   void Resume();
   // Fades out over 100 ms and stops; the end detection then frees the stream (Ended).
   void Stop();
+  // Stop, and return once the fade has been played (300 ms at the most), so that what comes
+  // next (a conversion) is not heard over it. Nothing while not active.
+  void StopAndWaitForFade();
   // Continues from that second of the file, also while paused.
   void Seek(std::uint32_t seconds);
 
@@ -69,6 +81,8 @@ class PreviewController : public QObject {
   // Live changes of the playing stream; nothing while not active. The time-stretch settings
   // given here also hold for the next Start.
   void SetSpeeds(const core::SpeedValues& speeds);
+  // The values the playing stream was last made for (by Start or SetSpeeds).
+  [[nodiscard]] const core::SpeedValues& Speeds() const { return m_speeds; }
   void SetTimeStretch(const core::TimeStretchSettings& settings);
   // The parameters the playing stream was last given (defaults while not active).
   [[nodiscard]] StretchParameters Parameters() const;
@@ -82,6 +96,11 @@ class PreviewController : public QObject {
   // seconds * 100 / duration in unsigned 32-bit arithmetic, truncated; 0 for a duration of 0.
   [[nodiscard]] static std::uint32_t Percent(std::uint32_t seconds, std::uint32_t duration);
 
+  // What the two timers do, also callable at a moment of the caller's choosing: report the
+  // position (nothing without a stream), and free a stream that has ended or lost its device.
+  void ProgressTick();
+  void StopDetectionTick();
+
  Q_SIGNALS:
   // The progress tick: every 300 ms while playing, once when pausing.
   void PositionChanged(std::uint32_t seconds);
@@ -89,20 +108,20 @@ class PreviewController : public QObject {
   // The end of the file was played, or Stop's fade has finished: the stream is freed and the
   // state is Stopped. A paused stream stays active and does not end.
   void Ended();
+  // Right after Ended when the output's device went away during playback: the text of the
+  // "Error" box that says so.
+  void DeviceLost(const QString& message);
 
  private:
   void SetState(PlayState state);
-  void ProgressTick();
-  void StopDetectionTick();
   [[nodiscard]] StretchParameters ParametersFor(const core::SpeedValues& speeds) const;
 
   OutputFactory m_outputFactory;
   std::unique_ptr<Playback> m_player;
   QTimer m_progressTimer;
   QTimer m_stopDetectionTimer;
-  QString m_fileName;
-  std::uint32_t m_sampleRate = 0;
-  std::uint32_t m_duration = 0;
+  PreviewState m_item;
+  core::SpeedValues m_speeds;
   int m_volumePercent = 100;
   PlayState m_state = PlayState::Stopped;
   core::TimeStretchSettings m_timeStretch;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "core/file_system.h"
+
 extern "C" {
 #include <libavutil/dict.h>
 }
@@ -22,8 +24,8 @@ std::uint32_t ReadLe32(const std::uint8_t* p) {
 // directly: FFmpeg renames some keys and keeps no original spelling.
 QByteArray ReadVorbisCommentPacket(const QString& path) {
   constexpr qint64 kMaxBytes = 64 << 20;  // cover art may make the packet big; garbage may not
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  if (!core::OpenFile(file, path, QIODevice::ReadOnly)) return {};
   std::uint32_t serial = 0;
   bool haveSerial = false;
   int packetIndex = 0;
@@ -123,8 +125,8 @@ void AppendDictionary(const AVDictionary* dict, bool windowsMediaKeys, QStringLi
 
 // The raw tag blocks at the two ends of the file.
 void ReadId3Blocks(const QString& path, std::int64_t fileSize, TagSources& tags) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
+  QFile file;
+  if (!core::OpenFile(file, path, QIODevice::ReadOnly)) return;
   const QByteArray head = file.read(10);
   if (head.size() == 10 && head.startsWith("ID3")) {
     const auto* h = reinterpret_cast<const std::uint8_t*>(head.constData());

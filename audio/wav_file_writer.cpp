@@ -1,11 +1,15 @@
 #include "audio/wav_file_writer.h"
 
-#include <QFile>
-
 #include <bit>
+#include <cerrno>
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "audio/wav_header.h"
+#include "core/file_name_bytes.h"
+#include "core/file_system.h"
 
 namespace vt::audio {
 
@@ -14,10 +18,29 @@ static_assert(std::endian::native == std::endian::little, "PCM is written as it 
 namespace {
 // The header's sizes are 32-bit: the RIFF size counts 36 header bytes plus the data.
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+
+// Writes all of it at offset (or at the current position when offset is negative); errno of a
+// failure, 0 when all was written. Unbuffered, so that the failure is the system's own reason
+// (a full disk, a file too big) and not a buffer's later guess.
+int WriteAll(int fd, const void* data, std::size_t size, off_t offset = -1, std::size_t* written = nullptr) {
+  const auto* p = static_cast<const char*>(data);
+  if (written != nullptr) *written = 0;
+  while (size > 0) {
+    const ssize_t n = offset < 0 ? ::write(fd, p, size) : ::pwrite(fd, p, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    p += n;
+    size -= std::size_t(n);
+    if (written != nullptr) *written += std::size_t(n);
+    if (offset >= 0) offset += n;
+  }
+  return 0;
 }
+}  // namespace
 
 struct WavFileWriter::Impl {
-  QFile File;
+  QString Path;
+  int Fd = -1;
   int Rate = 0;
   int ChannelCount = 0;
   std::uint64_t DataBytes = 0;
@@ -28,10 +51,12 @@ struct WavFileWriter::Impl {
     if (Failure.Ok()) Failure = {status, why};
     return false;
   }
-  bool WriteHeader() {
+  QString CannotWrite(int error) const {
+    return QStringLiteral("Cannot write %1: %2").arg(core::DisplayFileName(Path), core::SystemErrorText(error));
+  }
+  int WriteHeader() const {
     const auto header = detail::WavHeader(Rate, ChannelCount, std::uint32_t(DataBytes));
-    return File.seek(0) && File.write(reinterpret_cast<const char*>(header.data()), qint64(header.size())) ==
-                               qint64(header.size());
+    return WriteAll(Fd, header.data(), header.size(), 0);
   }
 };
 
@@ -46,14 +71,24 @@ WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int chann
     return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("No audio format.")}};
   }
   auto impl = std::make_unique<Impl>();
-  impl->File.setFileName(path);
+  impl->Path = path;
   impl->Rate = sampleRate;
   impl->ChannelCount = channels;
-  if (!impl->File.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("Cannot create %1: %2").arg(path, impl->File.errorString())}};
+  const QByteArray name = core::EncodeFileName(path);
+  impl->Fd = name.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (impl->Fd < 0) {
+    const int error = name.isEmpty() ? ENOENT : errno;
+    return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("Cannot create %1: %2")
+                                                     .arg(core::DisplayFileName(path), core::SystemErrorText(error))}};
   }
-  if (!impl->WriteHeader()) {
-    return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, impl->File.errorString())}};
+  // The data follows the header, which is rewritten with the sizes at the end.
+  const auto header = detail::WavHeader(sampleRate, channels, 0);
+  if (const int error = WriteAll(impl->Fd, header.data(), header.size()); error != 0) {
+    const QString why = impl->CannotWrite(error);
+    ::close(impl->Fd);
+    impl->Fd = -1;
+    impl->Finished = true;
+    return {nullptr, {EncodeStatus::WriteFailed, why}};
   }
   return {std::unique_ptr<WavFileWriter>(new WavFileWriter(std::move(impl))), {}};
 }
@@ -65,10 +100,12 @@ bool WavFileWriter::Write(const std::int16_t* samples, std::size_t count) {
   if (d.DataBytes + bytes > kMaxDataBytes) {
     return d.Fail(EncodeStatus::WriteFailed, QStringLiteral("The WAV file would grow past 4 GiB."));
   }
-  if (d.File.write(reinterpret_cast<const char*>(samples), qint64(bytes)) != qint64(bytes)) {
-    return d.Fail(EncodeStatus::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(d.File.fileName(), d.File.errorString()));
-  }
-  d.DataBytes += bytes;
+  std::size_t written = 0;
+  const int error = WriteAll(d.Fd, samples, std::size_t(bytes), -1, &written);
+  // The header counts whole frames of what reached the file.
+  const std::size_t frame = std::size_t(d.ChannelCount) * 2;
+  d.DataBytes += written / frame * frame;
+  if (error != 0) return d.Fail(EncodeStatus::WriteFailed, d.CannotWrite(error));
   return true;
 }
 
@@ -77,10 +114,9 @@ EncodeResult WavFileWriter::Finish() {
   if (d.Finished) return {EncodeStatus::WriteFailed, QStringLiteral("Finished twice.")};
   d.Finished = true;
   // The sizes describe what was written, also after a failure, so the file stays readable.
-  if (!d.WriteHeader() || !d.File.flush()) {
-    d.Fail(EncodeStatus::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(d.File.fileName(), d.File.errorString()));
-  }
-  d.File.close();
+  if (const int error = d.WriteHeader(); error != 0) d.Fail(EncodeStatus::WriteFailed, d.CannotWrite(error));
+  if (::close(d.Fd) != 0) d.Fail(EncodeStatus::WriteFailed, d.CannotWrite(errno));
+  d.Fd = -1;
   return d.Failure;
 }
 

@@ -15,6 +15,7 @@
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
 #include "conversion/progress_math.h"
+#include "core/file_name_bytes.h"
 #include "core/file_path.h"
 #include "core/message_table.h"
 
@@ -72,6 +73,10 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   start.WorkingDirectory = output.Folder;
   start.SampleRate = sampleRate;
   start.Channels = channels;
+  start.OutputFile = output.Name;
+  // An encoder that keeps the run waiting (a full pipe, the wait for its end) must not hold up a
+  // cancel: the wait looks at it as the loop does between blocks.
+  start.CancelRequested = [&context] { return !context.State.ContinueFlag.load(); };
   auto started = audio::EncoderProcess::Start(start);
   failure = started.Failure.Detail;
   return std::move(started.Process);
@@ -179,9 +184,14 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
     return skipped();
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
-  return {ItemOutcome::Converted,
-          PlaylistEntry(base, output.Folder, output.Name,
-                        options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty())};
+  const QString entry = PlaylistEntry(base, output.Folder, output.Name,
+                                      options.PreserveDirStruct && !context.State.CommonSourceDir.isEmpty());
+  // A line break in a name would split its playlist line into two lines naming nothing.
+  if (entry.contains(u'\n') || entry.contains(u'\r')) {
+    Warn(frontEnd, core::Message(core::MessageId::PlaylistLineBreak).arg(core::DisplayFileName(output.Folder + output.Name)));
+    return {ItemOutcome::Converted, std::nullopt};
+  }
+  return {ItemOutcome::Converted, entry};
 }
 
 }  // namespace vt::conversion

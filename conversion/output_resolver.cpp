@@ -1,13 +1,9 @@
 #include "conversion/output_resolver.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 #include "conversion/output_naming.h"
 #include "core/file_path.h"
+#include "core/file_system.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -17,17 +13,14 @@ using Verdict = ResolvedOutput::Verdict;
 
 // A dangling link counts as a file: it would be followed when the output is written.
 bool Exists(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
+  const core::PathInfo info = core::StatPath(path);
+  return info.Exists || info.IsSymLink;
 }
-
-std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 // True when path is (or is a link to, or a hard link of) a source file of the run.
 bool IsSourceOfRun(const QString& path, const std::vector<core::AudioFileItem>& items) {
   for (const auto& item : items) {
-    std::error_code error;
-    if (std::filesystem::equivalent(FsPath(path), FsPath(item.FilePath), error)) return true;
+    if (core::SameFile(path, item.FilePath)) return true;
   }
   return false;
 }
@@ -43,7 +36,7 @@ Verdict Replace(const QString& path, const std::vector<core::AudioFileItem>& ite
     Warn(frontEnd, core::MessageId::OutputIsSource, path);
     return Verdict::Skip;
   }
-  if (!QFile::remove(path)) {
+  if (!core::RemoveFile(path)) {
     Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
     return Verdict::Skip;
   }
@@ -59,7 +52,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
   ResolvedOutput result;
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   result.Folder = OutputFolder(base, item.FileDir, options.PreserveDirStruct, state.CommonSourceDir);
-  if (result.Folder != base && !QDir().mkpath(result.Folder)) {
+  if (result.Folder != base && !core::MakePath(result.Folder)) {
     Warn(frontEnd, core::MessageId::CannotCreateDirectory, result.Folder);
     return result;
   }

@@ -51,6 +51,14 @@ void ForEachLine(const Sequence& s, Add add) {
   }
 }
 
+// An editor or a careless script may have put byte-order marks before the one that selects the
+// encoding; they are no part of the first line's text, which would otherwise name no section.
+QString WithoutMarks(QString text) {
+  qsizetype n = 0;
+  while (n < text.size() && text[n] == QChar(0xFEFF)) ++n;
+  return n == 0 ? text : text.mid(n);
+}
+
 }  // namespace
 
 IniFile IniFile::FromBytes(const QByteArray& bytes) {
@@ -60,7 +68,7 @@ IniFile IniFile::FromBytes(const QByteArray& bytes) {
     QByteArray body = bytes.mid(2);
     if (body.size() % 2 != 0) body.chop(1);  // a truncated last code unit cannot be read
     QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(body);
+    const QString text = WithoutMarks(decoder(body));
     ForEachLine(text, [&](qsizetype start, qsizetype length, qsizetype endLength) {
       file.m_lines.push_back({text.mid(start, length), text.mid(start + length, endLength), std::nullopt});
     });
@@ -75,7 +83,8 @@ IniFile IniFile::FromBytes(const QByteArray& bytes) {
   ForEachLine(body, [&](qsizetype start, qsizetype length, qsizetype endLength) {
     const QByteArray raw = body.mid(start, length);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    file.m_lines.push_back({decoder(raw), QString::fromLatin1(body.mid(start + length, endLength)), raw});
+    const QString text = start == 0 ? WithoutMarks(decoder(raw)) : decoder(raw);
+    file.m_lines.push_back({text, QString::fromLatin1(body.mid(start + length, endLength)), raw});
   });
   return file;
 }

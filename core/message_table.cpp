@@ -57,6 +57,12 @@ QString Message(MessageId id) {
     case MessageId::ReplacePrompt:
       return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
     case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
+    case MessageId::PathsTooLong:
+      return QStringLiteral("These paths are longer than the system allows (4095 bytes), therefore were not "
+                            "included in the list:\r\n%1");
+    case MessageId::PlaylistLineBreak:
+      return QStringLiteral("The name of '%1' holds a line break, which would break its line in the playlist; "
+                            "it was left out of the playlist.");
     case MessageId::ProgressLineFiles: return QStringLiteral("%1  file %2%  overall %3%  files in progress %4");
     case MessageId::TimeStretchLimited:
       return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "

@@ -42,6 +42,8 @@ enum class MessageId {
   ReplaceNotAsked,
   ReplacePrompt,
   ProgressLine,
+  PathsTooLong,
+  PlaylistLineBreak,
   ProgressLineFiles,
   TimeStretchLimited,
 

@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <QDir>
-#include <QFile>
+#include <climits>
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <memory>
@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_name_bytes.h"
 #include "core/file_path.h"
+#include "core/file_system.h"
 #include "core/supported_audio_file.h"
 
 namespace vt::core {
@@ -32,8 +34,9 @@ using FolderId = std::pair<dev_t, ino_t>;
 
 class Walk {
  public:
-  Walk(const QString& mask, bool recursive, const ScanVisit& visit, int userValue, QStringList& list)
-      : m_recursive(recursive), m_visit(visit), m_userValue(userValue), m_list(list) {
+  Walk(const QString& mask, bool recursive, const ScanVisit& visit, int userValue, QStringList& list,
+       QStringList* tooLong)
+      : m_recursive(recursive), m_visit(visit), m_userValue(userValue), m_list(list), m_tooLong(tooLong) {
     if (!mask.isEmpty() && mask != QLatin1String("*.*") && mask != QLatin1String("*")) {
       m_mask = QRegularExpression(
           QRegularExpression::wildcardToRegularExpression(mask),
@@ -43,7 +46,8 @@ class Walk {
 
   // Returns false when the visit callback ended the walk.
   bool Folder(const QString& folder) {
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QByteArray encoded = EncodeFileName(folder);
+    if (encoded.size() >= PATH_MAX) return TooLong(folder);
     struct stat st {};
     if (stat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
     const FolderId id{st.st_dev, st.st_ino};
@@ -55,6 +59,15 @@ class Walk {
 
     for (const Listed& e : entries) {
       if (e.Entry.IsDirectory || !Matches(e.Entry.Name)) continue;
+      // The system takes no longer path: such a file cannot be opened, and says so.
+      if (encoded.size() + e.Encoded.size() >= PATH_MAX) {
+        // Only what the caller would have taken.
+        QStringList taken;
+        const bool goOn = m_visit(folder, e.Entry, m_userValue, taken);
+        if (!taken.isEmpty()) TooLong(folder + e.Entry.Name);
+        if (!goOn) return false;
+        continue;
+      }
       if (!m_visit(folder, e.Entry, m_userValue, m_list)) return false;
     }
     if (!m_recursive) return true;
@@ -80,12 +93,17 @@ class Walk {
         const QByteArray full = folder + name;
         isDir = stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
       }
-      out.push_back({name, {QFile::decodeName(name), isDir}});
+      out.push_back({name, {DecodeFileName(name), isDir}});
     }
     std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) {
       const int c = QString::compare(a.Entry.Name, b.Entry.Name, Qt::CaseInsensitive);
       return c != 0 ? c < 0 : a.Encoded < b.Encoded;
     });
+    return true;
+  }
+
+  bool TooLong(const QString& path) {
+    if (m_tooLong != nullptr) m_tooLong->append(path);
     return true;
   }
 
@@ -95,6 +113,7 @@ class Walk {
   const ScanVisit& m_visit;
   int m_userValue;
   QStringList& m_list;
+  QStringList* m_tooLong;
   std::optional<QRegularExpression> m_mask;  // none = every name
   std::vector<FolderId> m_path;
 };
@@ -102,9 +121,9 @@ class Walk {
 }  // namespace
 
 void ScanFolder(const QString& folder, const QString& mask, bool recursive, const ScanVisit& visit,
-                int userValue, QStringList& list) {
-  const QString start = WithTrailingSlash(folder.isEmpty() ? QDir::currentPath() : folder);
-  Walk(mask, recursive, visit, userValue, list).Folder(start);
+                int userValue, QStringList& list, QStringList* tooLong) {
+  const QString start = WithTrailingSlash(folder.isEmpty() ? CurrentDirectory() : folder);
+  Walk(mask, recursive, visit, userValue, list, tooLong).Folder(start);
 }
 
 ScanVisit SupportedAudioFileCollector(bool wmaSupported) {
@@ -114,9 +133,9 @@ ScanVisit SupportedAudioFileCollector(bool wmaSupported) {
   };
 }
 
-QStringList ScanForSupportedAudioFiles(const QString& folder, bool wmaSupported) {
+QStringList ScanForSupportedAudioFiles(const QString& folder, bool wmaSupported, QStringList* tooLong) {
   QStringList found;
-  ScanFolder(folder, QStringLiteral("*.*"), true, SupportedAudioFileCollector(wmaSupported), 0, found);
+  ScanFolder(folder, QStringLiteral("*.*"), true, SupportedAudioFileCollector(wmaSupported), 0, found, tooLong);
   return found;
 }
 

@@ -23,15 +23,18 @@ using ScanVisit =
 // its subfolders, depth first; both in name order ignoring case (ties by byte order).
 // mask is a wildcard pattern for file names, any letter case; empty and "*.*" match every
 // name. Symbolic links are followed, but a folder already on the current path of the walk
-// is not entered again. Folders that cannot be listed are skipped silently.
+// is not entered again. Folders that cannot be listed are skipped silently; files and folders
+// whose path is too long for the system (4096 bytes with its end) are skipped and, when tooLong
+// is given, appended to it.
 void ScanFolder(const QString& folder, const QString& mask, bool recursive, const ScanVisit& visit,
-                int userValue, QStringList& list);
+                int userValue, QStringList& list, QStringList* tooLong = nullptr);
 
 // The visit callback every caller uses: appends folder + name when IsSupportedAudioFile
 // accepts the name; always goes on.
 [[nodiscard]] ScanVisit SupportedAudioFileCollector(bool wmaSupported);
 
-// ScanFolder(folder, "*.*", recursive, SupportedAudioFileCollector, 0, a fresh list).
-[[nodiscard]] QStringList ScanForSupportedAudioFiles(const QString& folder, bool wmaSupported);
+// ScanFolder(folder, "*.*", recursive, SupportedAudioFileCollector, 0, a fresh list, tooLong).
+[[nodiscard]] QStringList ScanForSupportedAudioFiles(const QString& folder, bool wmaSupported,
+                                                     QStringList* tooLong = nullptr);
 
 }  // namespace vt::core

@@ -1,22 +1,16 @@
 #include "ui/preview_panel.h"
 
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include "audio/decoding_stream.h"
-#include "audio/playback.h"
-#include "audio/stretch_parameters.h"
-#include "audio/tempo_stream.h"
+#include <algorithm>
+
 #include "core/audio_file_item.h"
 #include "core/front_end.h"
 #include "core/list_column_texts.h"
-#include "core/message_table.h"
-#include "core/number_text.h"
 #include "core/preferences.h"
 #include "ui/panel_state.h"
 #include "ui/program_slider_move.h"
@@ -26,10 +20,6 @@
 namespace vt::ui {
 
 namespace {
-
-constexpr int kProgressMs = 300;
-constexpr int kStopDetectionMs = 100;
-constexpr int kFadeMs = 100;
 
 struct ButtonLook {
   const char* Caption;
@@ -49,8 +39,7 @@ QLabel* CentredLabel(const char* name, QWidget* parent) {
 }
 
 QString ProgressText(std::uint32_t seconds, std::uint32_t duration) {
-  // Whole seconds times 100 in 32 bits, truncated, as the position slider's own arithmetic.
-  const std::uint32_t percent = duration == 0 ? 0 : std::uint32_t(seconds * 100u) / duration;
+  const std::uint32_t percent = audio::PreviewController::Percent(seconds, duration);
   return QStringLiteral("Previewing: %1/%2 (%3%)")
       .arg(core::SecondsToTimeText(seconds), core::SecondsToTimeText(duration))
       .arg(percent);
@@ -59,7 +48,11 @@ QString ProgressText(std::uint32_t seconds, std::uint32_t duration) {
 }  // namespace
 
 PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& setup, QWidget* parent)
-    : QWidget(parent), m_state(state), m_speeds(speeds), m_setup(setup) {
+    : QWidget(parent),
+      m_state(state),
+      m_speeds(speeds),
+      m_setup(setup),
+      m_controller(setup.Output ? setup.Output : audio::CreateSdlAudioOutput) {
   setObjectName(QStringLiteral("pnPreview"));
   laPreviewing = CentredLabel("laPreviewing", this);
   trbTrackPos = new QSlider(Qt::Horizontal, this);
@@ -100,10 +93,9 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   layout->addWidget(laVolume);
   layout->addWidget(trbVolume);
 
-  tmrProgress.setInterval(kProgressMs);
-  tmrStopDetection.setInterval(kStopDetectionMs);
-  connect(&tmrProgress, &QTimer::timeout, this, &PreviewPanel::tmrProgressTimer);
-  connect(&tmrStopDetection, &QTimer::timeout, this, &PreviewPanel::tmrStopDetectionTimer);
+  connect(&m_controller, &audio::PreviewController::PositionChanged, this, &PreviewPanel::ShowPosition);
+  connect(&m_controller, &audio::PreviewController::Ended, this, &PreviewPanel::ResetControls);
+  connect(&m_controller, &audio::PreviewController::DeviceLost, this, &PreviewPanel::ShowError);
   connect(btPlayPause, &QPushButton::clicked, this, &PreviewPanel::btPlayPauseClick);
   connect(btStop, &QPushButton::clicked, this, &PreviewPanel::btStopClick);
   connect(trbTrackPos, &QSlider::valueChanged, this, &PreviewPanel::trbTrackPosChange);
@@ -111,14 +103,7 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   connect(&state, &PanelState::StopPreviewRequested, this, &PreviewPanel::StopBeforeConversion);
   // Time-stretch settings confirmed in the Settings dialog are heard at once in a playing file.
   connect(&state, &PanelState::TimeStretchSettingsChanged, this, [this] {
-    if (!m_player || !m_setup.Prefs) return;
-    audio::StretchParameters parameters = m_player->Parameters();
-    const core::TimeStretchSettings limited = audio::LimitedTimeStretch(m_setup.Prefs->TimeStretch());
-    parameters.SequenceMs = limited.SequenceLength;
-    parameters.SeekWindowMs = limited.SeekWindow;
-    parameters.OverlapMs = limited.OverlapLength;
-    parameters.Engine = limited.Engine;
-    m_player->SetParameters(parameters);
+    if (m_setup.Prefs) m_controller.SetTimeStretch(m_setup.Prefs->TimeStretch());
   });
 
   SetButtonState(ButtonState::Stopped);
@@ -128,11 +113,9 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
 
 PreviewPanel::~PreviewPanel() = default;
 
-bool PreviewPanel::IsActive() const { return m_player && m_player->IsActive(); }
+bool PreviewPanel::IsActive() const { return m_controller.IsActive(); }
 
-double PreviewPanel::PositionSeconds() const { return m_player ? m_player->PositionSeconds() : 0; }
-
-double PreviewPanel::SliderVolume() const { return trbVolume->value() / 100.0; }
+double PreviewPanel::PositionSeconds() const { return m_controller.ExactPositionSeconds(); }
 
 std::uint32_t PreviewPanel::TrackPosition() const { return std::uint32_t(std::max(0, trbTrackPos->value())); }
 
@@ -150,28 +133,39 @@ void PreviewPanel::SetButtonState(ButtonState state) {
 }
 
 void PreviewPanel::ShowProgress(std::uint32_t seconds) {
-  const QString text = ProgressText(seconds, m_preview.Duration);
+  const QString text = ProgressText(seconds, m_controller.Duration());
   laPreviewing->setText(text);
   trbTrackPos->setAccessibleDescription(text);
 }
 
-void PreviewPanel::LoadPreviewItem(const core::AudioFileItem& item) {
-  m_preview.FileName = item.FilePath;
-  m_preview.SampleRate = item.SampleRate;
-  m_preview.Duration = item.Duration;
-  m_state.SetCurrentFilePath(item.FilePath);
-  m_speeds.SetTempoScalingValue(item.TempoScaling);
-  m_speeds.SetPitchShiftingValue(item.PitchShifting);
-  m_speeds.SetPlaybackRateValue(item.PlaybackRate);
+void PreviewPanel::ShowPosition(std::uint32_t seconds) {
+  ShowProgress(seconds);
+  MoveSliderAsProgram(m_state.ValueInitOnly, trbTrackPos, int(seconds));
+}
+
+void PreviewPanel::ResetControls() {
   trbTrackPos->setEnabled(false);
   MoveSliderAsProgram(m_state.ValueInitOnly, trbTrackPos, 0);
-  trbTrackPos->setMaximum(int(std::min<std::uint32_t>(m_preview.Duration, INT32_MAX)));
+  trbTrackPos->setMaximum(int(std::min<std::uint32_t>(m_controller.Duration(), INT32_MAX)));
   ShowProgress(0);
   SetButtonState(ButtonState::Stopped);
 }
 
+void PreviewPanel::ShowError(const QString& text) {
+  if (m_setup.Messages) m_setup.Messages->ShowMessage(core::MessageKind::Error, text);
+}
+
+void PreviewPanel::LoadPreviewItem(const core::AudioFileItem& item) {
+  m_controller.Load(item.FilePath, item.SampleRate, item.Duration);
+  m_state.SetCurrentFilePath(item.FilePath);
+  m_speeds.SetTempoScalingValue(item.TempoScaling);
+  m_speeds.SetPitchShiftingValue(item.PitchShifting);
+  m_speeds.SetPlaybackRateValue(item.PlaybackRate);
+  ResetControls();
+}
+
 void PreviewPanel::ClearPreviewItem() {
-  m_preview.FileName.clear();
+  m_controller.Unload();
   m_state.SetCurrentFilePath({});
 }
 
@@ -179,121 +173,48 @@ void PreviewPanel::btPlayPauseClick() {
   switch (m_button) {
     case ButtonState::Stopped: Start(); break;
     case ButtonState::Playing:
-      tmrProgress.stop();
-      if (m_player) m_player->Pause();
-      tmrProgressTimer();
+      m_controller.Pause();  // reports the pause point
       SetButtonState(ButtonState::Paused);
       break;
     case ButtonState::Paused:
-      if (m_player) m_player->Play();
+      m_controller.Resume();
       SetButtonState(ButtonState::Playing);
-      tmrProgress.start();
       break;
   }
 }
 
 void PreviewPanel::Start() {
-  if (m_preview.FileName.isEmpty()) return;
-  // A fading player of the file before is done with; the new one replaces it.
-  m_player.reset();
-  audio::OpenResult opened = audio::DecodingStream::Open(m_preview.FileName);
-  if (!opened.Stream) {
-    if (m_setup.Messages) {
-      m_setup.Messages->ShowMessage(core::MessageKind::Error,
-                                    core::Message(core::MessageId::CannotStartPlayback).arg(m_preview.FileName));
-    }
+  if (m_controller.FileName().isEmpty()) return;
+  const core::SpeedValues speeds{m_speeds.GetTempoScalingValue(), m_speeds.GetPitchShiftingValue(),
+                                 m_speeds.GetPlaybackRateValue()};
+  const core::TimeStretchSettings settings = m_setup.Prefs ? m_setup.Prefs->TimeStretch() : core::TimeStretchSettings{};
+  const QString error = m_controller.Start(speeds, settings);
+  if (!error.isEmpty()) {
+    ShowError(error);
     return;
   }
-  std::unique_ptr<audio::TempoStream> stream = audio::TempoStream::Create(std::move(opened.Stream));
-  if (!stream) {
-    if (m_setup.Messages) {
-      m_setup.Messages->ShowMessage(core::MessageKind::Error, core::Message(core::MessageId::CannotCreateTempoStream));
-    }
-    return;
-  }
-  audio::StretchParameters parameters = stream->Parameters();
-  parameters.TempoPercent = m_speeds.GetTempoScalingValue();
-  parameters.PitchSemitones = m_speeds.GetPitchShiftingValue();
-  const double rate = m_speeds.GetPlaybackRateValue();
-  if (rate != 0) parameters.RateHz = double(audio::PlaybackFrequency(m_preview.SampleRate, rate));
-  parameters.PreventClick = true;
-  if (m_setup.Prefs) {
-    const core::TimeStretchSettings limited = audio::LimitedTimeStretch(m_setup.Prefs->TimeStretch());
-    parameters.SequenceMs = limited.SequenceLength;
-    parameters.SeekWindowMs = limited.SeekWindow;
-    parameters.OverlapMs = limited.OverlapLength;
-    parameters.Engine = limited.Engine;
-  }
-  stream->SetParameters(parameters);
-  std::unique_ptr<audio::AudioOutput> output = m_setup.Output ? m_setup.Output() : audio::CreateSdlAudioOutput();
-  audio::PlaybackOpenResult created = audio::Playback::Create(std::move(stream), std::move(output));
-  if (!created.Player) {
-    if (m_setup.Messages) {
-      m_setup.Messages->ShowMessage(core::MessageKind::Error,
-                                    core::Message(core::MessageId::PlaybackDeviceMissing).arg(created.Detail));
-    }
-    return;
-  }
-  m_player = std::move(created.Player);
-  const bool fadeIn = m_preview.Duration > 0;
-  m_player->SetVolume(fadeIn ? 0 : SliderVolume());
-  m_player->Play();
-  if (fadeIn) m_player->SlideVolume(SliderVolume(), kFadeMs);
   SetButtonState(ButtonState::Playing);
   trbTrackPos->setEnabled(true);
-  tmrProgress.start();
-  tmrStopDetection.start();
 }
 
-void PreviewPanel::btStopClick() {
-  tmrProgress.stop();
-  if (m_player) m_player->SlideVolume(-1, kFadeMs);
-}
+void PreviewPanel::btStopClick() { m_controller.Stop(); }
 
 void PreviewPanel::StopIfActive() {
   if (IsActive()) btStopClick();
 }
 
-void PreviewPanel::StopBeforeConversion() {
-  if (!IsActive()) return;
-  btStopClick();
-  // The fade is the player's; a conversion that starts right after should not be heard
-  // over it, so wait for the fade, but never long.
-  QElapsedTimer waited;
-  waited.start();
-  while (IsActive() && waited.elapsed() < kFadeMs * 3) QThread::msleep(5);
-}
+void PreviewPanel::StopBeforeConversion() { m_controller.StopAndWaitForFade(); }
 
-void PreviewPanel::tmrProgressTimer() {
-  if (!m_player) return;
-  const std::uint32_t seconds = std::uint32_t(std::max<std::int64_t>(0, core::RoundHalfEven(m_player->PositionSeconds())));
-  ShowProgress(seconds);
-  MoveSliderAsProgram(m_state.ValueInitOnly, trbTrackPos, int(seconds));
-}
+void PreviewPanel::tmrProgressTimer() { m_controller.ProgressTick(); }
 
-void PreviewPanel::tmrStopDetectionTimer() {
-  const bool lost = m_player && m_player->OutputLost();
-  if (IsActive() && !lost) return;
-  tmrProgress.stop();
-  tmrStopDetection.stop();
-  m_player.reset();
-  trbTrackPos->setEnabled(false);
-  MoveSliderAsProgram(m_state.ValueInitOnly, trbTrackPos, 0);
-  trbTrackPos->setMaximum(int(std::min<std::uint32_t>(m_preview.Duration, INT32_MAX)));
-  ShowProgress(0);
-  SetButtonState(ButtonState::Stopped);
-  // Last, with the timers off: the box turns the event loop, which must find nothing to redo.
-  if (lost && m_setup.Messages) {
-    m_setup.Messages->ShowMessage(core::MessageKind::Error, core::Message(core::MessageId::PlaybackDeviceLost));
-  }
-}
+void PreviewPanel::tmrStopDetectionTimer() { m_controller.StopDetectionTick(); }
 
 void PreviewPanel::trbTrackPosChange() {
   if (m_state.ValueInitOnly) {
     m_state.ValueInitOnly = false;
     return;
   }
-  if (m_player) m_player->Seek(double(TrackPosition()));
+  m_controller.Seek(TrackPosition());
   ShowProgress(TrackPosition());
 }
 
@@ -305,33 +226,22 @@ void PreviewPanel::trbVolumeChange() {
     m_state.ValueInitOnly = false;
     return;
   }
-  if (IsActive()) m_player->SetVolume(SliderVolume());
+  m_controller.SetVolume(trbVolume->value());  // kept for the next start too
 }
 
-void PreviewPanel::LiveTempo(double percent) {
-  if (!IsActive()) return;
-  audio::Adjust(*m_player, [&](audio::StretchParameters& p) { p.TempoPercent = percent; });
+void PreviewPanel::LiveChange(double core::SpeedValues::*value, double to) {
+  core::SpeedValues speeds = m_controller.Speeds();
+  speeds.*value = to;
+  m_controller.SetSpeeds(speeds);
 }
 
-void PreviewPanel::LivePitch(double semitones) {
-  if (!IsActive()) return;
-  audio::Adjust(*m_player, [&](audio::StretchParameters& p) { p.PitchSemitones = semitones; });
-}
+void PreviewPanel::LiveTempo(double percent) { LiveChange(&core::SpeedValues::TempoScaling, percent); }
 
-void PreviewPanel::LiveRate(double percent) {
-  if (!IsActive()) return;
-  const double hz = double(audio::PlaybackFrequency(m_preview.SampleRate, percent));
-  audio::Adjust(*m_player, [&](audio::StretchParameters& p) { p.RateHz = hz; });
-}
+void PreviewPanel::LivePitch(double semitones) { LiveChange(&core::SpeedValues::PitchShifting, semitones); }
 
-void PreviewPanel::LiveReset() {
-  if (!IsActive()) return;
-  const double hz = double(m_preview.SampleRate);
-  audio::Adjust(*m_player, [&](audio::StretchParameters& p) {
-    p.TempoPercent = 0;
-    p.PitchSemitones = 0;
-    p.RateHz = hz;
-  });
-}
+// Through the one mapping: 0 % gives the file's own rate.
+void PreviewPanel::LiveRate(double percent) { LiveChange(&core::SpeedValues::PlaybackRate, percent); }
+
+void PreviewPanel::LiveReset() { m_controller.SetSpeeds({}); }
 
 }  // namespace vt::ui

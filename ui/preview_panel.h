@@ -1,16 +1,16 @@
 #pragma once
 // The preview below the speed sliders: plays the panels' current file with the sliders' values
 // applied live, with Play / Pause / Resume, Stop by a short fade-out, a position slider that
-// shows progress and seeks, and a volume slider. Two timers poll the player (300 ms for the
-// progress, 100 ms for the end); the player plays and fades on its own threads. GUI thread.
+// shows progress and seeks, and a volume slider. The widgets, their texts and states are this
+// panel's; the playing (streams, fades, timers, end detection) is its PreviewController's, the
+// same one that builds the stream as the conversion does. GUI thread.
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
-#include <memory>
+
+#include "audio/preview_controller.h"
 
 class QLabel;
 class QPushButton;
@@ -22,48 +22,42 @@ class FrontEnd;
 struct Preferences;
 }  // namespace vt::core
 
-namespace vt::audio {
-class AudioOutput;
-class Playback;
-}  // namespace vt::audio
-
 namespace vt::ui {
 
 class PanelState;
 class SpeedPanel;
 
 // The file the preview plays; FileName is also the panels' current file.
-struct PreviewState {
-  QString FileName;             // empty when no file is loaded
-  std::uint32_t SampleRate = 0;  // Hz, the file's own
-  std::uint32_t Duration = 0;    // whole seconds; 0 when unknown
-};
+using PreviewState = audio::PreviewState;
 
 class PreviewPanel : public QWidget {
   Q_OBJECT
 
  public:
-  using OutputFactory = std::function<std::unique_ptr<audio::AudioOutput>()>;
+  using OutputFactory = audio::PreviewController::OutputFactory;
   struct Setup {
     core::FrontEnd* Messages = nullptr;        // shows the error boxes
     const core::Preferences* Prefs = nullptr;  // time-stretch settings, read at every start
     OutputFactory Output;                      // a new output for every start; empty = SDL's default
   };
 
-  // Play button states, as kept in its tag.
-  enum class ButtonState { Stopped = 0, Playing = 1, Paused = 2 };
+  // Play button states, as kept in its tag (0, 1, 2). The button's own: loading another file
+  // shows Stopped while the old one still fades out.
+  using ButtonState = audio::PreviewController::PlayState;
 
   PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& setup, QWidget* parent = nullptr);
   ~PreviewPanel() override;
 
-  [[nodiscard]] const PreviewState& State() const { return m_preview; }
+  [[nodiscard]] const PreviewState& State() const { return m_controller.Item(); }
   [[nodiscard]] ButtonState PlayButtonState() const { return m_button; }
   // Playing, paused or fading out: the player has not ended yet.
   [[nodiscard]] bool IsActive() const;
   // Seconds of the file being heard; 0 without a player.
   [[nodiscard]] double PositionSeconds() const;
   // The player of the latest start until the stop-detection tick frees it (for measurements).
-  [[nodiscard]] const audio::Playback* Player() const { return m_player.get(); }
+  [[nodiscard]] const audio::Playback* Player() const { return m_controller.Player(); }
+  // What plays: for tools that add to the preview.
+  [[nodiscard]] audio::PreviewController& Controller() { return m_controller; }
 
   // Makes the item the current file, puts its values on the sliders and resets the controls.
   void LoadPreviewItem(const core::AudioFileItem& item);
@@ -84,6 +78,7 @@ class PreviewPanel : public QWidget {
   void LiveRate(double percent);  // at 0 the file's own rate, set explicitly
   void LiveReset();
 
+  // The controller's progress and stop-detection ticks, at once.
   void tmrProgressTimer();
   void tmrStopDetectionTimer();
 
@@ -92,16 +87,18 @@ class PreviewPanel : public QWidget {
   void trbVolumeChange();
   void SetButtonState(ButtonState state);
   void ShowProgress(std::uint32_t seconds);
+  void ShowPosition(std::uint32_t seconds);
+  void ResetControls();
+  void ShowError(const QString& text);
   void Start();
-  [[nodiscard]] double SliderVolume() const;
+  void LiveChange(double core::SpeedValues::*value, double to);
   [[nodiscard]] std::uint32_t TrackPosition() const;
 
   PanelState& m_state;
   SpeedPanel& m_speeds;
   Setup m_setup;
-  PreviewState m_preview;
+  audio::PreviewController m_controller;
   ButtonState m_button = ButtonState::Stopped;
-  std::unique_ptr<audio::Playback> m_player;
 
   QLabel* laPreviewing = nullptr;
   QSlider* trbTrackPos = nullptr;
@@ -109,8 +106,6 @@ class PreviewPanel : public QWidget {
   QPushButton* btStop = nullptr;
   QLabel* laVolume = nullptr;
   QSlider* trbVolume = nullptr;
-  QTimer tmrProgress;
-  QTimer tmrStopDetection;
 };
 
 }  // namespace vt::ui

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
+#include <tuple>
+
+#include <sys/resource.h>
 #include <cstring>
 
 #include "audio/tempo_stream.h"
@@ -68,7 +73,8 @@ TEST_P(RealEncoderTest, EncodesTheWholeStreamWithoutWarnings) {
   auto stream = ToneStream(3.0, c.channels, 20);
   ASSERT_TRUE(stream);
   EncoderStartResult started = EncoderProcess::Start(
-      {QString::fromLatin1(c.program), c.args, m_dir.path(), stream->SampleRate(), stream->Channels()});
+      {.Program = QString::fromLatin1(c.program), .Arguments = c.args, .WorkingDirectory = m_dir.path(),
+       .SampleRate = stream->SampleRate(), .Channels = stream->Channels()});
   ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
   const std::size_t frames = Feed(*stream, *started.Process);
   const EncodeResult result = started.Process->Finish();
@@ -107,7 +113,8 @@ TEST_F(EncoderFixtures, ArgumentsWorkingFolderAndInputArriveExactly) {
                             QStringLiteral("$(touch pwned)"), QStringLiteral("*")};
   const QByteArray oldLocale = qgetenv("LC_ALL");
   qputenv("LC_ALL", "C");  // a non-UTF-8 locale of ours must not reach the encoder
-  EncoderStartResult started = EncoderProcess::Start({program, args, work, 22050, 1});
+  EncoderStartResult started = EncoderProcess::Start(
+      {.Program = program, .Arguments = args, .WorkingDirectory = work, .SampleRate = 22050, .Channels = 1});
   qputenv("LC_ALL", oldLocale);
   ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
   const auto pcm = Sine(1000, 0.5, 22050, 1);
@@ -161,7 +168,7 @@ TEST_P(EncoderFailureTest, IsReportedNeverTakenForSuccess) {
     program = Script(program, "cat >/dev/null");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
   }
-  EncoderStartResult started = EncoderProcess::Start({program, {}, m_dir.path(), 44100, 2});
+  EncoderStartResult started = EncoderProcess::Start({.Program = program, .WorkingDirectory = m_dir.path()});
   if (c.startFails) {
     ASSERT_FALSE(started.Process);
     EXPECT_EQ(started.Failure.Status, EncodeStatus::StartFailed);
@@ -192,9 +199,141 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeStatus::ExitStatus, false}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
+// Encoders that misbehave on purpose, each once left alone and once with a cancel request
+// while it misbehaves. Left alone, every one is a failure with its reason, never success; with
+// a cancel it is stopped at once (TERM, then KILL) whatever it does.
+struct MisbehaviourCase {
+  const char* label;
+  QByteArray script;
+  double inputSeconds;  // of stereo 44.1 kHz audio: 0.25 s fits into the pipe, 10 s does not
+  EncodeStatus alone;
+  const char* detail;  // in the failure's text when left alone
+};
+void PrintTo(const MisbehaviourCase& c, std::ostream* os) { *os << c.label; }
+
+class EncoderMisbehaviourTest : public EncoderFixtures,
+                                public ::testing::WithParamInterface<std::tuple<MisbehaviourCase, bool>> {};
+
+TEST_P(EncoderMisbehaviourTest, FailsOrIsStoppedAtOnce) {
+  const auto& [c, cancel] = GetParam();
+  const QString program = Script(QStringLiteral("enc"), c.script);
+  const auto started = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> cancelledAt;
+  EncoderStart start{.Program = program, .WorkingDirectory = m_dir.path(), .OutputFile = QStringLiteral("out.mp3")};
+  start.ExitTimeoutMs = 1500;  // 60 s in a run; the rule is the same
+  if (cancel) {
+    start.CancelRequested = [&] {
+      if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(300)) return false;
+      if (!cancelledAt) cancelledAt = std::chrono::steady_clock::now();
+      return true;
+    };
+  }
+  EncoderStartResult encoder = EncoderProcess::Start(start);
+  ASSERT_TRUE(encoder.Process) << encoder.Failure.Detail.toStdString();
+  const auto pcm = Sine(440, c.inputSeconds, 44100, 2);
+  for (std::size_t at = 0; at < pcm.size(); at += 10000) {
+    if (!encoder.Process->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at))) break;
+  }
+  const EncodeResult result = encoder.Process->Finish();
+  const auto ended = std::chrono::steady_clock::now();
+  if (!cancel) {
+    EXPECT_EQ(result.Status, c.alone) << result.Detail.toStdString();
+    EXPECT_TRUE(result.Detail.contains(QString::fromLatin1(c.detail))) << result.Detail.toStdString();
+    return;
+  }
+  EXPECT_EQ(result.Status, EncodeStatus::Cancelled) << result.Detail.toStdString();
+  ASSERT_TRUE(cancelledAt.has_value());
+  const double seconds = std::chrono::duration<double>(ended - *cancelledAt).count();
+  std::printf("[ figures  ] %s: %.2f s from the cancel request to the end\n", c.label, seconds);
+  EXPECT_LT(seconds, 5.0) << "a generous bound: about one second is the goal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EncoderMisbehaviourTest,
+    ::testing::Combine(
+        ::testing::Values(
+            MisbehaviourCase{"reads_nothing", "exec sleep 2", 10.0, EncodeStatus::BrokenPipe, "stopped reading"},
+            MisbehaviourCase{"reads_part_short", "head -c 1000 >/dev/null; sleep 1; exit 0", 0.25,
+                             EncodeStatus::BrokenPipe, "stopped reading"},
+            MisbehaviourCase{"reads_part_long", "head -c 100000 >/dev/null; sleep 1; exit 0", 10.0,
+                             EncodeStatus::BrokenPipe, "stopped reading"},
+            MisbehaviourCase{"never_exits", "trap '' TERM; cat >/dev/null; while :; do sleep 1; done", 0.25,
+                             EncodeStatus::ExitStatus, "did not end"},
+            MisbehaviourCase{"exits_0_without_a_file", "cat >/dev/null; sleep 1; exit 0", 0.25, EncodeStatus::NoOutput,
+                             "without writing out.mp3"},
+            MisbehaviourCase{"exits_0_with_an_empty_file", "cat >/dev/null; : > out.mp3; sleep 1", 0.25,
+                             EncodeStatus::NoOutput, "left out.mp3 empty"},
+            MisbehaviourCase{"crashes", "head -c 1000 >/dev/null; sleep 1; kill -SEGV $$", 10.0,
+                             EncodeStatus::ExitStatus, "signal 11"}),
+        ::testing::Bool()),
+    [](const auto& caseInfo) {
+      return std::string(std::get<0>(caseInfo.param).label) + (std::get<1>(caseInfo.param) ? "_cancelled" : "_alone");
+    });
+
+// An encoder that takes nothing at all is given up after the stall time and stopped, not
+// waited for a second time.
+TEST_F(EncoderFixtures, AnEncoderThatTakesNothingIsStoppedAfterTheStallTime) {
+  const QString program = Script(QStringLiteral("stuck"), "exec sleep 100");
+  EncoderStart start{.Program = program, .WorkingDirectory = m_dir.path()};
+  start.StallTimeoutMs = 1000;
+  EncoderStartResult encoder = EncoderProcess::Start(start);
+  ASSERT_TRUE(encoder.Process);
+  const auto pcm = Sine(440, 3.0, 44100, 2);
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_FALSE(encoder.Process->Write(pcm.data(), pcm.size()));
+  const EncodeResult result = encoder.Process->Finish();
+  EXPECT_EQ(result.Status, EncodeStatus::WriteFailed) << result.Detail.toStdString();
+  EXPECT_TRUE(result.Detail.contains(u"stopped taking its input")) << result.Detail.toStdString();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 30.0);
+}
+
+TEST_F(EncoderFixtures, AWellBehavedEncoderWithItsFileIsOk) {
+  const QString program = Script(QStringLiteral("good"), "cat > out.mp3");
+  EncoderStartResult encoder = EncoderProcess::Start(
+      {.Program = program, .WorkingDirectory = m_dir.path(), .OutputFile = QStringLiteral("out.mp3"),
+       .CancelRequested = [] { return false; }});
+  ASSERT_TRUE(encoder.Process);
+  const auto pcm = Sine(440, 3.0, 44100, 2);
+  EXPECT_TRUE(encoder.Process->Write(pcm.data(), pcm.size()));
+  const EncodeResult result = encoder.Process->Finish();
+  EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
+  EXPECT_EQ(QFileInfo(Path(QStringLiteral("out.mp3"))).size(), 44 + qint64(pcm.size() * 2));
+}
+
+// What an encoder printed goes into the warning as its error lines, without banners and
+// progress redraws.
+struct MessageCase {
+  const char* label;
+  QString output;
+  QString lines;
+};
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.label; }
+class EncoderMessageLinesTest : public ::testing::TestWithParam<MessageCase> {};
+TEST_P(EncoderMessageLinesTest, PicksTheLinesThatTell) { EXPECT_EQ(EncoderMessageLines(GetParam().output), GetParam().lines); }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncoderMessageLinesTest,
+    ::testing::Values(
+        MessageCase{"oggenc_disk_full",
+                    QStringLiteral("Opening with wav module: WAV file reader\nEncoding standard input to \n         "
+                                   "\"/out/x.ogg\" \nat quality 3.00\n\r\t[  4.8%] [ 0m00s remaining] | \n"
+                                   "Failed writing data to output stream\n\n\n\nDone encoding file \"/out/x.ogg\"\n\n"
+                                   "\tFile length:  0m 01.0s\n"),
+                    QStringLiteral("Failed writing data to output stream")},
+        MessageCase{"lame_progress_then_error",
+                    QStringLiteral("LAME 3.100 64bits (http://lame.sf.net)\n    Frame          |  CPU time/estim\n"
+                                   "   100/1723   ( 6%)|    0:00/    0:01|\r   200/1723   (12%)|    0:00/    0:01|\r"
+                                   "Error writing mp3 output \n"),
+                    QStringLiteral("Error writing mp3 output")},
+        MessageCase{"no_error_words_gives_the_last_lines",
+                    QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\n"),
+                    QStringLiteral("three\nfour\nfive\nsix\nseven")},
+        MessageCase{"crlf_lines", QStringLiteral("first\r\nbad option --x\r\n"), QStringLiteral("first\nbad option --x")},
+        MessageCase{"nothing", QString(), QString()}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
 TEST_F(EncoderFixtures, MissingWorkingFolderIsAStartFailure) {
   const QString program = Script(QStringLiteral("ok"), "cat >/dev/null");
-  EncoderStartResult started = EncoderProcess::Start({program, {}, Path(QStringLiteral("gone")), 44100, 2});
+  EncoderStartResult started = EncoderProcess::Start({.Program = program, .WorkingDirectory = Path(QStringLiteral("gone"))});
   EXPECT_FALSE(started.Process);
   EXPECT_EQ(started.Failure.Status, EncodeStatus::StartFailed);
   EXPECT_TRUE(started.Failure.Detail.contains(u"gone"));
@@ -202,7 +341,7 @@ TEST_F(EncoderFixtures, MissingWorkingFolderIsAStartFailure) {
 
 TEST_F(EncoderFixtures, ExitStatusCarriesTheEncodersFirstLines) {
   const QString program = Script(QStringLiteral("talk"), "cat >/dev/null; echo 'line one' >&2; echo 'line two'; exit 2");
-  EncoderStartResult started = EncoderProcess::Start({program, {}, {}, 44100, 2});
+  EncoderStartResult started = EncoderProcess::Start({.Program = program});
   ASSERT_TRUE(started.Process);
   const EncodeResult result = started.Process->Finish();
   EXPECT_EQ(result.Status, EncodeStatus::ExitStatus);
@@ -224,7 +363,7 @@ TEST_F(EncoderFixtures, ABackgroundProcessHoldingTheOutputDoesNotHoldUpTheEnd) {
   // A wrapper that leaves a helper running with the encoder's output still open.
   const QString program = Script(QStringLiteral("wrapper"), "sleep 5 & echo $! > helper.pid\n"
                                                             "cat >/dev/null; echo 'all done' >&2");
-  EncoderStartResult started = EncoderProcess::Start({program, {}, m_dir.path(), 44100, 2});
+  EncoderStartResult started = EncoderProcess::Start({.Program = program, .WorkingDirectory = m_dir.path()});
   ASSERT_TRUE(started.Process);
   const auto pcm = Sine(440, 0.2, 44100, 2);
   EXPECT_TRUE(started.Process->Write(pcm.data(), pcm.size()));
@@ -277,6 +416,33 @@ TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
       EXPECT_EQ(full.Writer->Finish().Status, EncodeStatus::WriteFailed);
     }
   }
+}
+
+// A disk that fills up mid-file: the warning gives the system's reason from the first failed
+// write on. A file-size limit stands in for the full disk; it fails the same write() call.
+TEST_F(EncoderFixtures, WavWriterGivesTheSystemsReasonWhenTheDiskFills) {
+  const QString path = Path(QStringLiteral("full.wav"));
+  WavOpenResult opened = WavFileWriter::Open(path, 44100, 2);
+  ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto pcm = Sine(440, 1.0, 44100, 2);
+  bool failed = false;
+  for (std::size_t at = 0; at < pcm.size() && !failed; at += 10000)
+    failed = !opened.Writer->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at));
+  const EncodeResult result = opened.Writer->Finish();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(result.Status, EncodeStatus::WriteFailed);
+  EXPECT_TRUE(result.Detail.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << result.Detail.toStdString();
+  EXPECT_FALSE(result.Detail.contains(u"Unknown error")) << result.Detail.toStdString();
+  // What was written is still a readable WAV of that length.
+  EXPECT_NEAR(ProbeDuration(path), (100000.0 - 44) / 4 / 44100, 0.01);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <string>
+#include <vector>
+
 #include "audio/decoding_stream.h"
 #include "audio/tempo_stream.h"
 #include "core/message_table.h"
@@ -187,6 +191,72 @@ TEST_F(PreviewControllerTest, VolumeChangesWhilePlayingAndIsKeptForTheNextStart)
   ASSERT_EQ(m_preview->Start({}, {}), QString());
   ASSERT_TRUE(WaitForEnd());
   EXPECT_NEAR(PeakOf(m_factory->Recorded()), 0.25 * 16384, 100);
+}
+
+TEST_F(PreviewControllerTest, StartsAtTheFilesOwnRateMappedAsTheConversionDoes) {
+  Make(1.0);
+  // A 22050 Hz item at -21 %: 22050 + Round(-4630.5), the half to even.
+  m_preview->Load(Path(u"tone3.wav"), 22050, 3);
+  ASSERT_EQ(m_preview->Start({20, -2, -21}, {40, 15, 10}), QString());
+  EXPECT_EQ(m_preview->Parameters().RateHz, 17420);
+  EXPECT_EQ(m_preview->Speeds(), (core::SpeedValues{20, -2, -21}));
+  // A live change of one value keeps the others.
+  core::SpeedValues speeds = m_preview->Speeds();
+  speeds.PitchShifting = 3;
+  m_preview->SetSpeeds(speeds);
+  EXPECT_EQ(m_preview->Parameters().TempoPercent, 20);
+  EXPECT_EQ(m_preview->Parameters().PitchSemitones, 3);
+  EXPECT_EQ(m_preview->Parameters().RateHz, 17420);
+}
+
+TEST_F(PreviewControllerTest, StopAndWaitForFadeReturnsOnceItIsSilent) {
+  Make(1.0);
+  Load(u"tone3.wav", 3);
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  WaitWithEvents([] { return false; }, 300ms);
+  m_preview->StopAndWaitForFade();
+  EXPECT_FALSE(m_preview->IsActive());
+  EXPECT_EQ(m_ended, 0);  // the end detection still frees it, later
+  ASSERT_TRUE(WaitForEnd(3s));
+  EXPECT_EQ(m_preview->Player(), nullptr);
+}
+
+// A recording output whose device can be taken away while it plays.
+class LosableOutput final : public AudioOutput {
+ public:
+  explicit LosableOutput(std::shared_ptr<std::atomic<bool>> lost) : m_lost(std::move(lost)) {}
+  OutputOpenResult Open(const OutputFormat& format, RenderCallback render) override {
+    return m_recording.Open(format, std::move(render));
+  }
+  void Start() override { m_recording.Start(); }
+  void Stop() override { m_recording.Stop(); }
+  void Close() override { m_recording.Close(); }
+  double BufferSeconds() const override { return m_recording.BufferSeconds(); }
+  bool Lost() const override { return m_lost->load(); }
+
+ private:
+  RecordingAudioOutput m_recording{{.PeriodFrames = 1024, .Pace = 1.0, .SkipSilence = false}};
+  std::shared_ptr<std::atomic<bool>> m_lost;
+};
+
+TEST_F(PreviewControllerTest, ADeviceThatGoesAwayEndsThePreviewAndSaysSo) {
+  auto lost = std::make_shared<std::atomic<bool>>(false);
+  m_preview = std::make_unique<PreviewController>([lost] { return std::make_unique<LosableOutput>(lost); });
+  std::vector<std::string> events;
+  QObject::connect(m_preview.get(), &PreviewController::Ended, [&] { events.push_back("ended"); });
+  QObject::connect(m_preview.get(), &PreviewController::DeviceLost,
+                   [&](const QString& text) { events.push_back(text.toStdString()); });
+  Load(u"tone3.wav", 3);
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  WaitWithEvents([] { return false; }, 300ms);
+  ASSERT_TRUE(events.empty());
+  lost->store(true);
+  ASSERT_TRUE(WaitWithEvents([&] { return !events.empty(); }, 5s));
+  WaitWithEvents([] { return false; }, 250ms);  // nothing more comes
+  const std::vector<std::string> expected{"ended", core::Message(core::MessageId::PlaybackDeviceLost).toStdString()};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Stopped);
+  EXPECT_EQ(m_preview->Player(), nullptr);
 }
 
 TEST(PreviewPercent, TruncatesAndIsZeroWithoutADuration) {

@@ -150,6 +150,31 @@ TEST_F(PreferencesTest, Utf16FileKeepsEncodingAndHandAddedKey) {
   EXPECT_EQ(LoadPreferences(Path()).SeekWindow, 2);
 }
 
+// Extra byte-order marks before the first line (the INI fuzz target's find) are no part of it.
+struct MarksCase {
+  const char* label;
+  QByteArray bytes;
+};
+void PrintTo(const MarksCase& c, std::ostream* os) { *os << c.label; }
+class RepeatedMarksTest : public PreferencesTest, public testing::WithParamInterface<MarksCase> {};
+TEST_P(RepeatedMarksTest, KeepTheSavedValues) {
+  WriteAll(Path(), GetParam().bytes);
+  Preferences p = LoadPreferences(Path());
+  EXPECT_EQ(p.SeekWindow, 17);
+  p.SeekWindow = 12;
+  SaveTimeStretchPreferences(p);
+  EXPECT_EQ(LoadPreferences(Path()).SeekWindow, 12);
+  const IniFile again = IniFile::FromBytes(ReadAll(Path()));
+  EXPECT_EQ(again.Value(u"Preferences"_s, u"SeekWindow"_s), u"12"_s);
+}
+const QString kMarkedText = u"[Preferences]\r\nSeekWindow=17\r\n"_s;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepeatedMarksTest,
+    testing::Values(MarksCase{"utf16_two_marks", QByteArray("\xFF\xFE", 2) + Utf16(kMarkedText)},
+                    MarksCase{"utf16_three_marks", QByteArray("\xFF\xFE\xFF\xFE", 4) + Utf16(kMarkedText)},
+                    MarksCase{"utf8_two_marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + kMarkedText.toUtf8()}),
+    vt::test::LabelOf());
+
 TEST_F(PreferencesTest, LinesThatAreNoUtf8AreKeptByteForByte) {
   // Written by an editor in another 8-bit code page: only the saved keys may change.
   const QByteArray before = "[Other]\r\nName=Caf\xE9 \xFF\r\n[Preferences]\r\nNote=\xC3(\r\n";

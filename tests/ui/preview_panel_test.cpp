@@ -116,8 +116,9 @@ TEST_F(PreviewPanelTest, SeekingWhilePausedMovesThePausePoint) {
 TEST_F(PreviewPanelTest, LiveRateFollowsTheSliderAndTheCentreSetsTheFilesRate) {
   SelectOnly(AddTone(QStringLiteral("a.wav"), 5.0));
   Play();
-  // Started at rate 0: the file's own rate was left alone.
-  EXPECT_EQ(Preview().Player()->Parameters().RateHz, 0);
+  // Started at rate 0: the file plays at its own rate (the one mapping names it, as the
+  // conversion does).
+  EXPECT_EQ(Preview().Player()->Parameters().RateHz, 44100);
   struct Step {
     int Position;
     double Hz;
@@ -161,8 +162,10 @@ TEST_F(PreviewPanelTest, SettingsConfirmedWhileItPlaysReachThePlayingStreamAtOnc
   m_prefs.SequenceLength = 60;
   m_prefs.SeekWindow = 25;
   m_prefs.OverlapLength = 12;
+  m_prefs.TimeStretchEngine = core::TimeStretchEngine::HighQuality;
   m_state.NotifyTimeStretchSettingsChanged();
   const audio::StretchParameters& p = Preview().Player()->Parameters();
+  EXPECT_EQ(p.Engine, core::TimeStretchEngine::HighQuality);
   EXPECT_EQ(p.SequenceMs, 60);
   EXPECT_EQ(p.SeekWindowMs, 25);
   EXPECT_EQ(p.OverlapMs, 12);

@@ -1,0 +1,197 @@
+// The real velotool in batch mode on file names as the file system has them: bytes that are no
+// UTF-8 (Latin-1 names), line breaks, and paths longer than the system takes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "conversion_fixtures.h"
+#include "core/file_name_bytes.h"
+#include "core/message_table.h"
+#include "support/run_program.h"
+
+namespace vt::conversion {
+namespace {
+
+using testing::Decode;
+using testing::ReadAll;
+
+struct Spawned {
+  int ExitCode = -1;
+  bool Signalled = false;
+  QByteArray Err;
+};
+
+class VelotoolFileNameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_root = QFile::encodeName(m_dir.path());
+    m_out = m_root + "/out";
+    QFile ini(m_dir.filePath("Velotool.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Preferences]\r\nOpenDestFolder=0\r\nDestFolders=" + m_out + "\r\n");
+  }
+
+  // A 0.3 s mono tone WAV under the very bytes of path.
+  void Tone(const QByteArray& path) {
+    const QString wav = m_dir.filePath("gen.wav");
+    ASSERT_TRUE(testing::MakeSineWav(wav, 0.3, 1));
+    const QByteArray bytes = ReadAll(wav);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+    ::close(fd);
+  }
+
+  // velotool started with arguments as bytes (QProcess would take them as text).
+  Spawned Run(std::vector<QByteArray> args) {
+    args.insert(args.begin(), {VT_BUILD_DIR "/velotool", "-run"});
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> env{"HOME=" + m_root, "XDG_CONFIG_HOME=" + m_root + "/config", "LC_ALL=C.UTF-8",
+                                "PATH=" + qgetenv("PATH")};
+    std::vector<char*> envp;
+    for (QByteArray& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int err[2];
+    EXPECT_EQ(::pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, m_root.constData());
+    pid_t pid = -1;
+    Spawned result;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    if (rc != 0) {
+      ::close(err[0]);
+      ADD_FAILURE() << "cannot start velotool";
+      return result;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) result.Err.append(buffer, n);
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.Signalled = WIFSIGNALED(status);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+
+  QString Text(const QByteArray& bytes) const { return core::DecodeFileName(bytes); }
+
+  // The temporary folder cannot remove what lies deeper than the system's path limit.
+  static void RemoveDeepTree(const QByteArray& root, const QList<QByteArray>& levels) {
+    std::vector<int> fds{::open(root.constData(), O_RDONLY | O_DIRECTORY)};
+    for (const QByteArray& level : levels) fds.push_back(::openat(fds.back(), level.constData(), O_RDONLY | O_DIRECTORY));
+    ::unlinkat(fds.back(), "deep.wav", 0);
+    for (qsizetype i = levels.size() - 1; i >= 0; --i) {
+      ::close(fds.back());
+      fds.pop_back();
+      ::unlinkat(fds.back(), levels[i].constData(), AT_REMOVEDIR);
+    }
+    ::close(fds.back());
+  }
+
+  QTemporaryDir m_dir;
+  QByteArray m_root;
+  QByteArray m_out;
+};
+
+// Latin-1 names, named directly and met in a named folder, through the list, the probe, lame,
+// the WAV writer and the playlist: every output carries the source's very bytes.
+TEST_F(VelotoolFileNameTest, NamesThatAreNotUtf8WorkEndToEnd) {
+  ASSERT_EQ(::mkdir((m_root + "/src").constData(), 0755), 0);
+  ASSERT_EQ(::mkdir((m_root + "/src/d\xE9j\xE0").constData(), 0755), 0);
+  Tone(m_root + "/src/Caf\xE9.wav");
+  Tone(m_root + "/src/d\xE9j\xE0/Na\xEFve \xA9.wav");
+  for (const char* format : {"-output_format=WAV", "-output_format=MP3"}) {
+    const Spawned r = Run({format, m_root + "/src/Caf\xE9.wav", m_root + "/src/d\xE9j\xE0"});
+    ASSERT_FALSE(r.Signalled);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("Warning")) << r.Err.toStdString();
+    const QByteArray ext = QByteArray(format).endsWith("WAV") ? ".wav" : ".mp3";
+    for (const QByteArray& name : {QByteArray("Caf\xE9"), QByteArray("Na\xEFve \xA9")}) {
+      struct stat st {};
+      EXPECT_EQ(::stat((m_out + "/" + name + ext).constData(), &st), 0) << (name + ext).toHex().toStdString();
+      EXPECT_GT(st.st_size, 1000);
+    }
+    EXPECT_EQ(ReadAll(Text(m_out + "/Playlist.m3u")), "Caf\xE9" + ext + "\r\nNa\xEFve \xA9" + ext + "\r\n");
+    // Measured through a name without the bytes, which the measuring tools might not take.
+    ASSERT_EQ(::rename((m_out + "/Caf\xE9" + ext).constData(), (m_out + "/measured" + ext).constData()), 0);
+    EXPECT_NEAR(Decode(Text(m_out + "/measured" + ext)).Seconds(), 0.3, 0.03) << ext.toStdString();
+  }
+}
+
+// A name holding a line break is converted, but its playlist line would be two lines naming
+// nothing: it is left out of the playlist with a warning.
+TEST_F(VelotoolFileNameTest, ANameWithALineBreakIsLeftOutOfThePlaylist) {
+  ASSERT_EQ(::mkdir((m_root + "/src").constData(), 0755), 0);
+  Tone(m_root + "/src/two\nlines.wav");
+  Tone(m_root + "/src/plain.wav");
+  const Spawned r = Run({"-output_format=WAV", m_root + "/src/two\nlines.wav", m_root + "/src/plain.wav"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_TRUE(QFile::exists(Text(m_out + "/two\nlines.wav")));
+  EXPECT_EQ(ReadAll(Text(m_out + "/Playlist.m3u")), "plain.wav\r\n");
+  EXPECT_TRUE(QString::fromUtf8(r.Err).contains(
+      "Warning: " + core::Message(core::MessageId::PlaylistLineBreak).arg(Text(m_out + "/two\nlines.wav"))))
+      << r.Err.toStdString();
+}
+
+// A file whose path is longer than the system takes cannot be opened: it is named in a warning,
+// whether named itself or met in a named folder, instead of vanishing without a word.
+TEST_F(VelotoolFileNameTest, APathTooLongForTheSystemIsReported) {
+  // Made level by level relative to the last one, since the whole path is too long to use.
+  int fd = ::open(m_root.constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  // The folder's own path stays just below the limit; the file's name takes it over.
+  const QByteArray level(200, 'd');
+  QByteArray deep = m_root;
+  QByteArray top;
+  while (deep.size() < 4090) {
+    const QByteArray name = deep.size() + 1 + level.size() <= 4090 ? level : level.left(4090 - deep.size() - 1);
+    ASSERT_EQ(::mkdirat(fd, name.constData(), 0755), 0);
+    const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    deep += "/" + name;
+    if (top.isEmpty()) top = deep;
+  }
+  const QString wav = m_dir.filePath("gen.wav");
+  ASSERT_TRUE(testing::MakeSineWav(wav, 0.3, 1));
+  const QByteArray bytes = ReadAll(wav);
+  const int file = ::openat(fd, "deep.wav", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+  ::close(file);
+  ::close(fd);
+
+  const QString named = Text(deep + "/deep.wav");
+  for (const QByteArray& parameter : {deep + "/deep.wav", top}) {
+    const Spawned r = Run({"-output_format=WAV", parameter});
+    EXPECT_EQ(r.ExitCode, 0);
+    // On the terminal the message's CR LF become line breaks.
+    QString expected = "Warning: " + core::Message(core::MessageId::PathsTooLong).arg(named + "\r\n");
+    expected.replace("\r\n", "\n");
+    EXPECT_EQ(r.Err.toStdString(), expected.toStdString());
+  }
+  RemoveDeepTree(m_root, deep.mid(m_root.size() + 1).split('/'));
+}
+
+}  // namespace
+}  // namespace vt::conversion
