@@ -16,6 +16,7 @@ volatile std::sig_atomic_t g_interrupted = 0;
 std::atomic<core::ContinueFlag*> g_flag{nullptr};
 static_assert(std::atomic<core::ContinueFlag*>::is_always_lock_free);
 struct sigaction g_previousInt {};
+struct sigaction g_previousTerm {};
 
 void OnInterrupt(int /*signal*/) {
   g_interrupted = 1;
@@ -30,7 +31,10 @@ TerminalFrontEnd::TerminalFrontEnd(std::FILE* err, std::FILE* in)
     : m_err(err), m_in(in), m_errIsTerminal(IsTerminal(err)), m_inIsTerminal(IsTerminal(in)) {}
 
 TerminalFrontEnd::~TerminalFrontEnd() {
-  if (m_handlerInstalled) ::sigaction(SIGINT, &g_previousInt, nullptr);
+  if (m_handlerInstalled) {
+    ::sigaction(SIGINT, &g_previousInt, nullptr);
+    ::sigaction(SIGTERM, &g_previousTerm, nullptr);
+  }
   g_flag.store(nullptr);
 }
 
@@ -124,6 +128,9 @@ void TerminalFrontEnd::ShowProgress() {
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     m_handlerInstalled = ::sigaction(SIGINT, &action, &g_previousInt) == 0;
+    // A TERM (a service manager, kill, a script's timeout) ends the run as Cancel does, with
+    // the playlist of what was converted, instead of killing it mid-file.
+    if (m_handlerInstalled) (void)::sigaction(SIGTERM, &action, &g_previousTerm);
   }
 }
 
@@ -170,7 +177,10 @@ void TerminalFrontEnd::CloseProgress() {
     FlushStepLine();
   }
   m_shown = false;
-  if (m_handlerInstalled) ::sigaction(SIGINT, &g_previousInt, nullptr);
+  if (m_handlerInstalled) {
+    ::sigaction(SIGINT, &g_previousInt, nullptr);
+    ::sigaction(SIGTERM, &g_previousTerm, nullptr);
+  }
   m_handlerInstalled = false;
   g_flag.store(nullptr);
 }

@@ -212,10 +212,14 @@ TEST_F(VelotoolBatchTest, SkipAndUnaskedAskLeaveTheExistingFileByteForByte) {
 
 // Ctrl+C is the terminal's Cancel: the first file stays and is listed, the run ends with 1.
 // One file at a time, so that the third has not begun (the parallel case is in parallel_run_test).
+// TERM ends the run the same way, with the playlist of what was converted.
 TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   const QString first = Source("first.wav", 1, 0.3);
   const QString second = Source("second.wav", 2, 120.0);
   const QString third = Source("third.wav", 1, 0.3);
+  for (const int signal : {SIGINT, SIGTERM}) {
+  SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  QDir(m_out).removeRecursively();
   WritePreferences({"OutputFormat=3"});
   QProcess velotool;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -233,7 +237,7 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   QByteArray err;
   while (!err.contains("Encoding: first.wav") && velotool.waitForReadyRead(30000)) err += velotool.readAllStandardError();
   ASSERT_TRUE(err.contains("Encoding: first.wav")) << err.toStdString();
-  ::kill(pid_t(velotool.processId()), SIGINT);
+  ::kill(pid_t(velotool.processId()), signal);
   ASSERT_TRUE(velotool.waitForFinished(60000));
   EXPECT_EQ(velotool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(velotool.exitCode(), 1) << (err + velotool.readAllStandardError()).toStdString();
@@ -241,6 +245,7 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   EXPECT_TRUE(QFile::exists(m_out + "/second.wav"));
   EXPECT_LT(Decode(m_out + "/second.wav").Seconds(), 120.0 / 1.3 - 1);
   EXPECT_FALSE(QFile::exists(m_out + "/third.wav"));
+  }
 }
 
 // velotool -run ... 2>&1 | head -1: once the reader has gone, every message and progress line
