@@ -79,6 +79,17 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
     const int at = m_trackPos ? box->indexOf(m_trackPos) : -1;
     box->insertWidget(at < 0 ? 0 : at, this);
   }
+  // Tab reads the loop row where it stands: the preview's own controls move after it.
+  QWidget* previous = btClearLoop;
+  QWidget::setTabOrder(btSetA, btSetB);
+  QWidget::setTabOrder(btSetB, btLoop);
+  QWidget::setTabOrder(btLoop, btClearLoop);
+  for (const char* name : {"trbTrackPos", "btPlayPause", "btStop", "trbVolume"}) {
+    if (auto* w = preview.findChild<QWidget*>(QString::fromLatin1(name))) {
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+  }
 
   // The keys stand beside the buttons they stand in for, for screen readers and the status bar.
   for (const char* name : {"btPlayPause", "btStop"}) {
