@@ -302,6 +302,7 @@ void Playback::Stop() {
 
 bool Playback::IsActive() const { return !m_impl->Stopped.load() && !m_impl->Finished.load(); }
 bool Playback::IsPlaying() const { return m_impl->Playing && IsActive(); }
+bool Playback::OutputRunning() const { return m_impl->Playing; }
 
 void Playback::SetVolume(double volume) { SlideVolume(volume, 0); }
 

@@ -38,6 +38,9 @@ class Playback {
   // playing, paused and starved (waiting for data) all count as active.
   [[nodiscard]] bool IsActive() const;
   [[nodiscard]] bool IsPlaying() const;
+  // The output still runs after the end or a fade to -1: what it holds in its buffer (and the
+  // sound server's) is yet to be heard, and closing it now would cut that tail off.
+  [[nodiscard]] bool OutputRunning() const;
 
   // Volume 0 to 1, at once.
   void SetVolume(double volume);

@@ -50,6 +50,7 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   m_progressTimer.stop();
   m_stopDetectionTimer.stop();
   m_player.reset();
+  m_tailHeard = false;
   SetState(PlayState::Stopped);
 
   OpenResult opened = DecodingStream::Open(m_item.FileName);
@@ -164,6 +165,13 @@ void PreviewController::StopDetectionTick() {
   if (!m_player) return;
   const bool lost = m_player->OutputLost();
   if (m_player->IsActive() && !lost) return;
+  // The fade's (or the file's) last blocks are still in the device's and the sound server's
+  // buffers when the player turns inactive: one more tick lets them be heard before closing.
+  if (!lost && m_player->OutputRunning() && !m_tailHeard) {
+    m_tailHeard = true;
+    return;
+  }
+  m_tailHeard = false;
   m_progressTimer.stop();
   m_stopDetectionTimer.stop();
   m_player.reset();

@@ -127,6 +127,7 @@ class PreviewController : public QObject {
   PreviewState m_item;
   core::SpeedValues m_speeds;
   int m_volumePercent = 100;
+  bool m_tailHeard = false;  // the stop-detection tick has let a finished output play its tail
   PlayState m_state = PlayState::Stopped;
   core::TimeStretchSettings m_timeStretch;
   std::uint32_t m_streamRate = 0;

@@ -139,9 +139,13 @@ sox -q -n -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" synth 40 sine 440 vol 0
 "$program" -tempo=-20 -pitch=2.5 -frequency=8 "$music/Practice Tune.wav" >"$work/velotool2.log" 2>&1 &
 app_pid=$!
 main=$(window_of "Velotune Pro v1.5 by Brenvik")
-# From the list: the tab bar, the three speed sliders, Apply to All, Reset, then Play.
-keys "$main" Tab Tab Tab Tab Tab Tab Tab space
+# The list has the focus: Space plays, and [ and ] set a loop from 0:01 to 0:03 as heard.
+keys "$main" space
+sleep 1
+keys "$main" bracketleft
 sleep 2
+keys "$main" bracketright
+sleep 1
 shoot "$main" speed-tab-playing.png
 keys "$main" alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
