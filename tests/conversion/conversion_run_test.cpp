@@ -213,7 +213,7 @@ TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
   m_settings.SearchPath = m_dir.filePath("nowhere");
   const RunOutcome outcome = Run();
   EXPECT_EQ(outcome, RunOutcome::EncoderMissing);
-  EXPECT_EQ(BatchExitCode(outcome), 0);
+  EXPECT_EQ(BatchExitCode(outcome), 4);
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
   EXPECT_EQ(m_frontEnd.Messages[0].Kind, core::MessageKind::Error);
   EXPECT_EQ(m_frontEnd.Messages[0].Text, core::Message(core::MessageId::EncoderMissingFaac));
