@@ -251,7 +251,7 @@ TEST_F(ParallelRunTest, AFailingEncoderLeavesTheOthersConverted) {
   const auto outcome = RunAsJob(m_dir.filePath("out"), 8);
   qunsetenv("FAAC_STANDIN_FAIL");
 
-  EXPECT_EQ(outcome, RunOutcome::Done);
+  EXPECT_EQ(outcome, RunOutcome::DoneWithFailures);
   const auto warnings = Warnings(m_frontEnd);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_TRUE(warnings[0].contains("faac stand-in: failing")) << warnings[0].toStdString();
