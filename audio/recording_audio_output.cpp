@@ -22,7 +22,12 @@ void RecordingAudioOutput::Start() {
 }
 
 void RecordingAudioOutput::Stop() {
-  m_running = false;
+  {
+    // Under the hold's lock, so that a thread waiting at the hold cannot miss it.
+    const std::lock_guard lock(m_holdLock);
+    m_running = false;
+  }
+  m_holdWake.notify_all();
   if (m_thread.joinable()) m_thread.join();
 }
 
@@ -35,6 +40,22 @@ double RecordingAudioOutput::BufferSeconds() const {
   return double(m_options.PeriodFrames) / double(m_format.SampleRate);
 }
 
+void RecordingAudioOutput::ReleaseHold() {
+  {
+    const std::lock_guard lock(m_holdLock);
+    m_released = true;
+  }
+  m_holdWake.notify_all();
+}
+
+bool RecordingAudioOutput::WaitWhileHeld() {
+  std::unique_lock lock(m_holdLock);
+  m_held = true;
+  m_holdWake.wait(lock, [this] { return m_released || !m_running.load(); });
+  m_held = false;
+  return m_running.load();
+}
+
 std::vector<std::int16_t> RecordingAudioOutput::Recorded() const {
   const std::lock_guard lock(m_lock);
   return m_recorded;
@@ -44,9 +65,17 @@ void RecordingAudioOutput::Run() {
   using Clock = std::chrono::steady_clock;
   const std::size_t channels = std::size_t(m_format.Channels);
   std::vector<std::int16_t> period(std::size_t(m_options.PeriodFrames) * channels);
-  const auto start = Clock::now();
+  auto start = Clock::now();
   std::uint64_t framesAsked = 0;
+  bool pastHold = m_options.HoldAfterFrames == 0;
   while (m_running.load()) {
+    if (!pastHold && m_framesRecorded.load() >= m_options.HoldAfterFrames) {
+      if (!WaitWhileHeld()) break;
+      pastHold = true;
+      // The pace counts from here: the wait is no lag to catch up.
+      start = Clock::now();
+      framesAsked = 0;
+    }
     const std::size_t real = m_render(period.data(), std::size_t(m_options.PeriodFrames));
     const std::size_t keep = m_options.SkipSilence ? real : std::size_t(m_options.PeriodFrames);
     {

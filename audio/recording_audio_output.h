@@ -4,6 +4,8 @@
 // pace or faster. Control from the owner thread; Recorded() from any thread.
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +23,9 @@ class RecordingAudioOutput final : public AudioOutput {
     // what is recorded does not depend on timing. Off: record every period whole, silence
     // included, like a device.
     bool SkipSilence = true;
+    // Once this many frames are recorded, ask for nothing more until ReleaseHold() (0: never),
+    // so that a test acts at a known place in the stream however busy the machine is.
+    std::uint64_t HoldAfterFrames = 0;
   };
 
   RecordingAudioOutput();
@@ -36,9 +41,14 @@ class RecordingAudioOutput final : public AudioOutput {
   [[nodiscard]] std::vector<std::int16_t> Recorded() const;
   [[nodiscard]] std::uint64_t FramesRecorded() const { return m_framesRecorded.load(); }
   [[nodiscard]] const OutputFormat& Format() const { return m_format; }
+  // Waiting at Options::HoldAfterFrames.
+  [[nodiscard]] bool IsHeld() const { return m_held.load(); }
+  // Lets the output go on past the hold, for good.
+  void ReleaseHold();
 
  private:
   void Run();
+  bool WaitWhileHeld();  // false: stopped meanwhile
 
   Options m_options;
   OutputFormat m_format;
@@ -48,6 +58,10 @@ class RecordingAudioOutput final : public AudioOutput {
   std::atomic<std::uint64_t> m_framesRecorded{0};
   mutable std::mutex m_lock;
   std::vector<std::int16_t> m_recorded;
+  std::mutex m_holdLock;
+  std::condition_variable m_holdWake;
+  bool m_released = false;  // under m_holdLock
+  std::atomic<bool> m_held{false};
 };
 
 }  // namespace vt::audio

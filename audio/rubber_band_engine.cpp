@@ -15,11 +15,13 @@ namespace {
 using RubberBand::RubberBandStretcher;
 
 // The most frames handed to one process() call; larger inputs are cut into such pieces.
-constexpr std::size_t kMaxProcessFrames = 1024;
+constexpr std::size_t kMaxProcessFrames = 512;
 
+// High-quality pitch: the consistent-pitch mode smears drum hits (about a fifth of isolated
+// clicks lost at x1.2); it is not needed here, as a live pitch change restarts the stretcher.
 constexpr RubberBandStretcher::Options kOptions =
     RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
-    RubberBandStretcher::OptionChannelsTogether | RubberBandStretcher::OptionPitchHighConsistency;
+    RubberBandStretcher::OptionChannelsTogether | RubberBandStretcher::OptionPitchHighQuality;
 
 class RubberBandEngine final : public StretchEngine {
  public:

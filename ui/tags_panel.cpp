@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <iterator>
 #include <limits>
 
 #include "core/file_list.h"
@@ -179,6 +181,11 @@ void TagsPanel::BuildControls() {
   steps->addWidget(btPrev);
   steps->addWidget(btNext);
   grid->addLayout(steps, 12, 0, 1, 2);
+
+  // Tab follows the rows: each field, then the All button beside it.
+  QWidget* order[] = {edTrackNo, cbAutonumerate, edTitle, btTitleAll, edArtist, btArtistAll, edAlbum, btAlbumAll,
+                      edYear, btYearAll, memComment, btCommentAll, btPrev, btNext};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -57,6 +57,20 @@ class PlaybackTest : public ::testing::Test {
     return std::move(created.Player);
   }
   static RecordingAudioOutput::Options Fast() { return {.PeriodFrames = 1024, .Pace = 0, .SkipSilence = true}; }
+  // As fast, but the output waits once it has taken that many frames: a test that pauses there
+  // pauses at that place, however late this thread gets a processor on a loaded machine.
+  static RecordingAudioOutput::Options FastUntil(std::uint64_t frames) {
+    RecordingAudioOutput::Options options = Fast();
+    options.HoldAfterFrames = frames;
+    return options;
+  }
+  // Pauses where the output waits, then lets the output go on: paused, it must take nothing.
+  bool PauseAtTheHold(Playback& player) {
+    if (!WaitUntil([&] { return m_output->IsHeld(); })) return false;
+    player.Pause();
+    m_output->ReleaseHold();
+    return true;
+  }
 
   RecordingAudioOutput* m_output = nullptr;
   static QTemporaryDir* s_dir;
@@ -76,11 +90,10 @@ TEST_F(PlaybackTest, PlaysExactlyWhatTheStreamDelivers) {
 }
 
 TEST_F(PlaybackTest, PauseHoldsAndResumeLosesNothing) {
-  auto player = Start(Stream(), Fast());
+  auto player = Start(Stream(), FastUntil(44100 / 2));
   ASSERT_TRUE(player);
   player->Play();
-  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 2; }));
-  player->Pause();
+  ASSERT_TRUE(PauseAtTheHold(*player));
   const std::uint64_t held = player->FramesRendered();
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(player->FramesRendered(), held);
@@ -94,11 +107,10 @@ TEST_F(PlaybackTest, PauseHoldsAndResumeLosesNothing) {
 }
 
 TEST_F(PlaybackTest, PositionCountsSecondsOfTheFile) {
-  auto player = Start(Stream(100), Fast());  // double speed: each second heard is two of the file
+  auto player = Start(Stream(100), FastUntil(44100 / 2));  // double speed: each second heard is two of the file
   ASSERT_TRUE(player);
   player->Play();
-  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 2; }));
-  player->Pause();
+  ASSERT_TRUE(PauseAtTheHold(*player));
   const double heard = double(player->FramesRendered()) / 44100 - 1024.0 / 44100;
   EXPECT_NEAR(player->PositionSeconds(), 2 * heard, 0.05);
   EXPECT_DOUBLE_EQ(player->LengthSeconds(), 2.0);
@@ -161,11 +173,10 @@ TEST_F(PlaybackTest, SlideToMinusOneFadesOutThenStops) {
 }
 
 TEST_F(PlaybackTest, ManyVolumeChangesWhilePausedEndAtTheLastOne) {
-  auto player = Start(Stream(), Fast());
+  auto player = Start(Stream(), FastUntil(44100 / 4));
   ASSERT_TRUE(player);
   player->Play();
-  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 4; }));
-  player->Pause();
+  ASSERT_TRUE(PauseAtTheHold(*player));
   const std::size_t before = m_output->Recorded().size();
   for (int i = 0; i <= 500; ++i) player->SetVolume(i % 100 / 100.0);  // a dragged slider
   player->SetVolume(0.25);
@@ -189,11 +200,10 @@ TEST_F(PlaybackTest, AVolumeChangeDuringTheFadeOutDoesNotUndoTheStop) {
 }
 
 TEST_F(PlaybackTest, SeekWhilePausedContinuesFromThere) {
-  auto player = Start(Stream(), Fast());
+  auto player = Start(Stream(), FastUntil(44100 / 4));
   ASSERT_TRUE(player);
   player->Play();
-  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 4; }));
-  player->Pause();
+  ASSERT_TRUE(PauseAtTheHold(*player));
   const std::size_t before = m_output->Recorded().size() / 2;
   player->Seek(1.5);
   EXPECT_DOUBLE_EQ(player->PositionSeconds(), 1.5);
@@ -204,11 +214,10 @@ TEST_F(PlaybackTest, SeekWhilePausedContinuesFromThere) {
 }
 
 TEST_F(PlaybackTest, LiveTempoChangeActsWithinABlockOrTwo) {
-  auto player = Start(Stream(), Fast());
+  auto player = Start(Stream(), FastUntil(44100));
   ASSERT_TRUE(player);
   player->Play();
-  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100; }));
-  player->Pause();
+  ASSERT_TRUE(PauseAtTheHold(*player));
   const double heard = double(player->FramesRendered()) / 44100;
   Adjust(*player, [&](StretchParameters& p) { p.TempoPercent = 100; });
   player->Play();
@@ -222,11 +231,10 @@ TEST_F(PlaybackTest, LiveTempoChangeActsWithinABlockOrTwo) {
 
 TEST_F(PlaybackTest, LivePitchChangeIsHeardWithinTheLatencyBudget) {
   // Counted in frames, not clock time: what is already queued when the change comes.
-  auto player = Start(Stream(), Fast());
+  auto player = Start(Stream(), FastUntil(44100 / 2));
   ASSERT_TRUE(player);
   player->Play();
-  ASSERT_TRUE(WaitUntil([&] { return player->FramesRendered() > 44100 / 2; }));
-  player->Pause();
+  ASSERT_TRUE(PauseAtTheHold(*player));
   const std::size_t atChange = m_output->Recorded().size() / 2;
   Adjust(*player, [&](StretchParameters& p) { p.PitchSemitones = 12; });
   player->Play();

@@ -370,4 +370,14 @@ double Rms(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t fro
   return std::sqrt(sum / double(end - from));
 }
 
+double SteadyLevel(const std::vector<std::int16_t>& pcm, int channels, int rate, std::uint64_t from,
+                   std::uint64_t count) {
+  const std::uint64_t window = std::max<std::uint64_t>(1, std::uint64_t(rate) / 100);
+  std::vector<double> levels;
+  for (std::uint64_t w = from; w + window <= from + count; w += window) levels.push_back(Rms(pcm, channels, w, window));
+  if (levels.empty()) return Rms(pcm, channels, from, count);
+  std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+  return levels[levels.size() / 2];
+}
+
 }  // namespace vt::test

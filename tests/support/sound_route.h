@@ -105,5 +105,9 @@ class SoundRoute {
 // Root mean square of channel 0 over the frames, 0..32767.
 [[nodiscard]] double Rms(const std::vector<std::int16_t>& pcm, int channels, std::uint64_t from,
                          std::uint64_t count);
+// Level of a steady tone in channel 0 over the frames: the median of the root mean squares of
+// 10 ms windows, so that a dropout of a busy machine (a short gap of silence) does not lower it.
+[[nodiscard]] double SteadyLevel(const std::vector<std::int16_t>& pcm, int channels, int rate, std::uint64_t from,
+                                 std::uint64_t count);
 
 }  // namespace vt::test

@@ -159,25 +159,43 @@ TEST_F(PreviewSoundTest, StopFadesOutInAboutATenthOfASecond) {
   Run(200ms);
   const auto pcm = m_route->Captured();
   const std::uint64_t from = m_route->FrameAt(clicked);
-  // Level in 5 ms steps from the click: where it begins to fall and where it is gone.
-  const double full = test::Rms(pcm, 2, from - Ms(100), Ms(100));
-  std::uint64_t falling = 0;
-  std::uint64_t gone = 0;
-  for (std::uint64_t f = from; f + Ms(5) < pcm.size() / 2; f += Ms(5)) {
-    const double level = test::Rms(pcm, 2, f, Ms(5));
-    if (falling == 0 && level < full * 0.9) falling = f;
-    if (level < 30) {
-      gone = f;
-      break;
+  // Channel 0 from the click on, without the gaps of a loaded machine (runs of silence after
+  // which the tone comes back): the fade is measured in what was played, not in the waits.
+  std::vector<std::int16_t> played;
+  std::vector<std::uint64_t> original;  // the captured frame of each played one
+  std::vector<std::uint64_t> quiet;
+  int gaps = 0;
+  for (std::uint64_t f = from; f < pcm.size() / 2; ++f) {
+    if (std::abs(int(pcm[f * 2])) <= 64) {
+      quiet.push_back(f);
+      continue;
     }
+    if (quiet.size() >= Ms(2)) {
+      ++gaps;  // far longer than a zero crossing of the tone: a gap
+    } else {
+      for (std::uint64_t q : quiet) played.push_back(pcm[q * 2]), original.push_back(q);
+    }
+    quiet.clear();
+    played.push_back(pcm[f * 2]);
+    original.push_back(f);
   }
-  ASSERT_GT(falling, 0u);
-  ASSERT_GT(gone, 0u);
-  const double fadeMs = double(gone - falling) * 1000 / m_route->Rate();
+  for (std::uint64_t q : quiet) played.push_back(pcm[q * 2]), original.push_back(q);  // the final silence
+  // Level in 5 ms steps: where it is gone for good, and where the fall that ends there began.
+  const double full = test::SteadyLevel(pcm, 2, m_route->Rate(), from - Ms(100), Ms(100));
+  std::vector<double> levels;
+  for (std::uint64_t f = 0; f + Ms(5) < played.size(); f += Ms(5)) levels.push_back(test::Rms(played, 1, f, Ms(5)));
+  std::size_t goneStep = levels.size();
+  while (goneStep > 0 && levels[goneStep - 1] < 30) --goneStep;
+  ASSERT_LT(goneStep, levels.size()) << "never silent";
+  ASSERT_GT(goneStep, 0u) << "silent from the click on";
+  std::size_t fallingStep = goneStep;
+  while (fallingStep > 0 && levels[fallingStep - 1] < full * 0.9) --fallingStep;
+  const double fadeMs = double((goneStep - fallingStep) * Ms(5)) * 1000 / m_route->Rate();
+  const std::uint64_t gone = original[goneStep * Ms(5)];
   const auto silentAt = m_route->TimeOfFrame(gone);
   ASSERT_TRUE(silentAt);
   const double sinceClickMs = std::chrono::duration<double, std::milli>(*silentAt - clicked).count();
-  std::printf("fade %.1f ms long, silent %.1f ms after the click\n", fadeMs, sinceClickMs);
+  std::printf("fade %.1f ms long, silent %.1f ms after the click, %d gaps left out\n", fadeMs, sinceClickMs, gaps);
   EXPECT_GT(fadeMs, 50);
   EXPECT_LT(fadeMs, 150);
   EXPECT_LT(sinceClickMs, 350);
@@ -187,13 +205,15 @@ TEST_F(PreviewSoundTest, TheVolumeSliderAtHalfHalvesTheAmplitude) {
   SelectOnly(AddTone(QStringLiteral("a440.wav"), 6.0));
   PlayAndSettle();
   Run(400ms);
+  // The steady level, not a plain mean: a gap of the loaded machine in one window would
+  // otherwise change the ratio.
   std::uint64_t mark = m_route->FramesCaptured();
-  const double full = test::Rms(m_route->Captured(), 2, mark - Ms(300), Ms(300));
+  const double full = test::SteadyLevel(m_route->Captured(), 2, m_route->Rate(), mark - Ms(300), Ms(300));
   Slider("trbVolume")->setValue(50);
   EXPECT_EQ(Text("laVolume"), QStringLiteral("Volume: 50%"));
   Run(500ms);
   mark = m_route->FramesCaptured();
-  const double half = test::Rms(m_route->Captured(), 2, mark - Ms(300), Ms(300));
+  const double half = test::SteadyLevel(m_route->Captured(), 2, m_route->Rate(), mark - Ms(300), Ms(300));
   std::printf("level at 100%%: %.1f, at 50%%: %.1f (%.2f dB)\n", full, half, 20 * std::log10(half / full));
   EXPECT_NEAR(half / full, 0.5, 0.03);
 }

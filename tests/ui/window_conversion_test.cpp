@@ -1,4 +1,4 @@
-// A conversion started from the real window on a real display (run under xvfb-run): the keys
+// A conversion started from the real window on a real display (run on a private Xvfb): the keys
 // open the setup dialog, Convert starts the run, the progress window shows, and the outputs
 // and the playlist are written; Cancel during the second file interrupts the run.
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A real display when there is one (xvfb-run), else the offscreen platform.
+  // A real display when there is one (tests/support/on_private_display.sh), else the offscreen platform.
   if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
   qputenv("LC_ALL", "C.UTF-8");
