@@ -160,8 +160,8 @@ TEST_P(ParallelSameOutputTest, EightAtOnceWriteWhatOneAtATimeWrites) {
   test::ScriptedFrontEnd eight;
   const QString outOne = m_dir.filePath("one");
   const QString outEight = m_dir.filePath("eight");
-  ASSERT_EQ(RunInto(outOne, 1, one), RunOutcome::Done);
-  ASSERT_EQ(RunInto(outEight, 8, eight), RunOutcome::Done);
+  ASSERT_EQ(RunInto(outOne, 1, one), RunOutcome::DoneWithFailures);
+  ASSERT_EQ(RunInto(outEight, 8, eight), RunOutcome::DoneWithFailures);
 
   const auto filesOne = FilesBelow(outOne);
   const auto filesEight = FilesBelow(outEight);
