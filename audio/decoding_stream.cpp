@@ -1,4 +1,7 @@
 #include "audio/decoding_stream.h"
+
+#include <atomic>
+#include <vector>
 #include "audio/riff_guard.h"
 
 #include <QFile>
@@ -89,6 +92,11 @@ struct DecodingStream::Impl {
   int DecodeErrors = 0;
 
   double Length = 0;
+
+  std::atomic<std::int64_t> LoopStart{0};
+  std::atomic<std::int64_t> LoopEnd{0};
+  std::vector<float> FadeTail;  // after a wrap: the frames that followed the loop's end
+  std::size_t FadeFrames = 0;   // frames of FadeTail mixed in so far
 
   // What the converter was made for; the output is always Rate and OutLayout.
   AVChannelLayout OutLayout{};
@@ -401,17 +409,45 @@ std::size_t DecodingStream::ReadFloat(float* dst, std::size_t maxSamples) {
 
 std::size_t DecodingStream::PeekFloat(const float** samples) {
   Impl& d = *m_impl;
+  const std::int64_t loopEnd = d.LoopEnd.load(std::memory_order_acquire);
+  const std::int64_t loopStart = d.LoopStart.load(std::memory_order_relaxed);
+  const bool looping = loopEnd > loopStart;
+  if (looping && d.FramePosition >= loopEnd) WrapLoop(loopStart, loopEnd);
+  bool fresh = false;
   if (d.PendingSamples() == 0) {
     d.Pending.clear();
     d.PendingPos = 0;
-    if (!d.DecodeMore()) {
+    // A loop whose end lies past the file's end wraps at the file's end.
+    if (!d.DecodeMore() && !(looping && d.FramePosition > loopStart && WrapLoop(loopStart, loopEnd) &&
+                             (d.PendingSamples() > 0 || d.DecodeMore()))) {
       d.NoteEnd();
       *samples = nullptr;
       return 0;
     }
+    fresh = true;
+  }
+  const std::size_t channels = std::size_t(d.ChannelCount);
+  // Crossfade after a wrap, mixed into each newly decoded block once: the start rises as the
+  // old end falls.
+  const std::size_t fade = d.FadeTail.size() / std::max<std::size_t>(1, channels);
+  if (fresh && d.FadeFrames < fade) {
+    float* p = d.Pending.data() + d.PendingPos;
+    const std::size_t n = std::min(fade - d.FadeFrames, d.PendingSamples() / channels);
+    for (std::size_t i = 0; i < n; ++i) {
+      const float in = float(d.FadeFrames + i + 1) / float(fade + 1);
+      for (std::size_t c = 0; c < channels; ++c) {
+        float& v = p[i * channels + c];
+        v = v * in + d.FadeTail[(d.FadeFrames + i) * channels + c] * (1 - in);
+      }
+    }
+    d.FadeFrames += n;
+  }
+  std::size_t count = d.PendingSamples();
+  if (looping && d.FramePosition < loopEnd) {
+    count = std::min<std::size_t>(count, std::size_t(loopEnd - d.FramePosition) * channels);
   }
   *samples = d.Pending.data() + d.PendingPos;
-  return d.PendingSamples();
+  return count;
 }
 
 void DecodingStream::ConsumeFloat(std::size_t count) {
@@ -436,8 +472,38 @@ std::size_t DecodingStream::Read(std::int16_t* dst, std::size_t maxSamples) {
   return written;
 }
 
+void DecodingStream::SetLoop(std::int64_t startFrame, std::int64_t endFrame) {
+  m_impl->LoopStart.store(std::max<std::int64_t>(0, startFrame), std::memory_order_relaxed);
+  m_impl->LoopEnd.store(endFrame, std::memory_order_release);
+}
+
+bool DecodingStream::WrapLoop(std::int64_t startFrame, std::int64_t endFrame) {
+  Impl& d = *m_impl;
+  const std::size_t channels = std::size_t(d.ChannelCount);
+  // What follows the end, to fade out over the start: up to 10 ms, at most half the loop.
+  const std::size_t fade = std::size_t(std::min<std::int64_t>(d.Rate / 100, (endFrame - startFrame) / 2));
+  std::vector<float> tail;
+  while (tail.size() < fade * channels) {
+    if (d.PendingSamples() == 0) {
+      d.Pending.clear();
+      d.PendingPos = 0;
+      if (!d.DecodeMore()) break;
+    }
+    const std::size_t n = std::min(fade * channels - tail.size(), d.PendingSamples());
+    tail.insert(tail.end(), d.Pending.data() + d.PendingPos, d.Pending.data() + d.PendingPos + n);
+    d.PendingPos += n;
+  }
+  if (!Seek(double(startFrame) / d.Rate)) return false;
+  d.FramePosition = startFrame;
+  tail.resize(fade * channels, 0.0f);
+  d.FadeTail = std::move(tail);
+  d.FadeFrames = 0;
+  return true;
+}
+
 bool DecodingStream::Seek(double seconds) {
   Impl& d = *m_impl;
+  d.FadeTail.clear();
   if (!(seconds > 0)) {
     // From scratch: identical samples on every pass, whatever the demuxer's seeking does.
     if (d.OpenDemuxerAndDecoder().isEmpty()) return true;

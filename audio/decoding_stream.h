@@ -62,6 +62,12 @@ class DecodingStream final : public PcmSource {
   // Takes count of the samples PeekFloat() showed (whole frames).
   void ConsumeFloat(std::size_t count);
 
+  // A loop of the frames [startFrame, endFrame) for PeekFloat(): on reaching endFrame (or the
+  // end of the file) it goes on at startFrame, crossfading 10 ms of what follows the end into
+  // the start so that the wrap neither gaps nor clicks. endFrame <= startFrame ends the loop.
+  // Any thread: taken at the next PeekFloat().
+  void SetLoop(std::int64_t startFrame, std::int64_t endFrame);
+
   [[nodiscard]] StreamType Type() const;
   // Length of the decoded audio in seconds; 0 when the file tells nothing and no prescan ran.
   // Becomes exact once the stream has been read to its end.
@@ -78,6 +84,7 @@ class DecodingStream final : public PcmSource {
  private:
   struct Impl;
   explicit DecodingStream(std::unique_ptr<Impl> impl);
+  bool WrapLoop(std::int64_t startFrame, std::int64_t endFrame);
   std::unique_ptr<Impl> m_impl;
 };
 

@@ -376,4 +376,9 @@ bool Playback::OutputLost() const { return m_impl->Output && m_impl->Output->Los
 int Playback::SampleRate() const { return m_impl->Rate; }
 int Playback::Channels() const { return int(m_impl->ChannelCount); }
 
+void Playback::SetLoop(double startSeconds, double endSeconds) {
+  const double rate = double(m_impl->Stream->SampleRate());
+  m_impl->Stream->SetLoop(std::llround(startSeconds * rate), std::llround(endSeconds * rate));
+}
+
 }  // namespace vt::audio

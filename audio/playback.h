@@ -58,6 +58,10 @@ class Playback {
   // The parameters last set (at first those of the stream).
   [[nodiscard]] const StretchParameters& Parameters() const;
 
+  // Loops the seconds [start, end) of the file from now on, wrapping inside the stream (no gap,
+  // no click, at any tempo, pitch or rate); end <= start plays on without a loop.
+  void SetLoop(double startSeconds, double endSeconds);
+
   // Frames the output has taken from the ring so far (for measurements).
   [[nodiscard]] std::uint64_t FramesRendered() const;
   // The output's device went away: nothing more will be heard, and an active playback would

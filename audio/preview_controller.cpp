@@ -67,6 +67,7 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   PlaybackOpenResult created = Playback::Create(std::move(stream), m_outputFactory ? m_outputFactory() : nullptr);
   if (!created.Player) return core::Message(core::MessageId::PlaybackDeviceMissing).arg(created.Detail);
   m_player = std::move(created.Player);
+  m_player->SetLoop(m_loopStart, m_loopEnd);
 
   const double volume = m_volumePercent / 100.0;
   m_player->SetVolume(m_item.Duration != 0 ? 0.0 : volume);
@@ -171,6 +172,12 @@ void PreviewController::StopDetectionTick() {
   // Last, with the timers off: a box shown from here turns the event loop, which must find
   // nothing to redo.
   if (lost) Q_EMIT DeviceLost(core::Message(core::MessageId::PlaybackDeviceLost));
+}
+
+void PreviewController::SetLoop(double startSeconds, double endSeconds) {
+  m_loopStart = startSeconds;
+  m_loopEnd = endSeconds;
+  if (m_player) m_player->SetLoop(startSeconds, endSeconds);
 }
 
 }  // namespace vt::audio

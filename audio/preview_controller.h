@@ -87,6 +87,10 @@ class PreviewController : public QObject {
   // The parameters the playing stream was last given (defaults while not active).
   [[nodiscard]] StretchParameters Parameters() const;
 
+  // The A-B loop in seconds of the file, wrapped inside the stream; applied at once while
+  // active and to every Start. end <= start plays without a loop.
+  void SetLoop(double startSeconds, double endSeconds);
+
   // The playback position in whole seconds of the file (halves to even); 0 without a stream.
   [[nodiscard]] std::uint32_t PositionSeconds() const;
   // The same, unrounded, and the playback itself until the end detection frees it, for
@@ -125,7 +129,9 @@ class PreviewController : public QObject {
   int m_volumePercent = 100;
   PlayState m_state = PlayState::Stopped;
   core::TimeStretchSettings m_timeStretch;
-  std::uint32_t m_streamRate = 0;  // the sample rate the playing stream's parameters were made for
+  std::uint32_t m_streamRate = 0;
+  double m_loopStart = 0;  // seconds of the file
+  double m_loopEnd = 0;  // the sample rate the playing stream's parameters were made for
 };
 
 }  // namespace vt::audio

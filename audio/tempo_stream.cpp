@@ -350,4 +350,8 @@ bool TempoStream::Seek(double seconds) {
 
 const DecodingStream& TempoStream::Source() const { return *m_impl->Source; }
 
+void TempoStream::SetLoop(std::int64_t startFrame, std::int64_t endFrame) {
+  m_impl->Source->SetLoop(startFrame, endFrame);
+}
+
 }  // namespace vt::audio

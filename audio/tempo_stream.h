@@ -56,6 +56,9 @@ class TempoStream final : public PcmSource {
   bool Seek(double seconds);
 
   [[nodiscard]] const DecodingStream& Source() const;
+  // A loop over these frames of the file, as DecodingStream::SetLoop(); the stretcher sees one
+  // unbroken stream across the wrap. Any thread.
+  void SetLoop(std::int64_t startFrame, std::int64_t endFrame);
 
  private:
   struct Impl;

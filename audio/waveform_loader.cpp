@@ -3,6 +3,13 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
 #include "audio/waveform_reader.h"
 
 namespace vt::audio {
@@ -28,7 +35,11 @@ void WaveformLoader::Load(const QString& path) {
   const unsigned generation = m_generation;
   QPointer<WaveformLoader> self(this);
   m_thread = std::thread([self, path, generation, cancel = m_cancel, columns = m_columns] {
-    WaveformResult result = ReadWaveform(path, columns, 0, cancel.get());
+    // Below the window and the sound: a lower priority (the decoders it starts inherit it) and
+    // one core left free.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency() - 1));
+    WaveformResult result = ReadWaveform(path, columns, threads, cancel.get());
     if (cancel->load()) return;
     // Queued to the loader's thread; the generation drops a result that a newer Load outran.
     QMetaObject::invokeMethod(

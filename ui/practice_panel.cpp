@@ -1,5 +1,8 @@
 #include "ui/practice_panel.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -9,6 +12,7 @@
 #include "ui/panel_state.h"
 #include "ui/preview_panel.h"
 #include "ui/waveform_view.h"
+#include "ui/widget_texts.h"
 
 namespace vt::ui {
 
@@ -16,6 +20,25 @@ namespace {
 // The play head moves smoothly enough at this rate and costs nothing while nothing plays.
 constexpr int kHeadMs = 50;
 constexpr int kSkipSeconds = 5;
+// The shortest loop: shorter ones are a slip of the mouse.
+constexpr double kShortestLoop = 0.05;
+
+QString ClockText(double seconds) {
+  if (seconds < 0) return QStringLiteral("-");
+  const auto tenths = std::int64_t(std::llround(seconds * 10));
+  return QStringLiteral("%1:%2.%3")
+      .arg(tenths / 600)
+      .arg((tenths / 10) % 60, 2, 10, QLatin1Char('0'))
+      .arg(tenths % 10);
+}
+
+QPushButton* LoopButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(PlainCaption(caption));
+  SetHint(button, hint);
+  return button;
+}
 }  // namespace
 
 PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent)
@@ -29,12 +52,43 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pbWaveform);
+  btSetA = LoopButton("btSetA", QStringLiteral("Set A"), QStringLiteral("Start the loop at the position heard ([)"), this);
+  btSetB = LoopButton("btSetB", QStringLiteral("Set B"), QStringLiteral("End the loop at the position heard (])"), this);
+  btLoop = LoopButton("btLoop", QStringLiteral("Loop"), QStringLiteral("Play the stretch from A to B again and again (L)"), this);
+  btLoop->setCheckable(true);
+  btClearLoop = LoopButton("btClearLoop", QStringLiteral("Clear Loop"), QStringLiteral("Forget A and B (Shift+L)"), this);
+  laLoop = new QLabel(this);
+  laLoop->setObjectName(QStringLiteral("laLoop"));
+  auto* loopRow = new QHBoxLayout();
+  loopRow->addWidget(btSetA);
+  loopRow->addWidget(btSetB);
+  loopRow->addWidget(btLoop);
+  loopRow->addWidget(btClearLoop);
+  loopRow->addStretch(1);
+  loopRow->addWidget(laLoop);
+  layout->addLayout(loopRow);
+  connect(btSetA, &QPushButton::clicked, this, &PracticePanel::SetA);
+  connect(btSetB, &QPushButton::clicked, this, &PracticePanel::SetB);
+  connect(btLoop, &QPushButton::clicked, this, &PracticePanel::SetLoopOn);
+  connect(btClearLoop, &QPushButton::clicked, this, &PracticePanel::ClearLoop);
+  connect(pbWaveform, &WaveformView::LoopSelected, this, &PracticePanel::SelectLoop);
 
   m_trackPos = preview.findChild<QSlider*>(QStringLiteral("trbTrackPos"));
   // Directly above the position slider.
   if (auto* box = qobject_cast<QBoxLayout*>(preview.layout())) {
     const int at = m_trackPos ? box->indexOf(m_trackPos) : -1;
     box->insertWidget(at < 0 ? 0 : at, this);
+  }
+  // Tab reads the loop row where it stands: the preview's own controls move after it.
+  QWidget* previous = btClearLoop;
+  QWidget::setTabOrder(btSetA, btSetB);
+  QWidget::setTabOrder(btSetB, btLoop);
+  QWidget::setTabOrder(btLoop, btClearLoop);
+  for (const char* name : {"trbTrackPos", "btPlayPause", "btStop", "trbVolume"}) {
+    if (auto* w = preview.findChild<QWidget*>(QString::fromLatin1(name))) {
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
   }
 
   // The keys stand beside the buttons they stand in for, for screen readers and the status bar.
@@ -50,6 +104,7 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   m_headTimer.setInterval(kHeadMs);
   connect(&m_headTimer, &QTimer::timeout, this, &PracticePanel::FollowPlayHead);
   m_headTimer.start();
+  ApplyLoop();
   FollowCurrentFile();
 }
 
@@ -58,8 +113,11 @@ PracticePanel::~PracticePanel() = default;
 void PracticePanel::FollowCurrentFile() {
   const QString& path = m_preview.State().FileName;
   if (path == m_file) return;
+  if (!m_file.isEmpty()) m_loops.insert(m_file, m_loop);
   m_file = path;
   pbWaveform->Clear();
+  m_loop = m_loops.value(path);
+  ApplyLoop();
   m_loader.Load(path);
 }
 
@@ -95,10 +153,62 @@ void PracticePanel::HandleKey(TransportKeys::Key key) {
       break;
     }
     case Key::ToStart:
-      if (m_preview.IsActive()) SeekTo(0);
+      if (m_preview.IsActive()) SeekTo(m_loop.On && m_loop.IsComplete() ? m_loop.A : 0);
       break;
-    default: break;
+    case Key::SetA: SetA(); break;
+    case Key::SetB: SetB(); break;
+    case Key::ToggleLoop: SetLoopOn(!m_loop.On); break;
+    case Key::ClearLoop: ClearLoop(); break;
   }
+}
+
+double PracticePanel::HeardSeconds() const { return m_preview.IsActive() ? m_preview.PositionSeconds() : 0; }
+
+void PracticePanel::SetA() {
+  if (m_file.isEmpty()) return;
+  m_loop.A = HeardSeconds();
+  if (m_loop.B >= 0 && m_loop.B < m_loop.A + kShortestLoop) m_loop.B = -1;
+  ApplyLoop();
+}
+
+void PracticePanel::SetB() {
+  if (m_file.isEmpty()) return;
+  const double heard = HeardSeconds();
+  if (heard < std::max(0.0, m_loop.A) + kShortestLoop) return;
+  if (m_loop.A < 0) m_loop.A = 0;
+  m_loop.B = heard;
+  m_loop.On = true;  // B closes the loop: what one sets it for
+  ApplyLoop();
+}
+
+void PracticePanel::SetLoopOn(bool on) {
+  m_loop.On = on && m_loop.IsComplete();
+  ApplyLoop();
+}
+
+void PracticePanel::ClearLoop() {
+  m_loop = {};
+  ApplyLoop();
+}
+
+void PracticePanel::SelectLoop(double a, double b) {
+  if (m_file.isEmpty() || b < a + kShortestLoop) return;
+  m_loop = {a, b, true};
+  ApplyLoop();
+}
+
+void PracticePanel::ApplyLoop() {
+  const bool on = m_loop.On && m_loop.IsComplete();
+  m_preview.SetLoop(on ? m_loop.A : 0, on ? m_loop.B : 0);
+  pbWaveform->SetLoop(m_loop.A >= 0 ? std::optional<double>(m_loop.A) : std::nullopt,
+                      m_loop.B >= 0 ? std::optional<double>(m_loop.B) : std::nullopt, on);
+  btLoop->setChecked(on);
+  btLoop->setEnabled(m_loop.IsComplete());
+  btClearLoop->setEnabled(m_loop.A >= 0 || m_loop.B >= 0);
+  const QString text = QStringLiteral("A %1  B %2").arg(ClockText(m_loop.A), ClockText(m_loop.B));
+  laLoop->setText(text);
+  laLoop->setAccessibleName(QStringLiteral("Loop: ") + text);
+  if (!m_file.isEmpty()) m_loops.insert(m_file, m_loop);
 }
 
 void PracticePanel::SeekTo(double seconds) {

@@ -4,6 +4,7 @@
 // itself into the preview panel's layout and drives the preview only through its public
 // controls, so the preview works the same without it. GUI thread.
 
+#include <QHash>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +15,8 @@
 #include "core/waveform_overview.h"
 #include "ui/transport_keys.h"
 
+class QLabel;
+class QPushButton;
 class QSlider;
 
 namespace vt::ui {
@@ -21,6 +24,14 @@ namespace vt::ui {
 class PanelState;
 class PreviewPanel;
 class WaveformView;
+
+// An A-B loop in seconds of the file; a point not set is negative.
+struct LoopPoints {
+  double A = -1;
+  double B = -1;
+  bool On = false;
+  [[nodiscard]] bool IsComplete() const { return A >= 0 && B > A; }
+};
 
 class PracticePanel : public QWidget {
   Q_OBJECT
@@ -37,6 +48,14 @@ class PracticePanel : public QWidget {
   void AddKeyScope(QWidget* scope);
   void HandleKey(TransportKeys::Key key);
 
+  // The loop of the current file (kept per file while the program runs).
+  [[nodiscard]] const LoopPoints& Loop() const { return m_loop; }
+  void SetA();  // at the position heard
+  void SetB();
+  void SetLoopOn(bool on);
+  void ClearLoop();
+  void SelectLoop(double a, double b);  // both points, loop on
+
  Q_SIGNALS:
   // The overview of the current file is shown (empty when it could not be decoded).
   void OverviewReady(const QString& path);
@@ -46,6 +65,8 @@ class PracticePanel : public QWidget {
   void ShowOverview(const QString& path, const std::vector<core::PeakRange>& columns, double lengthSeconds);
   void FollowPlayHead();
   void SeekTo(double seconds);
+  void ApplyLoop();
+  [[nodiscard]] double HeardSeconds() const;
 
   PanelState& m_state;
   PreviewPanel& m_preview;
@@ -55,6 +76,13 @@ class PracticePanel : public QWidget {
   TransportKeys m_keys;
   QTimer m_headTimer;
   QString m_file;
+  LoopPoints m_loop;
+  QHash<QString, LoopPoints> m_loops;  // by file path
+  QPushButton* btSetA = nullptr;
+  QPushButton* btSetB = nullptr;
+  QPushButton* btLoop = nullptr;
+  QPushButton* btClearLoop = nullptr;
+  QLabel* laLoop = nullptr;
 };
 
 }  // namespace vt::ui

@@ -229,6 +229,10 @@ void PreviewPanel::trbVolumeChange() {
   m_controller.SetVolume(trbVolume->value());  // kept for the next start too
 }
 
+void PreviewPanel::SetLoop(double startSeconds, double endSeconds) {
+  m_controller.SetLoop(startSeconds, endSeconds);
+}
+
 void PreviewPanel::LiveChange(double core::SpeedValues::*value, double to) {
   core::SpeedValues speeds = m_controller.Speeds();
   speeds.*value = to;

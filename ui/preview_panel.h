@@ -78,6 +78,10 @@ class PreviewPanel : public QWidget {
   void LiveRate(double percent);  // at 0 the file's own rate, set explicitly
   void LiveReset();
 
+  // The A-B loop of the file, applied to the playing stream at once and to every start;
+  // end <= start plays without a loop.
+  void SetLoop(double startSeconds, double endSeconds);
+
   // The controller's progress and stop-detection ticks, at once.
   void tmrProgressTimer();
   void tmrStopDetectionTimer();

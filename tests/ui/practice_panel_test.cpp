@@ -1,6 +1,8 @@
 // The practice tools over the preview panel: the waveform overview appears for the selected
 // file without holding up the event loop, follows selection changes, and a click on it seeks.
+#include <QApplication>
 #include <QBoxLayout>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +105,61 @@ TEST_F(PracticePanelTest, AClickOnTheOverviewSeeksThePlayingPreview) {
   EXPECT_EQ(Slider("trbTrackPos")->value(), 15);
   EXPECT_TRUE(WaitFor([&] { return Preview().PositionSeconds() >= 15.0; }));
   EXPECT_LT(Preview().PositionSeconds(), 17.0);
+}
+
+TEST_F(PracticePanelTest, SetAAndBAtThePositionHeardLoopAndComeBackAfterAnotherFile) {
+  const int first = AddTone(QStringLiteral("a.wav"), 20.0);
+  const int second = AddTone(QStringLiteral("b.wav"), 10.0);
+  SelectOnly(first);
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("a.wav")));
+  Child<QPushButton>("btPlayPause")->click();
+  ASSERT_TRUE(WaitFor([&] { return Preview().PositionSeconds() > 0.3; }));
+  Child<QPushButton>("btSetA")->click();
+  const double a = m_practice->Loop().A;
+  EXPECT_GT(a, 0.25);
+  ASSERT_TRUE(WaitFor([&] { return Preview().PositionSeconds() > a + 1.0; }));
+  Child<QPushButton>("btSetB")->click();
+  const LoopPoints loop = m_practice->Loop();
+  EXPECT_GT(loop.B, a + 0.95);
+  EXPECT_TRUE(loop.On);
+  EXPECT_TRUE(Child<QPushButton>("btLoop")->isChecked());
+  // Played on for more than two loop lengths, the position stays inside A..B.
+  QElapsedTimer played;
+  played.start();
+  while (played.elapsed() < 3000) {
+    QTest::qWait(20);
+    const double heard = Preview().PositionSeconds();
+    ASSERT_GE(heard, a - 0.35) << played.elapsed();
+    ASSERT_LE(heard, loop.B + 0.35) << played.elapsed();
+  }
+  EXPECT_TRUE(Text("laLoop").startsWith(QStringLiteral("A 0:00.")));
+  SelectOnly(second);
+  ASSERT_TRUE(WaitFor([&] { return m_practice->OverviewFile().endsWith(QStringLiteral("b.wav")); }));
+  EXPECT_FALSE(m_practice->Loop().IsComplete());
+  EXPECT_EQ(Text("laLoop"), QStringLiteral("A -  B -"));
+  SelectOnly(first);
+  ASSERT_TRUE(WaitFor([&] { return m_practice->OverviewFile().endsWith(QStringLiteral("a.wav")); }));
+  EXPECT_EQ(m_practice->Loop().A, loop.A);
+  EXPECT_EQ(m_practice->Loop().B, loop.B);
+  EXPECT_TRUE(m_practice->Loop().On);
+  Child<QPushButton>("btClearLoop")->click();
+  EXPECT_FALSE(m_practice->Loop().IsComplete());
+  EXPECT_FALSE(Child<QPushButton>("btLoop")->isEnabled());
+}
+
+TEST_F(PracticePanelTest, ADragOnTheOverviewSelectsTheLoop) {
+  SelectOnly(AddTone(QStringLiteral("a.wav"), 20.0));
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("a.wav")));
+  Waveform()->resize(400, Waveform()->height());
+  QTest::mousePress(Waveform(), Qt::LeftButton, {}, QPoint(100, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(200, 10), Waveform()->mapToGlobal(QPointF(200, 10)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Waveform(), &move);
+  QTest::mouseRelease(Waveform(), Qt::LeftButton, {}, QPoint(200, 10));
+  EXPECT_DOUBLE_EQ(m_practice->Loop().A, 5.0);
+  EXPECT_DOUBLE_EQ(m_practice->Loop().B, 10.0);
+  EXPECT_TRUE(m_practice->Loop().On);
+  EXPECT_EQ(Text("laLoop"), QStringLiteral("A 0:05.0  B 0:10.0"));
 }
 
 }  // namespace

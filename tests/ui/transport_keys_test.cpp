@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -120,6 +121,31 @@ TEST_F(TransportKeysWindowTest, ASliderKeepsItsArrowsAndHome) {
   EXPECT_EQ(volume->value(), 99);
   Press(volume, Qt::Key_Space);  // Space is still the transport's
   EXPECT_EQ(Preview().PlayButtonState(), Button::Paused);
+}
+
+TEST_F(TransportKeysWindowTest, BracketsSetTheLoopLTogglesItShiftLClearsIt) {
+  QWidget* list = Child<QWidget>("vstFileList");
+  auto* loop = Child<QPushButton>("btLoop");
+  auto* practice = Child<QWidget>("pnPractice");
+  auto* label = practice->findChild<QLabel*>(u"laLoop"_s);
+  ASSERT_NE(label, nullptr);
+  Press(list, Qt::Key_Space);
+  ASSERT_TRUE(WaitForPosition(0.3, 5, 10000));
+  Press(list, Qt::Key_BracketLeft);
+  ASSERT_TRUE(WaitForPosition(1.5, 6, 10000));
+  Press(list, Qt::Key_BracketRight);
+  EXPECT_TRUE(loop->isChecked());
+  Press(list, Qt::Key_L);
+  EXPECT_FALSE(loop->isChecked());
+  Press(list, Qt::Key_L);
+  EXPECT_TRUE(loop->isChecked());
+  // Home goes to A while the loop is on.
+  Press(list, Qt::Key_Home);
+  EXPECT_TRUE(WaitForPosition(0, 1.5));
+  Press(list, Qt::Key_L, Qt::ShiftModifier);
+  EXPECT_FALSE(loop->isChecked());
+  EXPECT_FALSE(loop->isEnabled());
+  EXPECT_EQ(label->text(), u"A -  B -"_s);
 }
 
 }  // namespace
