@@ -14,8 +14,9 @@
 
 namespace vt::app {
 
-// Converts items (in list order) and returns the process's exit code: 0 done (also when the
-// encoder is missing), 1 interrupted, 2 destination folder unusable. The encoders are looked
+// Converts items (in list order) and returns the process's exit code: 0 done (every item
+// converted or skipped by the overwrite policy), 1 interrupted, 2 destination folder unusable,
+// 4 not started because the encoder is missing, 5 done with at least one failed item. The encoders are looked
 // for beside the program, then on $PATH. openFolder, when given, opens the destination at the
 // end (a front end without a desktop has none).
 [[nodiscard]] int RunBatchConversion(const std::vector<core::AudioFileItem>& items,

@@ -49,8 +49,10 @@ constexpr const char* kUsage =
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
-    "Switches may begin with \"-\" or \"--\". Exit codes: 0 done, 1 cancelled,\n"
-    "2 destination folder cannot be created, 3 no display and no -run.\n";
+    "Switches may begin with \"-\" or \"--\". Exit codes: 0 done (every file\n"
+    "converted or skipped by the overwrite setting), 1 cancelled, 2 destination\n"
+    "folder cannot be created, 3 no display and no -run, 4 not started because\n"
+    "the encoder is missing, 5 done but at least one file failed.\n";
 
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");

@@ -13,7 +13,9 @@
 namespace vt::conversion {
 namespace {
 
-bool Began(RunOutcome outcome) { return outcome == RunOutcome::Done || outcome == RunOutcome::Interrupted; }
+bool Began(RunOutcome outcome) {
+  return outcome == RunOutcome::Done || outcome == RunOutcome::DoneWithFailures || outcome == RunOutcome::Interrupted;
+}
 
 // The common end of a run; cancelled when the user interrupted it.
 RunOutcome FinishConversion(bool cancelled, const RunSettings& settings, RunState& state,
@@ -22,7 +24,8 @@ RunOutcome FinishConversion(bool cancelled, const RunSettings& settings, RunStat
   progress.Close();
   if (settings.Options.CreatePlaylist && !state.PlaylistEntries.isEmpty())
     (void)WritePlaylist(settings.Options.DestFolders.value(0), state.PlaylistEntries);  // a failure is not reported
-  return cancelled ? RunOutcome::Interrupted : RunOutcome::Done;
+  if (cancelled) return RunOutcome::Interrupted;
+  return state.FailedItems > 0 ? RunOutcome::DoneWithFailures : RunOutcome::Done;
 }
 
 }  // namespace
@@ -54,6 +57,7 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
                         core::ProgressObserver& observer) {
   const core::ConversionOptions& options = settings.Options;
   state.PlaylistEntries.clear();
+  state.FailedItems = 0;
   state.CommonSourceDir = options.PreserveDirStruct ? CommonSourceDir(items) : QString();
   ProgressReporter progress(observer);
   progress.Open();
@@ -67,7 +71,9 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ItemContext context{items,       static_cast<int>(i), options,  settings.TimeStretch,
                               settings.Autonumerate, encoderPath, state, frontEnd, progress};
-    if (ConvertItem(context) == ItemOutcome::Interrupted) return FinishConversion(true, settings, state, progress);
+    const ItemOutcome outcome = ConvertItem(context);
+    if (outcome == ItemOutcome::Interrupted) return FinishConversion(true, settings, state, progress);
+    if (outcome == ItemOutcome::Failed) ++state.FailedItems;
   }
   return FinishConversion(false, settings, state, progress);
 }
@@ -101,7 +107,8 @@ int BatchExitCode(RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::Interrupted: return 1;
     case RunOutcome::DestinationUnusable: return 2;
-    case RunOutcome::EncoderMissing:
+    case RunOutcome::EncoderMissing: return 4;
+    case RunOutcome::DoneWithFailures: return 5;
     case RunOutcome::Done: return 0;
   }
   return 0;

@@ -31,7 +31,8 @@ struct RunSettings {
 enum class RunOutcome {
   EncoderMissing,       // nothing was started
   DestinationUnusable,  // nothing was started
-  Done,                 // every item converted or skipped
+  Done,                 // every item converted or skipped by the overwrite policy
+  DoneWithFailures,     // the run ended, but at least one item could not be converted
   Interrupted,          // Cancel during an item or in the overwrite question
 };
 
@@ -45,7 +46,7 @@ struct RunCheck {
 [[nodiscard]] RunCheck CheckConversion(const RunSettings& settings, core::FrontEnd& frontEnd);
 
 // The run once its checks have passed: the items (at least one) in list order, the progress
-// from its opening to its closing value, the playlist. Returns Done or Interrupted. state is
+// from its opening to its closing value, the playlist. Returns Done, DoneWithFailures or Interrupted. state is
 // set afresh, except its ContinueFlag, which the caller sets beforehand, so that a Cancel
 // given right after the start is not lost. With more than one item at a time (settings.Jobs),
 // frontEnd and progress are called from several threads: give ones that take that (a
@@ -68,7 +69,8 @@ struct RunCheck {
 // OpenDestFolder is set and the run began (an interrupted one too); empty otherwise.
 [[nodiscard]] QString FolderToOpen(const core::ConversionOptions& options, RunOutcome outcome);
 
-// The exit code of a batch run that ended so: 0, or 1 when interrupted, 2 for the destination.
+// The exit code of a batch run that ended so: 0 done, 1 interrupted, 2 destination unusable,
+// 4 encoder missing (nothing started), 5 done with at least one failed item.
 [[nodiscard]] int BatchExitCode(RunOutcome outcome);
 
 }  // namespace vt::conversion

@@ -115,17 +115,17 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
   const core::ConversionOptions& options = context.Options;
   core::FrontEnd& frontEnd = context.FrontEnd;
-  const auto skipped = [] { return EncodedItem{ItemOutcome::Skipped, std::nullopt}; };
+  const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
   auto opened = audio::DecodingStream::Open(item.FilePath, {.Prescan = true});
   if (!opened.Stream) {
     Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
-    return skipped();
+    return failed();
   }
   auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
-    return skipped();
+    return failed();
   }
 
   tempo->SetParameters(audio::StretchParametersFor(item.Speeds(), context.TimeStretch, item.SampleRate));
@@ -136,7 +136,7 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
     // that counted as converted.
     if (!tempo->Seek(0)) {
       Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
-      return skipped();
+      return failed();
     }
     tempo->SetProcessHook([peak](std::int16_t* samples, std::size_t count) { NormalizeDSP(samples, count, peak); });
     progress.BeginPhase(ItemPhase::Encoding, true);
@@ -159,7 +159,7 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
     QString text = core::Message(core::MessageId::CannotStartEncoding);
     if (!failure.isEmpty()) text += u'\n' + failure;
     Warn(frontEnd, text);
-    return skipped();
+    return failed();
   }
 
   std::vector<std::int16_t> block(kBlockSamples);
@@ -181,7 +181,7 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
   if (!context.State.ContinueFlag.load()) return {ItemOutcome::Interrupted, std::nullopt};
   if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
-    return skipped();
+    return failed();
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   const QString entry = PlaylistEntry(base, output.Folder, output.Name,

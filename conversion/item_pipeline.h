@@ -37,7 +37,8 @@ struct ItemContext {
   ProgressReporter& Progress;
 };
 
-enum class ItemOutcome { Converted, Skipped, Interrupted };
+// Skipped = left out by the overwrite policy; Failed = could not be opened, stretched or encoded.
+enum class ItemOutcome { Converted, Skipped, Failed, Interrupted };
 
 // One item on its own, as a run converts them one at a time: its step begins, its output is
 // decided (ResolveOutput, which may ask), then it is encoded. On Converted the playlist entry

@@ -170,6 +170,7 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
   for (const auto& result : results) {
     if (!result) continue;
     if (result->Outcome == ItemOutcome::Interrupted) interrupted = true;
+    if (result->Outcome == ItemOutcome::Failed) ++state.FailedItems;
     if (result->PlaylistEntry) state.PlaylistEntries.append(*result->PlaylistEntry);
   }
   return interrupted;

@@ -29,7 +29,8 @@ struct ParallelRun {
 // Returns true when the run was interrupted: Cancel (the continue flag cleared; every running
 // item stops, its encoder is waited for) or Cancel in the overwrite question (the items
 // already running are finished, as one at a time they would have been before it). Appends the
-// converted items' playlist entries to state.PlaylistEntries in list order.
+// converted items' playlist entries to state.PlaylistEntries in list order and counts the
+// failed ones in state.FailedItems.
 [[nodiscard]] bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd& frontEnd,
                                       ProgressReporter& progress);
 

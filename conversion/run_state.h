@@ -16,6 +16,7 @@ struct RunState {
   core::OverwriteMode OverwriteMode = core::OverwriteMode::Ask;  // an "all" answer changes it
   QString CommonSourceDir;     // with a trailing "/", or empty; only with PreserveDirStruct
   QStringList PlaylistEntries;  // one per converted item, in order
+  int FailedItems = 0;          // items that could not be converted (not skipped by the policy)
 };
 
 }  // namespace vt::conversion

@@ -1,6 +1,6 @@
 #include "ui/practice_panel.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -59,13 +59,13 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   btClearLoop = LoopButton("btClearLoop", QStringLiteral("Clear Loop"), QStringLiteral("Forget A and B (Shift+L)"), this);
   laLoop = new QLabel(this);
   laLoop->setObjectName(QStringLiteral("laLoop"));
-  auto* loopRow = new QHBoxLayout();
-  loopRow->addWidget(btSetA);
-  loopRow->addWidget(btSetB);
-  loopRow->addWidget(btLoop);
-  loopRow->addWidget(btClearLoop);
-  loopRow->addStretch(1);
-  loopRow->addWidget(laLoop);
+  // Two rows of two, so the loop adds no width to the narrow speed tab.
+  auto* loopRow = new QGridLayout();
+  loopRow->addWidget(btSetA, 0, 0);
+  loopRow->addWidget(btSetB, 0, 1);
+  loopRow->addWidget(btLoop, 1, 0);
+  loopRow->addWidget(btClearLoop, 1, 1);
+  loopRow->addWidget(laLoop, 2, 0, 1, 2, Qt::AlignHCenter);
   layout->addLayout(loopRow);
   connect(btSetA, &QPushButton::clicked, this, &PracticePanel::SetA);
   connect(btSetB, &QPushButton::clicked, this, &PracticePanel::SetB);

@@ -183,7 +183,7 @@ TEST_F(ConversionJobTest, MessagesQuestionsAndProgressArriveInTheRunsOrder) {
   m_frontEnd.Answers = {core::TReplaceAction::raRename};
 
   auto job = MakeJob();
-  ASSERT_EQ(RunToEnd(*job), RunOutcome::Done);
+  ASSERT_EQ(RunToEnd(*job), RunOutcome::DoneWithFailures);
   EXPECT_EQ(m_frontEnd.Events,
             (std::vector<QString>{"Step: Encoding: a.wav", "Step: Encoding: b.wav",
                                   "Warning: " + core::Message(core::MessageId::CannotOpenFile).arg(b.FilePath),

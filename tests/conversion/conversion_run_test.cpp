@@ -75,7 +75,7 @@ TEST_F(ConversionRunTest, ADeletedSourceIsWarnedAboutOnceAndTheOthersAreConverte
   ASSERT_TRUE(QFile::remove(b.FilePath));
   const QString before = QDir::currentPath();
 
-  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Run(), RunOutcome::DoneWithFailures);
   EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotOpenFile).arg(b.FilePath)});
   EXPECT_EQ(Playlist(), "a.wav\r\nc.wav\r\n");
   EXPECT_NEAR(Decode(m_out + "/a.wav").Seconds(), 1.0, 0.005);
@@ -168,7 +168,8 @@ TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
     const RunOutcome outcome = Run();
     qunsetenv("FAAC_STANDIN_FAIL");
     qunsetenv("FAAC_STANDIN_FAIL_MODE");
-    EXPECT_EQ(outcome, RunOutcome::Done);
+    EXPECT_EQ(outcome, RunOutcome::DoneWithFailures);
+    EXPECT_EQ(BatchExitCode(outcome), 5);
     const auto warnings = Warnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].startsWith(core::Message(core::MessageId::EncoderFailed)
@@ -183,7 +184,7 @@ TEST_F(ConversionRunTest, AStreamTheTimeStretcherRefusesIsWarnedAboutAndSkipped)
   AddWav("src/many.wav", 0.1, 18);  // more channels than the time-stretcher takes
   AddWav("src/fine.wav", 0.1);
   m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
-  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Run(), RunOutcome::DoneWithFailures);
   EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotCreateTempoStream)});
   EXPECT_EQ(Playlist(), "fine.wav\r\n");
 }
@@ -199,7 +200,7 @@ TEST_F(ConversionRunTest, AnEncoderThatCannotBeStartedIsWarnedAboutAndSkipped) {
   fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
   m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
   m_settings.ProgramDir = folder;
-  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Run(), RunOutcome::DoneWithFailures);
   const auto warnings = Warnings();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_TRUE(warnings[0].startsWith(core::Message(core::MessageId::CannotStartEncoding))) << warnings[0].toStdString();
@@ -213,7 +214,7 @@ TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
   m_settings.SearchPath = m_dir.filePath("nowhere");
   const RunOutcome outcome = Run();
   EXPECT_EQ(outcome, RunOutcome::EncoderMissing);
-  EXPECT_EQ(BatchExitCode(outcome), 0);
+  EXPECT_EQ(BatchExitCode(outcome), 4);
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
   EXPECT_EQ(m_frontEnd.Messages[0].Kind, core::MessageKind::Error);
   EXPECT_EQ(m_frontEnd.Messages[0].Text, core::Message(core::MessageId::EncoderMissingFaac));
@@ -274,7 +275,7 @@ TEST_F(ConversionRunTest, ASourceDeletedDuringTheAnalysisIsWarnedAboutAndSkipped
     if (fe.StepTexts.back() == "Analysing: a.wav" && fe.BarUpdates.back().File > 0) QFile::remove(path);
     return false;
   };
-  EXPECT_EQ(Run(), RunOutcome::Done);
+  EXPECT_EQ(Run(), RunOutcome::DoneWithFailures);
   EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotOpenFile).arg(a.FilePath)});
   EXPECT_EQ(Playlist(), "b.wav\r\n");
 }

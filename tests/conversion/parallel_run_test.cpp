@@ -160,8 +160,8 @@ TEST_P(ParallelSameOutputTest, EightAtOnceWriteWhatOneAtATimeWrites) {
   test::ScriptedFrontEnd eight;
   const QString outOne = m_dir.filePath("one");
   const QString outEight = m_dir.filePath("eight");
-  ASSERT_EQ(RunInto(outOne, 1, one), RunOutcome::Done);
-  ASSERT_EQ(RunInto(outEight, 8, eight), RunOutcome::Done);
+  ASSERT_EQ(RunInto(outOne, 1, one), RunOutcome::DoneWithFailures);
+  ASSERT_EQ(RunInto(outEight, 8, eight), RunOutcome::DoneWithFailures);
 
   const auto filesOne = FilesBelow(outOne);
   const auto filesEight = FilesBelow(outEight);
@@ -251,7 +251,7 @@ TEST_F(ParallelRunTest, AFailingEncoderLeavesTheOthersConverted) {
   const auto outcome = RunAsJob(m_dir.filePath("out"), 8);
   qunsetenv("FAAC_STANDIN_FAIL");
 
-  EXPECT_EQ(outcome, RunOutcome::Done);
+  EXPECT_EQ(outcome, RunOutcome::DoneWithFailures);
   const auto warnings = Warnings(m_frontEnd);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_TRUE(warnings[0].contains("faac stand-in: failing")) << warnings[0].toStdString();

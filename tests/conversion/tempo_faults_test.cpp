@@ -68,7 +68,7 @@ TEST_F(TempoFaultsTest, SixteenChannelsAreRefusedAndTheRunGoesOn) {
   const QString fine = Sine("fine.wav", 0.2, 2);
   const auto r = Run({"-tempo=10", many, fine});
   ASSERT_FALSE(r.Crashed) << r.StdErr.toStdString();
-  EXPECT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  EXPECT_EQ(r.ExitCode, 5) << r.StdErr.toStdString();
   EXPECT_TRUE(r.StdErr.contains("Warning: " + core::Message(core::MessageId::CannotCreateTempoStream)))
       << r.StdErr.toStdString();
   EXPECT_EQ(Playlist(), "fine.wav\r\n");

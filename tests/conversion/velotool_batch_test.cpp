@@ -304,13 +304,65 @@ TEST_F(VelotoolBatchTest, AnEmptyDestinationEndsWithCode2) {
   EXPECT_EQ(r.StdErr, "Error: " + core::Message(core::MessageId::CannotCreateDestination).arg(QString()) + "\n");
 }
 
-TEST_F(VelotoolBatchTest, AMissingEncoderConvertsNothingAndEndsWithCode0) {
+TEST_F(VelotoolBatchTest, AMissingEncoderConvertsNothingAndEndsWithCode4) {
   const QString source = Source("Song.wav", 1, 0.3);
   WritePreferences({});
   const auto r = Run({"-output_format=M4A", source}, m_dir.filePath("empty-path"));
-  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.ExitCode, 4);
   EXPECT_EQ(r.StdErr, "Error: " + core::Message(core::MessageId::EncoderMissingFaac) + "\n");
   EXPECT_FALSE(QFileInfo::exists(m_out));
+}
+
+// A script tells success from failure by the exit code alone: 0 only when every file was
+// converted or left alone by the overwrite setting.
+TEST_F(VelotoolBatchTest, TheExitCodeTellsHowTheRunEnded) {
+  const QString good = Source("good.wav", 1, 0.3);
+  const QString bad = Source("bad.wav", 1, 0.3);
+  // A "lame" that stores its input, but fails on the item "bad" after reading all of it.
+  const QString bin = m_dir.filePath("bin");
+  QDir().mkpath(bin);
+  QFile lame(bin + "/lame");
+  ASSERT_TRUE(lame.open(QIODevice::WriteOnly));
+  lame.write("#!/bin/sh\nfor a; do out=$a; done\n"
+             "case \"$out\" in bad*) cat >/dev/null; echo 'Error: no space' >&2; exit 1;; esac\n"
+             "exec cat > \"$out\"\n");
+  lame.close();
+  lame.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString withLame = bin + ":" + qEnvironmentVariable("PATH");
+
+  struct Case {
+    const char* label;
+    QStringList args;
+    QStringList keys;
+    QString path;       // $PATH of the run
+    bool existingGood;  // out/good.mp3 is there before the run
+    int code;
+  };
+  const Case cases[] = {
+      {"all_converted", {"-jobs=1", good}, {}, withLame, false, 0},
+      {"skipped_by_the_policy", {"-jobs=1", good}, {"OverwritingOption=1"}, withLame, true, 0},
+      {"one_fails", {"-jobs=1", good, bad}, {}, withLame, false, 5},
+      {"one_fails_of_several_at_once", {"-jobs=2", bad, good}, {}, withLame, false, 5},
+      {"encoder_missing", {"-jobs=1", good}, {}, m_dir.filePath("empty-path"), false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QDir(m_out).removeRecursively();
+    if (c.existingGood) {
+      QDir().mkpath(m_out);
+      QFile existing(m_out + "/good.mp3");
+      ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+      existing.write("existing bytes");
+    }
+    WritePreferences(QStringList{"OutputFormat=0", "CreatePlaylist=1"} + c.keys);
+    const auto r = Run(c.args, c.path);
+    EXPECT_EQ(r.ExitCode, c.code) << r.StdErr.toStdString();
+    if (c.code == 5) {
+      EXPECT_TRUE(r.StdErr.contains("Warning: ")) << r.StdErr.toStdString();
+      EXPECT_EQ(Playlist(), "good.mp3\r\n");
+    }
+    if (c.existingGood) EXPECT_EQ(ReadAll(m_out + "/good.mp3"), "existing bytes");
+  }
 }
 
 }  // namespace

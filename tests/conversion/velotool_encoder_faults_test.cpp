@@ -1,6 +1,6 @@
 // The real velotool in batch mode with stand-in encoders that misbehave on purpose, each once
 // left alone and once with a Ctrl+C (SIGINT) while it misbehaves. Left alone, the item fails
-// with a warning and the run goes on; with Ctrl+C the run ends at once with code 1 and the
+// with a warning, the run goes on and ends with code 5; with Ctrl+C the run ends at once with code 1 and the
 // playlist of what was converted. The seconds from SIGINT to the end are printed.
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST_P(VelotoolEncoderFaultTest, FailsTheItemOrCancelsAtOnce) {
     EXPECT_TRUE(playlist.startsWith("good.mp3\r\n")) << playlist.toStdString();
     EXPECT_FALSE(playlist.contains("bad.mp3")) << playlist.toStdString();
   } else {
-    EXPECT_NE(velotool.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(velotool.exitCode(), 5) << err.toStdString();
     EXPECT_TRUE(err.contains("Warning: ")) << err.toStdString();
     EXPECT_TRUE(err.contains(QString::fromLatin1(c.reason))) << err.toStdString();
     EXPECT_EQ(ReadAll(out + "/Playlist.m3u"), "good.mp3\r\nafter.mp3\r\n");
