@@ -17,6 +17,7 @@
 #include "conversion/progress_math.h"
 #include "core/file_name_bytes.h"
 #include "core/file_path.h"
+#include "core/file_system.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -82,36 +83,8 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   return std::move(started.Process);
 }
 
-}  // namespace
-
-void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEnd& frontEnd) {
-  const TimeStretchSettings limited = audio::LimitedTimeStretch(settings);
-  if (limited == settings) return;
-  Warn(frontEnd, core::Message(core::MessageId::TimeStretchLimited)
-                     .arg(limited.SequenceLength)
-                     .arg(limited.SeekWindow)
-                     .arg(limited.OverlapLength));
-}
-
-ItemOutcome ConvertItem(const ItemContext& context) {
-  const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
-  const core::ConversionOptions& options = context.Options;
-  SequentialItemProgress progress(context.Progress, context.Index, static_cast<int>(context.Items.size()),
-                                  options.NormalizeVolume, item.FileName);
-  progress.BeginPhase(options.NormalizeVolume ? ItemPhase::Analysing : ItemPhase::Encoding, false);
-
-  if (context.Index == 0) WarnIfTimeStretchLimited(context.TimeStretch, context.FrontEnd);
-
-  const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, context.FrontEnd);
-  if (output.Outcome == ResolvedOutput::Verdict::Stop) return ItemOutcome::Interrupted;
-  if (output.Outcome == ResolvedOutput::Verdict::Skip) return ItemOutcome::Skipped;
-
-  const EncodedItem encoded = EncodeItem(context, output, progress);
-  if (encoded.PlaylistEntry) context.State.PlaylistEntries.append(*encoded.PlaylistEntry);
-  return encoded.Outcome;
-}
-
-EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output, ItemProgress& progress) {
+// The encoding proper; EncodeItem settles a replaced file's fate after it.
+EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& output, ItemProgress& progress) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
   const core::ConversionOptions& options = context.Options;
   core::FrontEnd& frontEnd = context.FrontEnd;
@@ -181,6 +154,9 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
   if (!context.State.ContinueFlag.load()) return {ItemOutcome::Interrupted, std::nullopt};
   if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
+    // What a failed encoder or writer left can look finished (a valid header, a playable
+    // start), and a later run with Skip would keep it. A cancelled item's output stays.
+    (void)core::RemoveFile(output.Folder + output.Name);
     return failed();
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
@@ -192,6 +168,41 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
     return {ItemOutcome::Converted, std::nullopt};
   }
   return {ItemOutcome::Converted, entry};
+}
+
+}  // namespace
+
+void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEnd& frontEnd) {
+  const TimeStretchSettings limited = audio::LimitedTimeStretch(settings);
+  if (limited == settings) return;
+  Warn(frontEnd, core::Message(core::MessageId::TimeStretchLimited)
+                     .arg(limited.SequenceLength)
+                     .arg(limited.SeekWindow)
+                     .arg(limited.OverlapLength));
+}
+
+ItemOutcome ConvertItem(const ItemContext& context) {
+  const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+  const core::ConversionOptions& options = context.Options;
+  SequentialItemProgress progress(context.Progress, context.Index, static_cast<int>(context.Items.size()),
+                                  options.NormalizeVolume, item.FileName);
+  progress.BeginPhase(options.NormalizeVolume ? ItemPhase::Analysing : ItemPhase::Encoding, false);
+
+  if (context.Index == 0) WarnIfTimeStretchLimited(context.TimeStretch, context.FrontEnd);
+
+  const ResolvedOutput output = ResolveOutput(item, context.Items, options, context.State, context.FrontEnd);
+  if (output.Outcome == ResolvedOutput::Verdict::Stop) return ItemOutcome::Interrupted;
+  if (output.Outcome == ResolvedOutput::Verdict::Skip) return ItemOutcome::Skipped;
+
+  const EncodedItem encoded = EncodeItem(context, output, progress);
+  if (encoded.PlaylistEntry) context.State.PlaylistEntries.append(*encoded.PlaylistEntry);
+  return encoded.Outcome;
+}
+
+EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output, ItemProgress& progress) {
+  const EncodedItem encoded = EncodeToOutput(context, output, progress);
+  SettleKeptAside(output, encoded.Outcome == ItemOutcome::Converted, context.FrontEnd);
+  return encoded;
 }
 
 }  // namespace vt::conversion

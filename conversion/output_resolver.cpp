@@ -29,17 +29,34 @@ void Warn(core::FrontEnd& frontEnd, core::MessageId id, const QString& argument)
   frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(id).arg(argument));
 }
 
-// Deletes the existing output for Replace; a source of the run is never deleted.
-Verdict Replace(const QString& path, const std::vector<core::AudioFileItem>& items,
-                core::FrontEnd& frontEnd) {
+// A hidden name beside path for its old file while the new one is written.
+QString AsideName(const QString& folder, const QString& name) {
+  const QString stem = folder + u'.' + name + QStringLiteral(".replaced");
+  QString candidate = stem;
+  for (int n = 1; Exists(candidate); ++n) candidate = stem + QString::number(n);
+  return candidate;
+}
+
+// Moves the existing output aside for Replace, so that a failed conversion can put it back;
+// a source of the run is never replaced.
+Verdict Replace(ResolvedOutput& result, const std::vector<core::AudioFileItem>& items, core::FrontEnd& frontEnd) {
+  const QString path = result.Folder + result.Name;
   if (IsSourceOfRun(path, items)) {
     Warn(frontEnd, core::MessageId::OutputIsSource, path);
     return Verdict::Skip;
   }
-  if (!core::RemoveFile(path)) {
+  // A folder of the output's name is no file to replace.
+  const core::PathInfo info = core::StatPath(path);
+  if (info.IsDirectory && !info.IsSymLink) {
     Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
     return Verdict::Skip;
   }
+  const QString aside = AsideName(result.Folder, result.Name);
+  if (!core::RenameWithoutReplacing(path, aside)) {
+    Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
+    return Verdict::Skip;
+  }
+  result.KeptAside = aside;
   return Verdict::Go;
 }
 
@@ -77,7 +94,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
   using core::OverwriteMode;
   switch (state.OverwriteMode) {
     case OverwriteMode::Skip: result.Outcome = Verdict::Skip; break;
-    case OverwriteMode::Replace: result.Outcome = Replace(path, items, frontEnd); break;
+    case OverwriteMode::Replace: result.Outcome = Replace(result, items, frontEnd); break;
     case OverwriteMode::Rename: result.Outcome = rename(); break;
     case OverwriteMode::Ask:
       switch (frontEnd.AskReplace(path)) {
@@ -85,7 +102,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
         case core::TReplaceAction::raReplaceAll:
           state.OverwriteMode = OverwriteMode::Replace;
           [[fallthrough]];
-        case core::TReplaceAction::raReplace: result.Outcome = Replace(path, items, frontEnd); break;
+        case core::TReplaceAction::raReplace: result.Outcome = Replace(result, items, frontEnd); break;
         case core::TReplaceAction::raSkipAll:
           state.OverwriteMode = OverwriteMode::Skip;
           [[fallthrough]];
@@ -97,6 +114,19 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
       }
   }
   return result;
+}
+
+void SettleKeptAside(const ResolvedOutput& output, bool converted, core::FrontEnd& frontEnd) {
+  if (output.KeptAside.isEmpty()) return;
+  if (converted) {
+    if (!core::RemoveFile(output.KeptAside)) Warn(frontEnd, core::MessageId::CannotDeleteFile, output.KeptAside);
+    return;
+  }
+  const QString path = output.Folder + output.Name;
+  (void)core::RemoveFile(path);
+  // Should the old file not go back, it stays under its hidden name: nothing is lost.
+  if (!core::RenameWithoutReplacing(output.KeptAside, path))
+    Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
 }
 
 }  // namespace vt::conversion

@@ -81,11 +81,28 @@ TEST_F(OutputResolverTest, SkipAllLeavesTheExistingFileByteForByte) {
   EXPECT_TRUE(m_frontEnd.Messages.empty());
 }
 
-TEST_F(OutputResolverTest, ReplaceDeletesTheExistingFile) {
-  const QString existing = Write(m_out + "/Song.mp3");
-  m_state.OverwriteMode = core::OverwriteMode::Replace;
-  EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Song.wav"))).Outcome, Verdict::Go);
-  EXPECT_FALSE(QFile::exists(existing));
+// Replace frees the name but keeps the old file aside until the item's end settles it.
+TEST_F(OutputResolverTest, ReplaceKeepsTheExistingFileAsideUntilTheItemEnds) {
+  for (const bool converted : {true, false}) {
+    SCOPED_TRACE(converted ? "converted" : "failed");
+    const QString existing = Write(m_out + "/Song.mp3");
+    const QByteArray old = Read(existing);
+    m_state.OverwriteMode = core::OverwriteMode::Replace;
+    const ResolvedOutput output = Resolve(Item(m_dir.filePath("src/Song.wav")));
+    EXPECT_EQ(output.Outcome, Verdict::Go);
+    EXPECT_FALSE(QFile::exists(existing));
+    ASSERT_FALSE(output.KeptAside.isEmpty());
+    EXPECT_EQ(QFileInfo(output.KeptAside).path(), m_out);
+    EXPECT_TRUE(QFileInfo(output.KeptAside).fileName().startsWith('.'));
+    EXPECT_EQ(Read(output.KeptAside), old);
+
+    Write(existing, "new, perhaps partial");
+    SettleKeptAside(output, converted, m_frontEnd);
+    EXPECT_FALSE(QFile::exists(output.KeptAside));
+    EXPECT_EQ(Read(existing), converted ? QByteArray("new, perhaps partial") : old);
+    EXPECT_TRUE(m_frontEnd.Messages.empty());
+    ASSERT_TRUE(QFile::remove(existing));
+  }
 }
 
 TEST_F(OutputResolverTest, AnExistingFileThatCannotBeDeletedIsWarnedAboutAndSkipped) {

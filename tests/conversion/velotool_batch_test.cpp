@@ -66,6 +66,34 @@ class VelotoolBatchTest : public ::testing::Test {
 
   QByteArray Playlist() const { return ReadAll(m_out + "/Playlist.m3u"); }
 
+  // A "lame" that stores its input as its output, but on an item named "bad" exits 1 after
+  // writing all of it, as an encoder that fails at the end (a full disk) does. Returns $PATH.
+  QString FailingLame() {
+    const QString bin = m_dir.filePath("bin");
+    QDir().mkpath(bin);
+    QFile lame(bin + "/lame");
+    EXPECT_TRUE(lame.open(QIODevice::WriteOnly));
+    lame.write("#!/bin/sh\nfor a; do out=$a; done\n"
+               "case \"$out\" in bad*) cat > \"$out\"; echo 'Error: no space' >&2; exit 1;; esac\n"
+               "exec cat > \"$out\"\n");
+    lame.close();
+    lame.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return bin + ":" + qEnvironmentVariable("PATH");
+  }
+
+  void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  // The destination's entries, hidden ones too.
+  QStringList OutEntries() const {
+    return QDir(m_out).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Name);
+  }
+
   QTemporaryDir m_dir;
   QString m_out;
 };
@@ -318,17 +346,7 @@ TEST_F(VelotoolBatchTest, AMissingEncoderConvertsNothingAndEndsWithCode4) {
 TEST_F(VelotoolBatchTest, TheExitCodeTellsHowTheRunEnded) {
   const QString good = Source("good.wav", 1, 0.3);
   const QString bad = Source("bad.wav", 1, 0.3);
-  // A "lame" that stores its input, but fails on the item "bad" after reading all of it.
-  const QString bin = m_dir.filePath("bin");
-  QDir().mkpath(bin);
-  QFile lame(bin + "/lame");
-  ASSERT_TRUE(lame.open(QIODevice::WriteOnly));
-  lame.write("#!/bin/sh\nfor a; do out=$a; done\n"
-             "case \"$out\" in bad*) cat >/dev/null; echo 'Error: no space' >&2; exit 1;; esac\n"
-             "exec cat > \"$out\"\n");
-  lame.close();
-  lame.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const QString withLame = bin + ":" + qEnvironmentVariable("PATH");
+  const QString withLame = FailingLame();
 
   struct Case {
     const char* label;
@@ -349,10 +367,7 @@ TEST_F(VelotoolBatchTest, TheExitCodeTellsHowTheRunEnded) {
     SCOPED_TRACE(c.label);
     QDir(m_out).removeRecursively();
     if (c.existingGood) {
-      QDir().mkpath(m_out);
-      QFile existing(m_out + "/good.mp3");
-      ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-      existing.write("existing bytes");
+      WriteFile(m_out + "/good.mp3", "existing bytes");
     }
     WritePreferences(QStringList{"OutputFormat=0", "CreatePlaylist=1"} + c.keys);
     const auto r = Run(c.args, c.path);
@@ -360,8 +375,44 @@ TEST_F(VelotoolBatchTest, TheExitCodeTellsHowTheRunEnded) {
     if (c.code == 5) {
       EXPECT_TRUE(r.StdErr.contains("Warning: ")) << r.StdErr.toStdString();
       EXPECT_EQ(Playlist(), "good.mp3\r\n");
+      EXPECT_FALSE(QFileInfo::exists(m_out + "/bad.mp3"));
     }
     if (c.existingGood) EXPECT_EQ(ReadAll(m_out + "/good.mp3"), "existing bytes");
+  }
+}
+
+// A failed item's output is removed: it looks finished, and the next run with Skip would keep
+// it. (A cancelled item's output stays: InterruptDuringTheSecondFileEndsWithCode1.)
+TEST_F(VelotoolBatchTest, AFailedItemLeavesNoOutputForTheNextRunToSkip) {
+  const QString bad = Source("bad.wav", 1, 0.3);
+  const QString other = Source("other.wav", 1, 0.3);
+  const QString path = FailingLame();
+  for (const char* jobs : {"-jobs=1", "-jobs=2"}) {
+    SCOPED_TRACE(jobs);
+    QDir(m_out).removeRecursively();
+    WritePreferences({"OutputFormat=0", "OverwritingOption=1", "CreatePlaylist=0"});
+    EXPECT_EQ(Run({jobs, bad, other}, path).ExitCode, 5);
+    EXPECT_EQ(OutEntries(), QStringList{"other.mp3"});
+  }
+}
+
+// Replace keeps the old output until the new one is complete: a failed encoder leaves it byte
+// for byte, a finished one replaces it; no hidden file is left behind either way.
+TEST_F(VelotoolBatchTest, ReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
+  const QString bad = Source("bad.wav", 1, 0.3);
+  const QString good = Source("good.wav", 1, 0.3);
+  const QString path = FailingLame();
+  for (const char* jobs : {"-jobs=1", "-jobs=2"}) {
+    SCOPED_TRACE(jobs);
+    QDir(m_out).removeRecursively();
+    WriteFile(m_out + "/bad.mp3", "old bad");
+    WriteFile(m_out + "/good.mp3", "old good");
+    WritePreferences({"OutputFormat=0", "OverwritingOption=2", "CreatePlaylist=0"});
+    EXPECT_EQ(Run({jobs, bad, good}, path).ExitCode, 5);
+    EXPECT_EQ(OutEntries(), (QStringList{"bad.mp3", "good.mp3"}));
+    EXPECT_EQ(ReadAll(m_out + "/bad.mp3"), "old bad");
+    // The stand-in stores its input: the new file holds the 0.3 s of mono samples.
+    EXPECT_GE(QFileInfo(m_out + "/good.mp3").size(), qint64(0.3 * 44100) * 2);
   }
 }
 
