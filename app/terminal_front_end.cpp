@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/file_name_bytes.h"
 #include "core/message_table.h"
 
 namespace vt::app {
@@ -39,7 +40,8 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 }
 
 void TerminalFrontEnd::Write(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
+  // Every line passes here: a name's bytes that are not UTF-8 show as "\xNN", not as "?".
+  const QByteArray bytes = core::DisplayFileName(text).toLocal8Bit();
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_err);
   std::fflush(m_err);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/file_name_bytes.h"
 #include "core/message_table.h"
 #include "core/number_text.h"
 
@@ -65,10 +66,10 @@ QString SpeedText(const AudioFileItem& item, QChar decimalSeparator) {
 
 QString ColumnText(const AudioFileItem& item, int column, QChar decimalSeparator) {
   switch (static_cast<ListColumn>(column)) {
-    case ListColumn::FileName: return item.FileName;
+    case ListColumn::FileName: return DisplayFileName(item.FileName);
     case ListColumn::Params: return FactsText(item);
     case ListColumn::Speed: return SpeedText(item, decimalSeparator);
-    case ListColumn::Directory: return item.FileDir;
+    case ListColumn::Directory: return DisplayFileName(item.FileDir);
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "core/file_name_bytes.h"
 #include "ui/progress_window.h"
 #include "ui/replace_dialog.h"
 
@@ -49,14 +50,14 @@ void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
     case core::MessageKind::Warning: icon = QMessageBox::Warning; break;
     case core::MessageKind::Information: icon = QMessageBox::Information; break;
   }
-  QMessageBox box(icon, core::MessageTitle(kind), text, QMessageBox::Ok, m_owner.data());
+  QMessageBox box(icon, core::MessageTitle(kind), core::DisplayFileName(text), QMessageBox::Ok, m_owner.data());
   box.setObjectName(QStringLiteral("MessageBox"));
   box.exec();
 }
 
 core::TReplaceAction QtFrontEnd::AskReplace(const QString& outputPath) {
   if (m_closeTimer.isActive()) CloseProgressNow();
-  ReplaceDialog dialog(outputPath, m_owner.data());
+  ReplaceDialog dialog(core::DisplayFileName(outputPath), m_owner.data());
   if (dialog.exec() != QDialog::Accepted) return core::TReplaceAction::raCancel;
   return dialog.ReplaceAction();
 }
@@ -73,7 +74,7 @@ void QtFrontEnd::ProgressChanged(const core::RunProgress& progress) {
     m_progress->show();
   }
   if (m_progress && !m_closeTimer.isActive()) {
-    if (progress.Step != 0) m_progress->SetStepText(progress.StepText);  // else the design text stays
+    if (progress.Step != 0) m_progress->SetStepText(core::DisplayFileName(progress.StepText));  // else the design text stays
     m_progress->SetBars(progress.FileValue, progress.OverallValue);
   }
   if (progress.Taskbar != m_shown.Taskbar || progress.OverallValue != m_shown.OverallValue) {

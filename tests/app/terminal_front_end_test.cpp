@@ -14,6 +14,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "core/file_name_bytes.h"
 #include "core/message_table.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
@@ -129,6 +130,21 @@ TEST(TerminalFrontEnd, AnswersSkipWithAWarningWithoutATerminal) {
   EXPECT_EQ(fe.AskReplace("/out/Song.mp3"), core::TReplaceAction::raSkip);
   EXPECT_EQ(Contents(err),
             "Warning: " + core::Message(core::MessageId::ReplaceNotAsked).arg("/out/Song.mp3") + "\n");
+  std::fclose(err);
+  std::fclose(in);
+}
+
+// A name whose bytes are not UTF-8 keeps them in the program; on the terminal each such byte
+// reads "\xNN", in messages, questions and progress lines alike, instead of a "?".
+TEST(TerminalFrontEnd, ShowsBytesThatAreNotUtf8Escaped) {
+  std::FILE* err = std::tmpfile();
+  std::FILE* in = std::tmpfile();
+  TerminalFrontEnd fe(err, in);
+  const QString latin1 = core::DecodeFileName("/in/Caf\xE9.wav");
+  fe.ShowMessage(core::MessageKind::Warning, latin1);
+  EXPECT_EQ(fe.AskReplace(latin1), core::TReplaceAction::raSkip);
+  EXPECT_EQ(Contents(err), "Warning: /in/Caf\\xE9.wav\nWarning: " +
+                               core::Message(core::MessageId::ReplaceNotAsked).arg(QStringLiteral("/in/Caf\\xE9.wav")) + "\n");
   std::fclose(err);
   std::fclose(in);
 }

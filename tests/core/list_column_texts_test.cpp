@@ -5,6 +5,7 @@
 #include "tests/support/test_label.h"
 
 #include "core/list_column_texts.h"
+#include "core/file_name_bytes.h"
 
 using namespace vt::core;
 
@@ -114,6 +115,14 @@ TEST(ColumnText, FourColumnsAndTheirHeaders) {
   EXPECT_EQ(headers, (QStringList{QStringLiteral("File Name"), QStringLiteral("Params"),
                                   QStringLiteral("Change Speed to"), QStringLiteral("Directory")}));
   EXPECT_TRUE(ColumnHeaderText(4).isEmpty());
+}
+
+TEST(ColumnText, NamesWithBytesThatAreNotUtf8ShowThemEscaped) {
+  AudioFileItem item;
+  item.FileName = DecodeFileName("Caf\xE9.wav");
+  item.FileDir = DecodeFileName("/m/d\xE9j\xE0/");
+  EXPECT_EQ(ColumnText(item, 0, u'.'), QStringLiteral("Caf\\xE9.wav"));
+  EXPECT_EQ(ColumnText(item, 3, u'.'), QStringLiteral("/m/d\\xE9j\\xE0/"));
 }
 
 }  // namespace
