@@ -32,13 +32,6 @@ QString ClockText(double seconds) {
       .arg(tenths % 10);
 }
 
-QPushButton* LoopButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAccessibleName(PlainCaption(caption));
-  SetHint(button, hint);
-  return button;
-}
 }  // namespace
 
 PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent)
@@ -52,11 +45,11 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pbWaveform);
-  btSetA = LoopButton("btSetA", QStringLiteral("Set A"), QStringLiteral("Start the loop at the position heard ([)"), this);
-  btSetB = LoopButton("btSetB", QStringLiteral("Set B"), QStringLiteral("End the loop at the position heard (])"), this);
-  btLoop = LoopButton("btLoop", QStringLiteral("Loop"), QStringLiteral("Play the stretch from A to B again and again (L)"), this);
+  btSetA = NamedButton("btSetA", QStringLiteral("Set A"), QStringLiteral("Start the loop at the position heard ([)"), this);
+  btSetB = NamedButton("btSetB", QStringLiteral("Set B"), QStringLiteral("End the loop at the position heard (])"), this);
+  btLoop = NamedButton("btLoop", QStringLiteral("Loop"), QStringLiteral("Play the stretch from A to B again and again (L)"), this);
   btLoop->setCheckable(true);
-  btClearLoop = LoopButton("btClearLoop", QStringLiteral("Clear Loop"), QStringLiteral("Forget A and B (Shift+L)"), this);
+  btClearLoop = NamedButton("btClearLoop", QStringLiteral("Clear Loop"), QStringLiteral("Forget A and B (Shift+L)"), this);
   laLoop = new QLabel(this);
   laLoop->setObjectName(QStringLiteral("laLoop"));
   // Two rows of two, so the loop adds no width to the narrow speed tab.

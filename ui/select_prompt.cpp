@@ -9,18 +9,6 @@
 
 namespace vt::ui {
 
-namespace {
-
-QPushButton* PromptButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  SetHint(button, hint);
-  button->setAccessibleName(caption);
-  return button;
-}
-
-}  // namespace
-
 SelectPrompt::SelectPrompt(const Names& names, const QString& message, PanelState& state, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QString::fromLatin1(names.Prompt));
@@ -35,13 +23,13 @@ SelectPrompt::SelectPrompt(const Names& names, const QString& message, PanelStat
   layout->addWidget(m_message);
   layout->addSpacing(6);
 
-  m_selectFirst = PromptButton(names.SelectFirst, QStringLiteral("Select First"),
-                               QStringLiteral("Select the first audio file in the list"), this);
+  m_selectFirst = NamedButton(names.SelectFirst, QStringLiteral("Select First"),
+                              QStringLiteral("Select the first audio file in the list"), this);
   layout->addWidget(m_selectFirst);
   connect(m_selectFirst, &QPushButton::clicked, &state, &PanelState::SelectFirst);
   if (names.SelectAll) {
-    m_selectAll = PromptButton(names.SelectAll, QStringLiteral("Select All"),
-                               QStringLiteral("Select all audio files in the list"), this);
+    m_selectAll = NamedButton(names.SelectAll, QStringLiteral("Select All"),
+                              QStringLiteral("Select all audio files in the list"), this);
     layout->addWidget(m_selectAll);
     connect(m_selectAll, &QPushButton::clicked, &state, &PanelState::SelectAll);
   }

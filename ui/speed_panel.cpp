@@ -38,14 +38,6 @@ QSlider* SpeedSlider(const char* name, const core::SpeedScale& scale, QLabel* ca
   return slider;
 }
 
-QPushButton* Button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  SetHint(button, hint);
-  button->setAccessibleName(caption);
-  return button;
-}
-
 }  // namespace
 
 SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPanel::Setup& preview,
@@ -61,9 +53,9 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
   trbPitchShifting = SpeedSlider("trbPitchShifting", core::kPitchScale, laPitchShifting, m_controls);
   laPlaybackRate = CaptionLabel("laPlaybackRate", m_controls);
   trbPlaybackRate = SpeedSlider("trbPlaybackRate", core::kRateScale, laPlaybackRate, m_controls);
-  btApplyToAll = Button("btApplyToAll", QStringLiteral("Apply to All"),
-                        QStringLiteral("Apply these settings to all audio files in the list"), m_controls);
-  btReset = Button("btReset", QStringLiteral("Reset"), QStringLiteral("Reset speed settings to originals"), m_controls);
+  btApplyToAll = NamedButton("btApplyToAll", QStringLiteral("Apply to All"),
+                             QStringLiteral("Apply these settings to all audio files in the list"), m_controls);
+  btReset = NamedButton("btReset", QStringLiteral("Reset"), QStringLiteral("Reset speed settings to originals"), m_controls);
   m_preview = new PreviewPanel(state, *this, preview, m_controls);
 
   auto* layout = new QVBoxLayout(m_controls);

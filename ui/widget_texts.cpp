@@ -1,5 +1,7 @@
 #include "ui/widget_texts.h"
 
+#include <QPushButton>
+
 #include <QAction>
 #include <QWidget>
 
@@ -36,6 +38,14 @@ QString PlainCaption(const QString& caption) {
     plain += caption[i];
   }
   return plain;
+}
+
+QPushButton* NamedButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(PlainCaption(caption));
+  SetHint(button, hint);
+  return button;
 }
 
 }  // namespace vt::ui

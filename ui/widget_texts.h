@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QPushButton;
 class QWidget;
 
 namespace vt::ui {
@@ -14,6 +15,11 @@ namespace vt::ui {
 // the status tip; a hint without a bar is both.
 void SetHint(QAction* action, const QString& hint);
 void SetHint(QWidget* widget, const QString& hint);
+
+// A push button with its object name, its hint, and its caption (without mnemonic markers)
+// as its accessible name.
+[[nodiscard]] QPushButton* NamedButton(const char* name, const QString& caption, const QString& hint,
+                                       QWidget* parent);
 
 // The desktop theme's icon of that name, else ours from the program's resources.
 [[nodiscard]] QIcon ThemeIcon(const QString& themeName, const QString& fallbackFile);
