@@ -111,8 +111,8 @@ void PreviewController::StopAndWaitForFade() {
   while (IsActive() && waited.elapsed() < kFadeMs * 3) QThread::msleep(5);
 }
 
-void PreviewController::Seek(std::uint32_t seconds) {
-  if (m_player) m_player->Seek(double(seconds));
+void PreviewController::Seek(double seconds) {
+  if (m_player) m_player->Seek(seconds);
 }
 
 void PreviewController::SetVolume(int percent) {

@@ -71,8 +71,8 @@ class PreviewController : public QObject {
   // Stop, and return once the fade has been played (300 ms at the most), so that what comes
   // next (a conversion) is not heard over it. Nothing while not active.
   void StopAndWaitForFade();
-  // Continues from that second of the file, also while paused.
-  void Seek(std::uint32_t seconds);
+  // Continues from that point of the file (seconds, fractions too), also while paused.
+  void Seek(double seconds);
 
   // Volume in percent, 0 to 100 (100 at start-up); applied at once while active.
   void SetVolume(int percent);

@@ -32,6 +32,7 @@ PathInfo StatPath(const QString& path) {
   info.IsDirectory = S_ISDIR(st.st_mode);
   info.IsRegularFile = S_ISREG(st.st_mode);
   if (info.IsRegularFile) info.Size = qint64(st.st_size);
+  info.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec);
   return info;
 }
 

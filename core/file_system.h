@@ -15,6 +15,7 @@ struct PathInfo {
   bool IsRegularFile = false;  // after following links
   bool IsSymLink = false;      // the path itself is a link, a dangling one too
   qint64 Size = 0;             // bytes, of a regular file
+  qint64 ModifiedNs = 0;       // last modification, ns since the epoch (after following links)
   int Error = 0;               // errno when it does not exist (ENOENT, ENAMETOOLONG, EACCES...)
 };
 

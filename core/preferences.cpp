@@ -61,6 +61,14 @@ QString UserConfigHome() {
   return QDir::homePath() + QStringLiteral("/.config");
 }
 
+std::optional<QString> UserDataHome() {
+  const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+  if (QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
+  const QString home = qEnvironmentVariable("HOME");
+  if (QDir::isAbsolutePath(home)) return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+  return std::nullopt;
+}
+
 QString LocatePreferencesFile(const QString& currentDir, const QString& programPath,
                               const QString& configHome) {
   const QString inCurrentDir = QDir(currentDir).filePath(QStringLiteral("Velotool.ini"));

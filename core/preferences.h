@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/conversion_options.h"
 #include "core/time_stretch_settings.h"
@@ -39,6 +40,9 @@ struct Preferences {
                                             const QString& configHome);
 // configHome for LocatePreferencesFile: $XDG_CONFIG_HOME, else ~/.config.
 [[nodiscard]] QString UserConfigHome();
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share
+// when HOME is absolute; nullopt otherwise.
+[[nodiscard]] std::optional<QString> UserDataHome();
 
 // Reads every key from the file at iniPath; defaults for what is missing or out of range.
 [[nodiscard]] Preferences LoadPreferences(const QString& iniPath);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/message_table.h"
+#include "core/preferences.h"
 #include "shellext/detached_start.h"
 #include "shellext/hand_over_list.h"
 #include "shellext/shell_registrar.h"
@@ -42,7 +43,7 @@ std::optional<QString> OwnPath() {
 }
 
 int RunRegistrar(const QString& option) {
-  const std::optional<QString> dataHome = vt::shellext::UserDataHome();
+  const std::optional<QString> dataHome = vt::core::UserDataHome();
   if (!dataHome) {
     PrintError(Message(MessageId::NoDataFolder));
     return kFailed;

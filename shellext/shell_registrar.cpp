@@ -137,12 +137,4 @@ bool ShellRegistrar::IsRegistered() const {
   return true;
 }
 
-std::optional<QString> UserDataHome() {
-  const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-  if (QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
-  const QString home = qEnvironmentVariable("HOME");
-  if (QDir::isAbsolutePath(home)) return QDir::cleanPath(home + QStringLiteral("/.local/share"));
-  return std::nullopt;
-}
-
 }  // namespace vt::shellext

@@ -37,7 +37,4 @@ class ShellRegistrar {
   QString m_vltextPath;
 };
 
-// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share when HOME is absolute.
-[[nodiscard]] std::optional<QString> UserDataHome();
-
 }  // namespace vt::shellext

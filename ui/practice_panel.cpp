@@ -1,5 +1,6 @@
 #include "ui/practice_panel.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/panel_state.h"
 #include "ui/preview_panel.h"
@@ -34,12 +36,14 @@ QString ClockText(double seconds) {
 
 }  // namespace
 
-PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent)
+PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent,
+                             core::LoopStorePaths storePaths)
     : QWidget(parent),
       m_state(state),
       m_preview(preview),
       m_loader(4096),
-      m_keys([this](TransportKeys::Key key) { HandleKey(key); }) {
+      m_keys([this](TransportKeys::Key key) { HandleKey(key); }),
+      m_store(std::move(storePaths)) {
   setObjectName(QStringLiteral("pnPractice"));
   pbWaveform = new WaveformView(this);
   auto* layout = new QVBoxLayout(this);
@@ -52,6 +56,11 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   btClearLoop = NamedButton("btClearLoop", QStringLiteral("Clear Loop"), QStringLiteral("Forget A and B (Shift+L)"), this);
   laLoop = new QLabel(this);
   laLoop->setObjectName(QStringLiteral("laLoop"));
+  chbRememberLoops = new QCheckBox(QStringLiteral("Remember loops"), this);
+  chbRememberLoops->setObjectName(QStringLiteral("chbRememberLoops"));
+  chbRememberLoops->setAccessibleName(QStringLiteral("Remember loops"));
+  SetHint(chbRememberLoops, QStringLiteral("Keep each file's loop for the next time the program runs"));
+  chbRememberLoops->setChecked(m_store.IsEnabled());
   // Two rows of two, so the loop adds no width to the narrow speed tab.
   auto* loopRow = new QGridLayout();
   loopRow->addWidget(btSetA, 0, 0);
@@ -59,12 +68,14 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   loopRow->addWidget(btLoop, 1, 0);
   loopRow->addWidget(btClearLoop, 1, 1);
   loopRow->addWidget(laLoop, 2, 0, 1, 2, Qt::AlignHCenter);
+  loopRow->addWidget(chbRememberLoops, 3, 0, 1, 2);
   layout->addLayout(loopRow);
   connect(btSetA, &QPushButton::clicked, this, &PracticePanel::SetA);
   connect(btSetB, &QPushButton::clicked, this, &PracticePanel::SetB);
   connect(btLoop, &QPushButton::clicked, this, &PracticePanel::SetLoopOn);
   connect(btClearLoop, &QPushButton::clicked, this, &PracticePanel::ClearLoop);
   connect(pbWaveform, &WaveformView::LoopSelected, this, &PracticePanel::SelectLoop);
+  connect(chbRememberLoops, &QCheckBox::toggled, this, &PracticePanel::SetRememberLoops);
 
   m_trackPos = preview.findChild<QSlider*>(QStringLiteral("trbTrackPos"));
   // Directly above the position slider.
@@ -77,6 +88,8 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   QWidget::setTabOrder(btSetA, btSetB);
   QWidget::setTabOrder(btSetB, btLoop);
   QWidget::setTabOrder(btLoop, btClearLoop);
+  QWidget::setTabOrder(btClearLoop, chbRememberLoops);
+  previous = chbRememberLoops;
   for (const char* name : {"trbTrackPos", "btPlayPause", "btStop", "trbVolume"}) {
     if (auto* w = preview.findChild<QWidget*>(QString::fromLatin1(name))) {
       QWidget::setTabOrder(previous, w);
@@ -109,7 +122,8 @@ void PracticePanel::FollowCurrentFile() {
   if (!m_file.isEmpty()) m_loops.insert(m_file, m_loop);
   m_file = path;
   pbWaveform->Clear();
-  m_loop = m_loops.value(path);
+  const auto known = m_loops.constFind(path);
+  m_loop = known != m_loops.cend() ? *known : m_store.Find(path).value_or(LoopPoints{});
   ApplyLoop();
   m_loader.Load(path);
 }
@@ -140,9 +154,8 @@ void PracticePanel::HandleKey(TransportKeys::Key key) {
     case Key::SkipForward: {
       if (!m_preview.IsActive()) break;
       const double step = key == Key::SkipBack ? -kSkipSeconds : kSkipSeconds;
-      const double target = std::clamp(std::round(m_preview.PositionSeconds()) + step, 0.0,
-                                       m_trackPos ? double(m_trackPos->maximum()) : 0.0);
-      SeekTo(target);
+      const double end = m_trackPos ? double(m_trackPos->maximum()) : 0.0;
+      SeekTo(std::clamp(m_preview.PositionSeconds() + step, 0.0, end));
       break;
     }
     case Key::ToStart:
@@ -161,7 +174,7 @@ void PracticePanel::SetA() {
   if (m_file.isEmpty()) return;
   m_loop.A = HeardSeconds();
   if (m_loop.B >= 0 && m_loop.B < m_loop.A + kShortestLoop) m_loop.B = -1;
-  ApplyLoop();
+  LoopChanged();
 }
 
 void PracticePanel::SetB() {
@@ -171,23 +184,38 @@ void PracticePanel::SetB() {
   if (m_loop.A < 0) m_loop.A = 0;
   m_loop.B = heard;
   m_loop.On = true;  // B closes the loop: what one sets it for
-  ApplyLoop();
+  LoopChanged();
 }
 
 void PracticePanel::SetLoopOn(bool on) {
   m_loop.On = on && m_loop.IsComplete();
-  ApplyLoop();
+  LoopChanged();
 }
 
 void PracticePanel::ClearLoop() {
   m_loop = {};
-  ApplyLoop();
+  LoopChanged();
 }
 
 void PracticePanel::SelectLoop(double a, double b) {
   if (m_file.isEmpty() || b < a + kShortestLoop) return;
   m_loop = {a, b, true};
+  LoopChanged();
+}
+
+void PracticePanel::SetRememberLoops(bool on) {
+  chbRememberLoops->setChecked(on);
+  if (on == m_store.IsEnabled()) return;
+  QString reason;
+  if (!m_store.SetEnabled(on, &reason)) Q_EMIT StoreFailed(reason);
+  // The loop one sees is what comes back next time; none set leaves one kept earlier alone.
+  if (on && !m_loop.IsEmpty() && !m_store.Remember(m_file, m_loop, &reason)) Q_EMIT StoreFailed(reason);
+}
+
+void PracticePanel::LoopChanged() {
   ApplyLoop();
+  QString reason;
+  if (!m_store.Remember(m_file, m_loop, &reason)) Q_EMIT StoreFailed(reason);
 }
 
 void PracticePanel::ApplyLoop() {
@@ -205,9 +233,8 @@ void PracticePanel::ApplyLoop() {
 }
 
 void PracticePanel::SeekTo(double seconds) {
-  // Through the position slider, so the preview seeks exactly as when the slider is moved.
   if (!m_trackPos || !m_trackPos->isEnabled()) return;
-  m_trackPos->setValue(int(std::lround(seconds)));
+  m_preview.SeekTo(seconds);
   pbWaveform->SetPlayHead(seconds);
 }
 

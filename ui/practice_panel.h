@@ -1,6 +1,8 @@
 #pragma once
 // Practice tools over the preview: the waveform overview of the current file above the position
-// slider (loaded in the background, the play head following the sound, a click seeks). It puts
+// slider (loaded in the background, the play head following the sound, a click seeks, a drag
+// selects a loop), the A-B loop with its buttons, kept per file while the program runs and,
+// unless the user turns it off, in the per-user loop store across runs. It puts
 // itself into the preview panel's layout and drives the preview only through its public
 // controls, so the preview works the same without it. GUI thread.
 
@@ -12,9 +14,12 @@
 #include <vector>
 
 #include "audio/waveform_loader.h"
+#include "core/loop_points.h"
+#include "core/loop_store.h"
 #include "core/waveform_overview.h"
 #include "ui/transport_keys.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -25,19 +30,15 @@ class PanelState;
 class PreviewPanel;
 class WaveformView;
 
-// An A-B loop in seconds of the file; a point not set is negative.
-struct LoopPoints {
-  double A = -1;
-  double B = -1;
-  bool On = false;
-  [[nodiscard]] bool IsComplete() const { return A >= 0 && B > A; }
-};
+using core::LoopPoints;
 
 class PracticePanel : public QWidget {
   Q_OBJECT
 
  public:
-  PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent = nullptr);
+  // storePaths: where loops are kept across runs (the user's own folders unless a test says).
+  PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent = nullptr,
+                core::LoopStorePaths storePaths = core::LoopStorePaths::ForUser());
   ~PracticePanel() override;
 
   [[nodiscard]] WaveformView* Waveform() const { return pbWaveform; }
@@ -55,10 +56,14 @@ class PracticePanel : public QWidget {
   void SetLoopOn(bool on);
   void ClearLoop();
   void SelectLoop(double a, double b);  // both points, loop on
+  // Whether loops are kept across runs (the "Remember loops" box).
+  void SetRememberLoops(bool on);
 
  Q_SIGNALS:
   // The overview of the current file is shown (empty when it could not be decoded).
   void OverviewReady(const QString& path);
+  // A loop could not be kept across runs (the reason, for the status bar).
+  void StoreFailed(const QString& reason);
 
  private:
   void FollowCurrentFile();
@@ -66,6 +71,8 @@ class PracticePanel : public QWidget {
   void FollowPlayHead();
   void SeekTo(double seconds);
   void ApplyLoop();
+  // The user changed the loop: shown, applied and kept.
+  void LoopChanged();
   [[nodiscard]] double HeardSeconds() const;
 
   PanelState& m_state;
@@ -77,12 +84,14 @@ class PracticePanel : public QWidget {
   QTimer m_headTimer;
   QString m_file;
   LoopPoints m_loop;
-  QHash<QString, LoopPoints> m_loops;  // by file path
+  QHash<QString, LoopPoints> m_loops;  // by file path, while the program runs
+  core::LoopStore m_store;
   QPushButton* btSetA = nullptr;
   QPushButton* btSetB = nullptr;
   QPushButton* btLoop = nullptr;
   QPushButton* btClearLoop = nullptr;
   QLabel* laLoop = nullptr;
+  QCheckBox* chbRememberLoops = nullptr;
 };
 
 }  // namespace vt::ui

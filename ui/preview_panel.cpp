@@ -229,6 +229,15 @@ void PreviewPanel::trbVolumeChange() {
   m_controller.SetVolume(trbVolume->value());  // kept for the next start too
 }
 
+void PreviewPanel::SeekTo(double seconds) {
+  if (!trbTrackPos->isEnabled()) return;
+  seconds = std::max(0.0, seconds);
+  m_controller.Seek(seconds);
+  const auto whole = std::uint32_t(std::min(seconds, double(INT32_MAX)));
+  MoveSliderAsProgram(m_state.ValueInitOnly, trbTrackPos, int(whole));
+  ShowProgress(whole);
+}
+
 void PreviewPanel::SetLoop(double startSeconds, double endSeconds) {
   m_controller.SetLoop(startSeconds, endSeconds);
 }

@@ -78,6 +78,10 @@ class PreviewPanel : public QWidget {
   void LiveRate(double percent);  // at 0 the file's own rate, set explicitly
   void LiveReset();
 
+  // Seeks the active player to that point of the file exactly (the position slider moves to
+  // its whole second); nothing while the position slider is disabled.
+  void SeekTo(double seconds);
+
   // The A-B loop of the file, applied to the playing stream at once and to every start;
   // end <= start plays without a loop.
   void SetLoop(double startSeconds, double endSeconds);

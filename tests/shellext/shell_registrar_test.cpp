@@ -13,6 +13,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "core/preferences.h"
 #include "shellext/menu_entries.h"
 #include "shellext/shell_registrar.h"
 #include "shellext_test_support.h"
@@ -377,7 +378,7 @@ class UserDataHomeTest : public testing::TestWithParam<DataHomeCase> {
 TEST_P(UserDataHomeTest, FollowsTheXdgRule) {
   Set("XDG_DATA_HOME", GetParam().XdgDataHome);
   Set("HOME", GetParam().Home);
-  const auto home = vt::shellext::UserDataHome();
+  const auto home = vt::core::UserDataHome();
   if (!GetParam().Expected) {
     EXPECT_FALSE(home.has_value());
   } else {

@@ -1,6 +1,7 @@
 // The practice tools over the preview panel: the waveform overview appears for the selected
 // file without holding up the event loop, follows selection changes, and a click on it seeks.
 #include <QApplication>
+#include <QCheckBox>
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "tests/support/run_queue_wait.h"
@@ -107,6 +109,40 @@ TEST_F(PracticePanelTest, AClickOnTheOverviewSeeksThePlayingPreview) {
   EXPECT_LT(Preview().PositionSeconds(), 17.0);
 }
 
+TEST_F(PracticePanelTest, HomeAndTheSkipKeysSeekToTheExactPointNotTheWholeSecond) {
+  SelectOnly(AddTone(QStringLiteral("a.wav"), 20.0));
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("a.wav")));
+  Child<QPushButton>("btPlayPause")->click();
+  ASSERT_TRUE(WaitFor([&] { return Preview().IsActive(); }));
+  m_practice->SelectLoop(2.3, 6.0);
+  // Each key jumps ahead of where it is heard now; the first position past the jump tells
+  // where it landed (a seek to the whole second lands up to a second early).
+  struct Case {
+    TransportKeys::Key Key;
+    double From;    // the position heard when the key is pressed is past this
+    double Target;  // relative to that position, or absolute for Home
+    bool Relative;
+  };
+  const Case cases[] = {{TransportKeys::Key::ToStart, 0.0, 2.3, false},
+                        {TransportKeys::Key::SkipForward, 2.3, 5.0, true},
+                        {TransportKeys::Key::SkipBack, 7.3, -5.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Key));
+    if (c.Key == TransportKeys::Key::SkipForward) m_practice->ClearLoop();
+    ASSERT_TRUE(WaitFor([&] { return Preview().PositionSeconds() > c.From; }));
+    const double before = Preview().PositionSeconds();
+    const double target = c.Relative ? before + c.Target : c.Target;
+    m_practice->HandleKey(c.Key);
+    double landed = before;
+    ASSERT_TRUE(WaitFor([&] {
+      landed = Preview().PositionSeconds();
+      return std::abs(landed - before) > 0.9;
+    }));
+    EXPECT_GE(landed, target - 0.05);
+    EXPECT_LT(landed, target + 0.5);
+  }
+}
+
 TEST_F(PracticePanelTest, SetAAndBAtThePositionHeardLoopAndComeBackAfterAnotherFile) {
   const int first = AddTone(QStringLiteral("a.wav"), 20.0);
   const int second = AddTone(QStringLiteral("b.wav"), 10.0);
@@ -160,6 +196,41 @@ TEST_F(PracticePanelTest, ADragOnTheOverviewSelectsTheLoop) {
   EXPECT_DOUBLE_EQ(m_practice->Loop().B, 10.0);
   EXPECT_TRUE(m_practice->Loop().On);
   EXPECT_EQ(Text("laLoop"), QStringLiteral("A 0:05.0  B 0:10.0"));
+}
+
+TEST_F(PracticePanelTest, ALoopComesBackInTheNextRunUnlessRememberLoopsIsOff) {
+  const core::LoopStorePaths paths{m_dir.filePath(QStringLiteral("data/Loops.json")),
+                                   m_dir.filePath(QStringLiteral("config/Practice.ini"))};
+  const int row = AddTone(QStringLiteral("a.wav"), 20.0);
+  // A new panel over the same store is what the next start of the program sees.
+  const auto run = [&] {
+    SelectNone();
+    MakePanel();
+    m_practice = new PracticePanel(m_state, Preview(), &Preview(), paths);
+    SelectOnly(row);
+    return WaitForOverview(QStringLiteral("a.wav"));
+  };
+  const auto remember = [&] { return Child<QCheckBox>("chbRememberLoops"); };
+  ASSERT_TRUE(run());
+  EXPECT_TRUE(remember()->isChecked());
+  EXPECT_FALSE(m_practice->Loop().IsComplete());
+  m_practice->SelectLoop(2.5, 4.0);
+
+  ASSERT_TRUE(run());
+  EXPECT_EQ(m_practice->Loop(), (LoopPoints{2.5, 4.0, true}));
+  EXPECT_EQ(Text("laLoop"), QStringLiteral("A 0:02.5  B 0:04.0"));
+  EXPECT_TRUE(Child<QPushButton>("btLoop")->isChecked());
+  remember()->click();
+  m_practice->SelectLoop(6.0, 8.0);
+
+  ASSERT_TRUE(run());
+  EXPECT_FALSE(remember()->isChecked());
+  EXPECT_FALSE(m_practice->Loop().IsComplete()) << "a loop came back from a store that is off";
+  // Turned on again with no loop set, the one kept before comes back next time.
+  remember()->click();
+  ASSERT_TRUE(run());
+  EXPECT_TRUE(remember()->isChecked());
+  EXPECT_EQ(m_practice->Loop(), (LoopPoints{2.5, 4.0, true}));
 }
 
 }  // namespace
