@@ -154,7 +154,8 @@ sox -q "$work/speech.wav" -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" norm -1
 speed_tab() {  # dark(0|1) file
   mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
   printf '[Settings]\ngtk-application-prefer-dark-theme=%s\n' "$1" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
-  QT_QPA_PLATFORMTHEME=gtk3 "$program" -tempo=-20 -pitch=2.5 -frequency=8 "$music/Practice Tune.wav" \
+  # A fresh data folder: the loop the other shot set is not remembered into this one.
+  XDG_DATA_HOME=$work/data-$1 QT_QPA_PLATFORMTHEME=gtk3 "$program" -tempo=-20 -pitch=2.5 -frequency=8 "$music/Practice Tune.wav" \
     >"$work/velotool-$2.log" 2>&1 &
   app_pid=$!
   main=$(window_of "Velotune Pro v1.5 by Brenvik")
