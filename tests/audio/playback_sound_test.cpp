@@ -10,7 +10,7 @@
 #include "audio/playback.h"
 #include "audio/stretch_parameters.h"
 #include "tests/audio/audio_fixtures.h"
-#include "tests/support/sound_route.h"
+#include "tests/support/sound_test_route.h"
 
 namespace vt::audio {
 namespace {
@@ -23,12 +23,8 @@ class PlaybackSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QString why;
-    m_route = SoundRoute::Open(&why);
+    m_route = vt::test::OpenTestSoundRoute(why);
     ASSERT_TRUE(m_route) << why.toStdString();
-    const std::string name = m_route->Name().toStdString();
-    RecordProperty("sound_route", name);
-    std::printf("sound route: %s%s%s\n", name.c_str(), why.isEmpty() ? "" : " (null sink: ",
-                why.isEmpty() ? "" : (why.toStdString() + ")").c_str());
     ASSERT_TRUE(m_dir.isValid());
   }
 

@@ -8,7 +8,7 @@
 
 #include "audio/playback.h"
 #include "core/message_table.h"
-#include "tests/support/sound_route.h"
+#include "tests/support/sound_test_route.h"
 #include "tests/ui/panel_fixture.h"
 
 namespace vt::ui::testing {
@@ -22,12 +22,8 @@ class PreviewSoundTest : public PanelFixture {
  protected:
   void SetUp() override {
     QString why;
-    m_route = SoundRoute::Open(&why);
+    m_route = test::OpenTestSoundRoute(why);
     ASSERT_TRUE(m_route) << why.toStdString();
-    const std::string name = m_route->Name().toStdString();
-    RecordProperty("sound_route", name);
-    std::printf("sound route: %s%s\n", name.c_str(),
-                why.isEmpty() ? "" : (" (the null sink could not start: " + why.toStdString() + ")").c_str());
     MakePanel([] { return audio::CreateSdlAudioOutput(); });
   }
   void TearDown() override { m_panel.reset(); }
