@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
@@ -255,6 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFolderCase{"NameLongOnlyAsReplacementCharacters", QByteArray(200, '\xE9'), false, false},
         OutputFolderCase{"AFileInTheWay", "Ausgabe-\xE9t\xE9", false, true}),
     [](const ::testing::TestParamInfo<OutputFolderCase>& info) { return std::string(info.param.Label); });
+
+// An encoder found only in a folder on $PATH whose bytes are not UTF-8 is found: the run is
+// not refused as if the encoder were missing.
+TEST_F(VelotoolFileNameTest, AnEncoderInASearchPathFolderThatIsNotUtf8IsFound) {
+  const QString lame = QStandardPaths::findExecutable("lame");
+  ASSERT_FALSE(lame.isEmpty());
+  const QByteArray bin = m_root + "/bin-\xE9";
+  ASSERT_EQ(::mkdir(bin.constData(), 0755), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(lame).constData(), (bin + "/lame").constData()), 0);
+  ASSERT_EQ(::mkdir((m_root + "/src").constData(), 0755), 0);
+  Tone(m_root + "/src/tone.wav");
+  const Spawned r = Run({"-output_format=MP3", m_root + "/src/tone.wav"}, m_root + "/nothing:" + bin);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_NEAR(Decode(Text(m_out + "/tone.mp3")).Seconds(), 0.3, 0.06);
+}
 
 // A name holding a line break is converted, but its playlist line would be two lines naming
 // nothing: it is left out of the playlist with a warning.
