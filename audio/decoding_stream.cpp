@@ -31,6 +31,8 @@ namespace {
 constexpr int kMaxConsecutiveDecodeErrors = 64;
 constexpr int kMaxSampleRate = 768000;
 constexpr int kMaxChannels = 64;
+// Decoded ahead of a seek target and dropped: several MP3 frames (26 ms each) or AAC blocks.
+constexpr int kSeekWarmUpMs = 200;
 
 // Demuxers that open further files or URLs named inside the input; a file must never make
 // the program read something other than itself.
@@ -515,7 +517,12 @@ bool DecodingStream::Seek(double seconds) {
   if (!d.Format || !d.Decoder) return false;
   if (d.Length > 0) seconds = std::min(seconds, d.Length);
   const std::int64_t targetFrame = std::llround(seconds * d.Rate);
-  const std::int64_t ts = d.StartPts + av_rescale_q(targetFrame, AVRational{1, d.Rate}, d.TimeBase);
+  // A decoder that starts cold at the target gives wrong samples there (MP3 without its bit
+  // reservoir is silent, AAC without the previous block's overlap is half a window): start a
+  // little earlier and drop what comes before the target.
+  const std::int64_t warmUp = std::int64_t(d.Rate) * kSeekWarmUpMs / 1000;
+  const std::int64_t fromFrame = std::max<std::int64_t>(0, targetFrame - warmUp);
+  const std::int64_t ts = d.StartPts + av_rescale_q(fromFrame, AVRational{1, d.Rate}, d.TimeBase);
   if (avformat_seek_file(d.Format.get(), d.StreamIndex, INT64_MIN, ts, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
       av_seek_frame(d.Format.get(), d.StreamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
     return false;

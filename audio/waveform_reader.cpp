@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <thread>
 
 #include "audio/decoding_stream.h"
@@ -117,7 +118,14 @@ WaveformResult ReadWaveform(const QString& path, std::size_t columns, int thread
   }
   result.Columns = std::move(partColumns[0]);
   for (int part = 1; part < parts; ++part) core::MergePeaks(partColumns[std::size_t(part)], result.Columns);
-  result.LengthSeconds = double(std::max(lastFrame.back(), totalFrames)) / rate;
+  const std::int64_t decoded = lastFrame.back();
+  if (decoded > 0 && decoded < totalFrames) {
+    // Shorter than its header said (an MP3's encoder delay counted in, a cut file): the columns
+    // past the end stayed empty; what was read is spread over the whole width instead.
+    const std::size_t used = core::ColumnOfFrame(decoded - 1, totalFrames, columns) + 1;
+    result.Columns = core::ResamplePeaks(std::span(result.Columns).first(used), columns);
+  }
+  result.LengthSeconds = double(decoded > 0 ? decoded : totalFrames) / rate;
   return result;
 }
 

@@ -2,9 +2,11 @@
 # Starts velotool under a private Xvfb with a dozen generated files of mixed formats and
 # writes PNGs of the main window, of each page of the Conversion Setup dialog, of the Tags
 # tab with a file selected, and of the Settings dialog and the About box; then starts it
-# again over one longer tone with speed values and shoots the speed tab while it plays.
+# twice more over a spoken text with speed values and shoots the speed tab while it plays a
+# loop, in the desktop's light and dark palette.
 #   scripts/screenshot.sh [--scale N] [OUTPUT_DIR]     (default OUTPUT_DIR: build/screenshots)
-# Needs a build (scripts/build.sh), Xvfb, xdotool, ffmpeg (x11grab), sox, lame and oggenc.
+# Needs a build (scripts/build.sh), Xvfb, xdotool, ffmpeg (x11grab), sox, lame, oggenc, espeak-ng
+# and Qt's GTK platform theme.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 scale=1
@@ -12,12 +14,17 @@ out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
-    -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
     *) out=$1; shift ;;
   esac
 done
 out=${out:-$root/build/screenshots}
 program=$root/build/velotool
+# The speed tab's dark shot needs the desktop's dark palette, which reaches Qt through this theme.
+if [ ! -e "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /nonexistent)/platformthemes/libqgtk3.so" ]; then
+  echo "screenshot.sh: Qt's GTK platform theme is missing (scripts/setup.sh installs qt6-gtk-platformtheme)" >&2
+  exit 1
+fi
 [ -x "$program" ] || bash "$root/scripts/build.sh"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -54,7 +61,8 @@ ffmpeg -loglevel error -i "$work/d.wav" -c:a aac -b:a 64k "$music/Live/12 Interv
 
 # A private display and a private configuration, so that nothing of the user's is read or written.
 exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+screen=$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 1600 * s, 1000 * s }')
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
@@ -133,22 +141,43 @@ kill "$app_pid" 2>/dev/null || true  # never two programs on one display
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
-# The speed tab while a file plays (into SDL's dummy output): one longer tone with speed values
-# from the command line; it is selected at start, and Play is pressed from the keyboard.
-sox -q -n -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" synth 40 sine 440 vol 0.4
-"$program" -tempo=-20 -pitch=2.5 -frequency=8 "$music/Practice Tune.wav" >"$work/velotool2.log" 2>&1 &
-app_pid=$!
-main=$(window_of "Velotune Pro v1.5 by Brenvik")
-# The list has the focus: Space plays, and [ and ] set a loop from 0:01 to 0:03 as heard.
-keys "$main" space
-sleep 1
-keys "$main" bracketleft
-sleep 2
-keys "$main" bracketright
-sleep 1
-shoot "$main" speed-tab-playing.png
-keys "$main" alt+x
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
+# The speed tab while a file plays (into SDL's dummy output), once in the desktop's light and
+# once in its dark palette: speech, whose pauses and loud words make a waveform worth seeing,
+# with speed values from the command line. The palette comes from the desktop as a GNOME user's
+# would: Qt's GTK platform theme (qt6-gtk-platformtheme) reading GTK's own dark preference from
+# a settings.ini in the private configuration. Both shots go through that theme, so they differ
+# in nothing but the palette.
+espeak-ng -s 150 -w "$work/speech.wav" "Welcome to the practice room. Play the phrase slowly at first, \
+then a little faster each time. Listen to the rhythm. One, two, three, four. Now loop the hard \
+part until it feels easy, and keep your hands relaxed."
+sox -q "$work/speech.wav" -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" norm -1
+speed_tab() {  # dark(0|1) file
+  mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+  printf '[Settings]\ngtk-application-prefer-dark-theme=%s\n' "$1" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+  # A fresh data folder: the loop the other shot set is not remembered into this one.
+  XDG_DATA_HOME=$work/data-$1 QT_QPA_PLATFORMTHEME=gtk3 "$program" -tempo=-20 -pitch=2.5 -frequency=8 "$music/Practice Tune.wav" \
+    >"$work/velotool-$2.log" 2>&1 &
+  app_pid=$!
+  main=$(window_of "Velotune Pro v1.5 by Brenvik")
+  # Tall enough for the whole speed tab, position slider and Play button included.
+  xdotool windowsize --sync "$main" "$(awk -v s="$scale" 'BEGIN { print int(1000 * s) }')" \
+    "$(awk -v s="$scale" 'BEGIN { print int(820 * s) }')" 2>/dev/null || true
+  xdotool mousemove "$(( ${screen%x*} - 1 ))" "$(( ${screen#*x} - 1 ))"  # the pointer out of the picture
+  sleep 1  # the overview is computed in the background
+  # The list has the focus: Space plays, and [ and ] set a loop from about 0:03 to 0:06 as
+  # heard; B turns the loop on, so the play head is back inside it when the picture is taken.
+  keys "$main" space
+  sleep 3
+  keys "$main" bracketleft
+  sleep 3
+  keys "$main" bracketright
+  sleep 1
+  shoot "$main" "$2"
+  keys "$main" alt+x
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+speed_tab 0 speed-tab-light.png
+speed_tab 1 speed-tab-dark.png

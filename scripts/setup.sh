@@ -16,7 +16,7 @@ done
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libgl-dev libqt6svg6
+  qt6-base-dev libgl-dev libqt6svg6 qt6-gtk-platformtheme
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsoundtouch-dev soundstretch librubberband-dev rubberband-cli libtag1-dev libsdl2-dev
   pulseaudio pulseaudio-utils libpulse-dev

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vt::ui {
 
@@ -13,10 +14,76 @@ namespace {
 
 // A press that moves less than this is a click (seek), more is a drag (loop).
 constexpr int kDragPixels = 4;
+// What a line or a wave needs against what lies under it to be seen at a glance (the
+// 3:1 asked of graphics beside text); a little more is aimed for, as 8-bit blending rounds.
+constexpr double kSeenContrast = 3.2;
+// The loop's shade while it is on and while it is only set (or being dragged), and the played part's.
+constexpr float kLoopAlpha = 0.30f;
+constexpr float kIdleLoopAlpha = 0.12f;
+constexpr float kPlayedAlpha = 0.15f;
 
 QColor Blend(const QColor& a, const QColor& b, double t) {
   return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
                           float(a.blueF() * (1 - t) + b.blueF() * t));
+}
+
+// A translucent colour laid over an opaque one.
+QColor Over(const QColor& under, const QColor& over) { return Blend(under, over, over.alphaF()); }
+
+QColor WithAlpha(QColor c, float alpha) {
+  c.setAlphaF(alpha);
+  return c;
+}
+
+// Relative luminance and contrast ratio of two colours, as accessibility guidelines define them.
+double Luminance(const QColor& c) {
+  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// c, moved towards `toward` (the palette's text colour) only as far as it must go to stand out
+// from every one of the backgrounds. A theme whose highlight is close to its base colour still
+// gets a wave and a shade one can see; one whose text does not contrast either gets its text.
+QColor Distinct(const QColor& c, std::initializer_list<QColor> backgrounds, const QColor& toward) {
+  for (int step = 0; step <= 10; ++step) {
+    const QColor candidate = Blend(c, toward, step / 10.0);
+    if (std::all_of(backgrounds.begin(), backgrounds.end(),
+                    [&](const QColor& bg) { return Contrast(candidate, bg) >= kSeenContrast; })) {
+      return candidate;
+    }
+  }
+  return toward;
+}
+
+// Every colour the overview draws with, from the palette's roles: Base under it all, Text for
+// the marks and the play head, Highlight for the played part and the loop.
+struct Colours {
+  QColor Base, Frame, Wave, PlayedWave, Played, Loop, IdleLoop, Marks, LabelBack;
+};
+
+Colours ColoursOf(const QPalette& pal) {
+  Colours c;
+  c.Base = pal.color(QPalette::Base);
+  const QColor text = pal.color(QPalette::Text);
+  c.Marks = text;
+  c.LabelBack = WithAlpha(c.Base, 0.75f);
+  // Not Mid: in dark themes it is often as dark as Base, and the overview's edge vanishes.
+  c.Frame = Blend(c.Base, text, 0.45);
+  const QColor accent = Distinct(pal.color(QPalette::Highlight), {c.Base}, text);
+  c.Played = WithAlpha(accent, kPlayedAlpha);
+  c.Loop = WithAlpha(accent, kLoopAlpha);
+  c.IdleLoop = WithAlpha(accent, kIdleLoopAlpha);
+  const QColor inLoop = Over(c.Base, c.Loop);
+  const QColor playedInLoop = Over(Over(c.Base, c.Played), c.Loop);
+  c.Wave = Distinct(Blend(c.Base, text, 0.6), {c.Base, inLoop}, text);
+  c.PlayedWave = Distinct(accent, {Over(c.Base, c.Played), playedInLoop}, text);
+  return c;
 }
 
 }  // namespace
@@ -36,7 +103,7 @@ QSize WaveformView::minimumSizeHint() const { return {60, fontMetrics().height()
 void WaveformView::SetColumns(std::vector<core::PeakRange> columns, double lengthSeconds) {
   m_columns = std::move(columns);
   m_length = m_columns.empty() ? 0 : lengthSeconds;
-  m_shown = core::ResamplePeaks(m_columns, std::size_t(std::max(1, width())));
+  m_shown.clear();  // resampled for the device's width when painted
   update();
 }
 
@@ -73,7 +140,7 @@ int WaveformView::XOf(double seconds) const {
 
 void WaveformView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_shown = core::ResamplePeaks(m_columns, std::size_t(std::max(1, width())));
+  m_shown.clear();  // resampled for the new width when next painted
 }
 
 void WaveformView::changeEvent(QEvent* event) {
@@ -83,61 +150,65 @@ void WaveformView::changeEvent(QEvent* event) {
 
 void WaveformView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QPalette& pal = palette();
-  const QColor base = pal.color(QPalette::Base);
-  const QColor text = pal.color(QPalette::Text);
-  const QColor highlight = pal.color(QPalette::Highlight);
+  const Colours colours = ColoursOf(palette());
   const QRect r = rect();
-  painter.fillRect(r, base);
-  painter.setPen(pal.color(QPalette::Mid));
-  painter.drawRect(r.adjusted(0, 0, -1, -1));
-  if (m_shown.empty() || m_columns.empty()) {
-    return;
-  }
-  const int playX = m_playHead ? XOf(*m_playHead) : -1;
-  // The loop's stretch, or the one being dragged.
-  std::optional<std::pair<int, int>> span;
-  if (m_dragX && m_pressX) {
-    span = std::minmax(*m_pressX, *m_dragX);
-  } else if (m_a && m_b) {
-    span = std::minmax(XOf(*m_a), XOf(*m_b));
-  }
-  if (span) {
-    QColor shade = highlight;
-    shade.setAlphaF(m_loopActive || m_dragX ? 0.28f : 0.12f);
-    painter.fillRect(QRect(QPoint(span->first, r.top()), QPoint(span->second, r.bottom())), shade);
-  }
-  if (playX > 0) {
-    QColor played = highlight;
-    played.setAlphaF(0.15f);
-    painter.fillRect(QRect(0, r.top(), playX, r.height()), played);
-  }
-  const double mid = r.height() / 2.0;
-  const double half = r.height() / 2.0 - 2;
-  const QColor unplayedWave = Blend(base, text, 0.65);
-  const QColor playedWave = highlight;
-  for (int x = 0; x < int(m_shown.size()) && x < r.width(); ++x) {
-    const core::PeakRange& c = m_shown[std::size_t(x)];
-    if (c.IsEmpty()) continue;
-    const int top = int(std::floor(mid - std::clamp(c.Max, -1.0f, 1.0f) * half));
-    const int bottom = int(std::ceil(mid - std::clamp(c.Min, -1.0f, 1.0f) * half));
-    painter.setPen(x < playX ? playedWave : unplayedWave);
-    painter.drawLine(x, top, x, std::max(top, bottom));
-  }
-  auto mark = [&](std::optional<double> at, const QString& label) {
-    if (!at) return;
-    const int x = XOf(*at);
-    painter.setPen(QPen(text, 1, Qt::DashLine));
-    painter.drawLine(x, r.top(), x, r.bottom());
-    painter.setPen(text);
-    painter.drawText(QRect(x + 2, r.top() + 1, 40, fontMetrics().height()), Qt::AlignLeft | Qt::AlignTop, label);
+  painter.fillRect(r, colours.Base);
+  // The wave is laid out in device pixels, one column each, so it stays as fine as the screen
+  // at 200 % too; device column X spans X/dpr .. (X+1)/dpr here. Unscaled painting draws with
+  // the device's own scale, which is what a grab or a print of the widget has.
+  const double dpr = std::max(1.0, painter.deviceTransform().m11());
+  const int columns = std::max(1, int(std::lround(r.width() * dpr)));
+  const double rows = r.height() * dpr;
+  auto at = [dpr](double device) { return device / dpr; };
+  auto columnOf = [&](double seconds) { return m_length > 0 ? int(std::lround(seconds / m_length * columns)) : 0; };
+  auto band = [&](int from, int to, const QColor& colour) {  // device columns [from, to)
+    if (to > from) painter.fillRect(QRectF(at(from), r.top(), at(to - from), r.height()), colour);
   };
-  mark(m_a, QStringLiteral("A"));
-  mark(m_b, QStringLiteral("B"));
-  if (playX >= 0) {
-    painter.setPen(QPen(text, 2));
-    painter.drawLine(playX, r.top(), playX, r.bottom());
+  if (!m_columns.empty()) {
+    if (m_shown.size() != std::size_t(columns)) m_shown = core::ResamplePeaks(m_columns, std::size_t(columns));
+    const int playX = m_playHead ? columnOf(*m_playHead) : -1;
+    // The loop's stretch, or the one being dragged.
+    if (m_dragX && m_pressX) {
+      const auto [lo, hi] = std::minmax(*m_pressX, *m_dragX);
+      band(int(std::lround(lo * dpr)), int(std::lround(hi * dpr)), colours.Loop);
+    } else if (m_a && m_b) {
+      const int a = columnOf(*m_a);
+      const int b = columnOf(*m_b);
+      band(std::min(a, b), std::max(a, b), m_loopActive ? colours.Loop : colours.IdleLoop);
+    }
+    band(0, playX, colours.Played);
+    const double mid = rows / 2.0;
+    const double half = rows / 2.0 - 2 * dpr;
+    for (int x = 0; x < int(m_shown.size()); ++x) {
+      const core::PeakRange& c = m_shown[std::size_t(x)];
+      if (c.IsEmpty()) continue;
+      const double top = std::floor(mid - std::clamp(c.Max, -1.0f, 1.0f) * half);
+      const double bottom = std::max(top + 1, std::ceil(mid - std::clamp(c.Min, -1.0f, 1.0f) * half));
+      painter.fillRect(QRectF(at(x), r.top() + at(top), at(1), at(bottom - top)),
+                       x < playX ? colours.PlayedWave : colours.Wave);
+    }
+    // A and B: dashed lines a logical pixel wide, labelled on a backing so that they read over the wave.
+    const int labelHeight = fontMetrics().height();
+    auto mark = [&](std::optional<double> seconds, const QString& label) {
+      if (!seconds) return;
+      const double x = at(columnOf(*seconds));
+      for (int y = r.top(); y < r.bottom(); y += 6) {
+        painter.fillRect(QRectF(x, y, 1, std::min(3, r.bottom() - y)), colours.Marks);
+      }
+      const QRectF box(x + 2, r.top() + 1, fontMetrics().horizontalAdvance(label) + 2, labelHeight);
+      painter.fillRect(box, colours.LabelBack);
+      painter.setPen(colours.Marks);
+      painter.drawText(box, Qt::AlignCenter, label);
+    };
+    mark(m_a, QStringLiteral("A"));
+    mark(m_b, QStringLiteral("B"));
+    if (playX >= 0) painter.fillRect(QRectF(at(playX) - 1, r.top(), 2, r.height()), colours.Marks);
   }
+  // The edge last, so that nothing covers it.
+  painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colours.Frame);
+  painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colours.Frame);
+  painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colours.Frame);
+  painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colours.Frame);
 }
 
 void WaveformView::mousePressEvent(QMouseEvent* event) {

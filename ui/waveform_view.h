@@ -1,6 +1,7 @@
 #pragma once
 // The waveform overview above the preview's position slider: draws a file's min/max columns in
-// the palette's colours, shades the part played and the loop, marks A, B and the play head.
+// the palette's colours (legible in light and dark themes alike, sharp at any device pixel
+// ratio), shades the part played and the loop, marks A, B and the play head.
 // A click asks to seek there, a drag asks for that stretch as the loop. Stateless about the
 // sound: it only shows what it is given. GUI thread.
 
@@ -51,7 +52,7 @@ class WaveformView : public QWidget {
 
  private:
   std::vector<core::PeakRange> m_columns;
-  std::vector<core::PeakRange> m_shown;  // m_columns at the widget's width
+  std::vector<core::PeakRange> m_shown;  // m_columns at the widget's width in device pixels
   double m_length = 0;
   std::optional<double> m_playHead;
   std::optional<double> m_a;

@@ -90,11 +90,26 @@ double LargestStep(const std::vector<double>& x, std::size_t from, std::size_t t
   return largest;
 }
 
+// The lowest RMS of any 10 ms window (in 5 ms hops) from..to.
+double QuietestWindow(const std::vector<double>& x, std::size_t from, std::size_t to) {
+  constexpr std::size_t kWindow = kRate / 100;
+  double quietest = 1e300;
+  for (std::size_t at = from; at + kWindow <= std::min(to, x.size()); at += kWindow / 2) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + kWindow; ++i) sum += x[i] * x[i];
+    quietest = std::min(quietest, std::sqrt(sum / kWindow));
+  }
+  return quietest;
+}
+
 struct LoopCase {
   const char* label;
   double tempo;
   double pitch;
   int maxLag;  // frames the stretcher may shift a pass by
+  // The file's codec for ffmpeg, or nullptr for WAV. A compressed file wraps by a seek, where
+  // a decoder that starts cold gives silence (MP3) or half a window (AAC).
+  const char* codec = nullptr;
 };
 
 class StreamLoopTest : public ::testing::TestWithParam<LoopCase> {};
@@ -102,8 +117,14 @@ class StreamLoopTest : public ::testing::TestWithParam<LoopCase> {};
 TEST_P(StreamLoopTest, PassesRepeatAndWrapsHaveNoStepAboveTheSignalsOwn) {
   const LoopCase& c = GetParam();
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("sweep.wav"));
+  QString path = dir.filePath(QStringLiteral("sweep.wav"));
   ASSERT_TRUE(testing::WriteTestWav(path, kRate, 1, Sweep(4.0)));
+  if (c.codec) {
+    const QString wav = path;
+    path = dir.filePath(QStringLiteral("sweep.mka"));
+    ASSERT_TRUE(testing::Ffmpeg({QStringLiteral("-i"), wav, QStringLiteral("-c:a"), QString::fromLatin1(c.codec),
+                                 QStringLiteral("-b:a"), QStringLiteral("192k"), path}));
+  }
   const std::size_t pass = std::size_t(std::lround(kRate * 100.0 / (100.0 + c.tempo)));
   const std::vector<double> looped = Play(path, c.tempo, c.pitch, true, 6.0 * double(pass) / kRate);
   ASSERT_GE(looped.size(), 6 * pass);
@@ -123,11 +144,20 @@ TEST_P(StreamLoopTest, PassesRepeatAndWrapsHaveNoStepAboveTheSignalsOwn) {
   const double loopSteps = LargestStep(looped, pass / 4, 6 * pass);
   EXPECT_LE(loopSteps, own * 1.05 + 2) << "own " << own;
   std::printf("[ %s ] largest step: own %.0f, looped %.0f\n", c.label, own, loopSteps);
+  // No dip at a wrap: the sweep is equally loud throughout, and the crossfade of two stretches
+  // of it loses less than 3 dB at its middle; a decoder starting cold more (MP3 silence: -11 dB,
+  // AAC half a window: -4 dB).
+  const double ownQuietest = QuietestWindow(straight, pass / 4, 2 * pass);
+  const double loopQuietest = QuietestWindow(looped, pass / 4, 6 * pass);
+  EXPECT_GT(loopQuietest, 0.7 * ownQuietest);
+  std::printf("[ %s ] quietest 10 ms: own %.0f, looped %.0f\n", c.label, ownQuietest, loopQuietest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamLoopTest,
                          ::testing::Values(LoopCase{"unchanged", 0, 0, 0},
-                                           LoopCase{"tempo_minus30_pitch_plus3", -30, 3, 400}),
+                                           LoopCase{"tempo_minus30_pitch_plus3", -30, 3, 400},
+                                           LoopCase{"mp3", 0, 0, 0, "libmp3lame"},
+                                           LoopCase{"aac", 0, 0, 0, "aac"}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 TEST(StreamLoopEndTest, ClearingTheLoopPlaysOnToTheEnd) {

@@ -2,8 +2,10 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "audio/decoding_stream.h"
@@ -78,6 +80,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaveformReaderTest,
                          ::testing::Values(ReaderCase{"one_part", 5, 44100, 2, 8, 800},
                                          ReaderCase{"four_parts_stereo", 95, 44100, 2, 4, 4096},
                                          ReaderCase{"parts_on_all_cores_mono", 130, 22050, 1, 0, 1999}),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+// Compressed files are split at seek points, where a decoder that starts cold gives wrong
+// samples (silence, half a window), and their headers may miscount the decoded length by an
+// encoder delay or padding. Every column must stay within 0.02 of the plain decode's: the
+// envelope of the swell moves less than that over the few ms a miscounted length shifts a
+// column boundary, while a cold start or a part out of place misses by 0.1 to 0.8.
+struct CompressedCase {
+  const char* label;
+  const char* extension;
+  const char* codecArgs;
+};
+
+class WaveformReaderCompressedTest : public ::testing::TestWithParam<CompressedCase> {};
+
+TEST_P(WaveformReaderCompressedTest, MatchesThePlainDecodeButForThePartStarts) {
+  const CompressedCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString wav = dir.filePath(QStringLiteral("swell.wav"));
+  const double seconds = 95;
+  ASSERT_TRUE(testing::WriteTestWav(wav, 44100, 2, Swelling(seconds, 44100, 2)));
+  const QString path = dir.filePath(QStringLiteral("swell.") + QString::fromLatin1(c.extension));
+  ASSERT_TRUE(testing::Ffmpeg(QStringList{QStringLiteral("-i"), wav} +
+                              QString::fromLatin1(c.codecArgs).split(u' ') + QStringList{path}));
+  constexpr int kThreads = 8;
+  constexpr std::size_t kColumns = 4096;
+  const WaveformResult result = ReadWaveform(path, kColumns, kThreads);
+  ASSERT_TRUE(result.Detail.isEmpty()) << result.Detail.toStdString();
+  const std::vector<core::PeakRange> reference = ReferenceOverview(path, kColumns);
+  ASSERT_EQ(result.Columns.size(), reference.size());
+  EXPECT_NEAR(result.LengthSeconds, seconds, 0.1);
+  int differing = 0;
+  float worst = 0;
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    ASSERT_FALSE(result.Columns[i].IsEmpty()) << "column " << i;
+    const float step = std::max(std::abs(result.Columns[i].Min - reference[i].Min),
+                                std::abs(result.Columns[i].Max - reference[i].Max));
+    if (step > 1e-4F) ++differing;
+    worst = std::max(worst, step);
+  }
+  std::printf("[ figures  ] %s: %d of %zu columns differ, by at most %.4f\n", c.label, differing, kColumns, worst);
+  EXPECT_LT(worst, 0.02F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaveformReaderCompressedTest,
+                         ::testing::Values(CompressedCase{"mp3", "mp3", "-c:a libmp3lame -b:a 128k"},
+                                           CompressedCase{"ogg", "ogg", "-c:a libvorbis -q:a 4"},
+                                           CompressedCase{"m4a", "m4a", "-c:a aac -b:a 128k"}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 TEST(WaveformReaderFaultTest, AFileThatIsNoAudioFailsWithAReason) {
