@@ -34,6 +34,7 @@
 #include "ui/file_list_view.h"
 #include "ui/home_pages.h"
 #include "ui/open_dialog_filter.h"
+#include "ui/palette_colours.h"
 #include "ui/panel_state.h"
 #include "ui/practice_panel.h"
 #include "ui/qt_front_end.h"
@@ -190,8 +191,6 @@ QWidget* TfmMain::BuildFileListPanel() {
   pnFileListHeader->setMinimumHeight(25);
   pnFileListHeader->setIndent(6);
   pnFileListHeader->setAutoFillBackground(true);
-  pnFileListHeader->setBackgroundRole(QPalette::Mid);
-  pnFileListHeader->setForegroundRole(QPalette::Light);
   QFont bold = pnFileListHeader->font();
   bold.setBold(true);
   pnFileListHeader->setFont(bold);
@@ -200,6 +199,8 @@ QWidget* TfmMain::BuildFileListPanel() {
   vstFileList->setModel(&m_list);
   vstFileList->ApplyColumnWidths();
   pnFileListHeader->setBuddy(vstFileList);
+  m_fileListHeader = pnFileListHeader;
+  TintFileListHeader();
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
 
@@ -288,6 +289,23 @@ void TfmMain::ConnectList() {
   m_addProgressDelay.setSingleShot(true);
   m_addProgressDelay.setInterval(500);
   connect(&m_addProgressDelay, &QTimer::timeout, prbAdding, &QWidget::show);
+}
+
+void TfmMain::TintFileListHeader() {
+  // A strip between the window's colour and its text's, with whichever of the two reads better
+  // on it: grey with white in a light theme, light grey with dark text in a dark one.
+  const QPalette window = palette();
+  const QColor strip = Blend(window.color(QPalette::Window), window.color(QPalette::WindowText), 0.55);
+  QPalette tinted = m_fileListHeader->palette();
+  tinted.setColor(QPalette::Window, strip);
+  tinted.setColor(QPalette::WindowText,
+                  Legible(strip, window.color(QPalette::Window), window.color(QPalette::WindowText)));
+  m_fileListHeader->setPalette(tinted);
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (m_fileListHeader && event->type() == QEvent::PaletteChange) TintFileListHeader();
 }
 
 bool TfmMain::event(QEvent* event) {

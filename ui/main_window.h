@@ -77,11 +77,14 @@ class TfmMain : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The "File List" strip's colours, from the window's palette (again when it changes).
+  void TintFileListHeader();
   void BuildToolBar();
   void BuildMenus();
   QWidget* BuildFileListPanel();
@@ -130,6 +133,7 @@ class TfmMain : public QMainWindow {
   SpeedPanel* m_speedPanel = nullptr;
   SelectPrompt* m_tagsPrompt = nullptr;
   TagsPanel* m_tagsPanel = nullptr;
+  QLabel* m_fileListHeader = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
   QProgressBar* prbAdding = nullptr;  // beside panel 1 while a long add runs

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "ui/palette_colours.h"
+
 namespace vt::ui {
 
 namespace {
@@ -22,44 +24,11 @@ constexpr float kLoopAlpha = 0.30f;
 constexpr float kIdleLoopAlpha = 0.12f;
 constexpr float kPlayedAlpha = 0.15f;
 
-QColor Blend(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
-                          float(a.blueF() * (1 - t) + b.blueF() * t));
-}
-
-// A translucent colour laid over an opaque one.
-QColor Over(const QColor& under, const QColor& over) { return Blend(under, over, over.alphaF()); }
-
 QColor WithAlpha(QColor c, float alpha) {
   c.setAlphaF(alpha);
   return c;
 }
 
-// Relative luminance and contrast ratio of two colours, as accessibility guidelines define them.
-double Luminance(const QColor& c) {
-  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a);
-  const double lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// c, moved towards `toward` (the palette's text colour) only as far as it must go to stand out
-// from every one of the backgrounds. A theme whose highlight is close to its base colour still
-// gets a wave and a shade one can see; one whose text does not contrast either gets its text.
-QColor Distinct(const QColor& c, std::initializer_list<QColor> backgrounds, const QColor& toward) {
-  for (int step = 0; step <= 10; ++step) {
-    const QColor candidate = Blend(c, toward, step / 10.0);
-    if (std::all_of(backgrounds.begin(), backgrounds.end(),
-                    [&](const QColor& bg) { return Contrast(candidate, bg) >= kSeenContrast; })) {
-      return candidate;
-    }
-  }
-  return toward;
-}
 
 // Every colour the overview draws with, from the palette's roles: Base under it all, Text for
 // the marks and the play head, Highlight for the played part and the loop.
@@ -75,14 +44,14 @@ Colours ColoursOf(const QPalette& pal) {
   c.LabelBack = WithAlpha(c.Base, 0.75f);
   // Not Mid: in dark themes it is often as dark as Base, and the overview's edge vanishes.
   c.Frame = Blend(c.Base, text, 0.45);
-  const QColor accent = Distinct(pal.color(QPalette::Highlight), {c.Base}, text);
+  const QColor accent = Distinct(pal.color(QPalette::Highlight), {c.Base}, text, kSeenContrast);
   c.Played = WithAlpha(accent, kPlayedAlpha);
   c.Loop = WithAlpha(accent, kLoopAlpha);
   c.IdleLoop = WithAlpha(accent, kIdleLoopAlpha);
   const QColor inLoop = Over(c.Base, c.Loop);
   const QColor playedInLoop = Over(Over(c.Base, c.Played), c.Loop);
-  c.Wave = Distinct(Blend(c.Base, text, 0.6), {c.Base, inLoop}, text);
-  c.PlayedWave = Distinct(accent, {Over(c.Base, c.Played), playedInLoop}, text);
+  c.Wave = Distinct(Blend(c.Base, text, 0.6), {c.Base, inLoop}, text, kSeenContrast);
+  c.PlayedWave = Distinct(accent, {Over(c.Base, c.Played), playedInLoop}, text, kSeenContrast);
   return c;
 }
 

@@ -27,6 +27,7 @@
 #include "ui/conversion_setup_dialog.h"
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
+#include "ui/palette_colours.h"
 #include "ui/panel_state.h"
 #include "ui/qt_front_end.h"
 
@@ -182,6 +183,29 @@ TEST_F(MainWindowTest, MenusToolBarAndTabsAreComposedInOrder) {
     EXPECT_FALSE(Child<QPushButton>(name)->accessibleName().isEmpty()) << name;
   }
   EXPECT_EQ(Child<QLabel>("stbMainPanel1")->text(), u"Total files: 0"_s);
+}
+
+TEST_F(MainWindowTest, TheFileListStripReadsInLightAndDarkThemes) {
+  auto* strip = Child<QLabel>("pnFileListHeader");
+  struct Theme {
+    const char* Name;
+    const char* Window;
+    const char* Text;
+  };
+  // A light desktop, the dark one GTK's Adwaita gives, and a black high-contrast one.
+  for (const Theme& theme : {Theme{"light", "#efefef", "#000000"}, Theme{"dark", "#323232", "#f0f0f0"},
+                             Theme{"black", "#000000", "#ffffff"}}) {
+    SCOPED_TRACE(theme.Name);
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, QColor(QString::fromLatin1(theme.Window)));
+    palette.setColor(QPalette::WindowText, QColor(QString::fromLatin1(theme.Text)));
+    m_window->setPalette(palette);
+    const QColor back = strip->palette().color(QPalette::Window);
+    const QColor text = strip->palette().color(QPalette::WindowText);
+    EXPECT_GE(vt::ui::Contrast(back, text), 4.5) << back.name().toStdString() << " " << text.name().toStdString();
+    // A strip, not the window's own colour.
+    EXPECT_GE(vt::ui::Contrast(back, palette.color(QPalette::Window)), 1.5);
+  }
 }
 
 TEST_F(MainWindowTest, CountPanelKeepsItsWidthAndTheHintPanelTakesTheRest) {

@@ -1,0 +1,45 @@
+#include "ui/palette_colours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::ui {
+
+namespace {
+
+double Luminance(const QColor& c) {
+  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+}  // namespace
+
+QColor Blend(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
+                          float(a.blueF() * (1 - t) + b.blueF() * t));
+}
+
+QColor Over(const QColor& under, const QColor& over) { return Blend(under, over, over.alphaF()); }
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor Distinct(const QColor& c, std::initializer_list<QColor> backgrounds, const QColor& toward, double minimum) {
+  for (int step = 0; step <= 10; ++step) {
+    const QColor candidate = Blend(c, toward, step / 10.0);
+    if (std::all_of(backgrounds.begin(), backgrounds.end(),
+                    [&](const QColor& bg) { return Contrast(candidate, bg) >= minimum; })) {
+      return candidate;
+    }
+  }
+  return toward;
+}
+
+QColor Legible(const QColor& background, const QColor& first, const QColor& second) {
+  return Contrast(background, first) >= Contrast(background, second) ? first : second;
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,24 @@
+#pragma once
+// Colours derived from the desktop's palette for what the window draws or tints itself, so
+// that it reads in light and dark themes alike. Pure functions; GUI thread or any.
+
+#include <QColor>
+
+#include <initializer_list>
+
+namespace vt::ui {
+
+// a moved towards b by t (0..1), opaque.
+[[nodiscard]] QColor Blend(const QColor& a, const QColor& b, double t);
+// A translucent colour laid over an opaque one.
+[[nodiscard]] QColor Over(const QColor& under, const QColor& over);
+// The contrast ratio of two colours (1..21), from their relative luminance.
+[[nodiscard]] double Contrast(const QColor& a, const QColor& b);
+// c, moved towards `toward` only as far as it must go to reach minimum contrast against every
+// one of the backgrounds; `toward` itself when no step does.
+[[nodiscard]] QColor Distinct(const QColor& c, std::initializer_list<QColor> backgrounds, const QColor& toward,
+                              double minimum);
+// Of the two candidates, the one that stands out more from background (for text on a tint).
+[[nodiscard]] QColor Legible(const QColor& background, const QColor& first, const QColor& second);
+
+}  // namespace vt::ui
