@@ -155,6 +155,13 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* e
   return true;
 }
 
+bool IsExecutableFile(const QString& path) {
+  const QByteArray name = EncodeFileName(path);
+  struct stat st {};
+  if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::access(name.constData(), X_OK) == 0;
+}
+
 QString CurrentDirectory() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
   return cwd ? DecodeFileName(QByteArrayView(cwd.get())) : QString();
@@ -165,6 +172,13 @@ QString CanonicalPath(const QString& path) {
   if (name.isEmpty()) return {};
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr), &std::free);
   return resolved ? DecodeFileName(QByteArrayView(resolved.get())) : QString();
+}
+
+QString ProgramFilePath() { return CanonicalPath(QStringLiteral("/proc/self/exe")); }
+
+QString PathFromEnvironment(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? DecodeFileName(QByteArrayView(value)) : QString();
 }
 
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
