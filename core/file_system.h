@@ -48,6 +48,13 @@ struct PathInfo {
 // True when path is a regular file (after following links) that this process may execute.
 [[nodiscard]] bool IsExecutableFile(const QString& path);
 
+// Gives an existing regular file new content as an editor saves one: through a temporary file
+// in the same folder renamed over it, with the file's permissions (through a link, what it
+// names gets the content and the link stays), or straight into the file where the folder takes
+// no new file. false when path names no regular file or one without write permission (for
+// root too: no write bit means read-only), or when writing fails.
+[[nodiscard]] bool ReplaceFileContent(const QString& path, const QByteArray& bytes);
+
 // The process's current folder, or empty when it cannot be read.
 [[nodiscard]] QString CurrentDirectory();
 
