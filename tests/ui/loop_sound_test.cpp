@@ -1,8 +1,9 @@
 // The A-B loop heard for real: the preview panel with its practice tools over a tone sweep, a
 // loop of 1.00 s selected on the practice panel (as a drag on the overview does), played into
-// the sound route and recorded from it. Every figure comes from the recording, not from timers: where each pass
-// begins (the sweep falls from B's tone back to A's), how long it lasts, how alike successive
-// passes are, and the largest step at each wrap against the signal's own.
+// the sound route and recorded from it. Every figure comes from the recording, not from
+// timers: where each pass begins (the sweep falls from B's tone back to A's), how long it
+// lasts, how alike successive passes are, and the largest step at each wrap against the
+// signal's own; the position heard meanwhile stays in the loop.
 #include <QTest>
 
 #include <algorithm>
@@ -182,14 +183,24 @@ class LoopSoundTest : public PanelFixture, public ::testing::WithParamInterface<
   }
 
   // Records until four passes have been played, three wraps and two pairs of passes without a
-  // gap (at most twelve wraps, or a minute of a stalled machine). A wrap is where the sweep
-  // falls from B's tone to A's: the first frame below the loop's middle tone after it was above.
+  // gap (at most twelve wraps, or a minute of a stalled machine), watching the position heard.
+  // A wrap is where the sweep falls from B's tone to A's: the first frame below the loop's
+  // middle tone after it was above.
   Recording RecordPasses(double midHz) {
     Recording r;
     std::vector<std::size_t> wraps;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
-      QTest::qWait(200);
+      // The position heard (the clock's, the play head's, Set A's and B's) every few ms meanwhile.
+      for (int i = 0; i < 40; ++i) {
+        QTest::qWait(5);
+        const double at = Preview().PositionSeconds();
+        if (at >= kA) m_inLoop = true;
+        if (m_inLoop) {
+          m_heardLowest = std::min(m_heardLowest, at);
+          m_heardHighest = std::max(m_heardHighest, at);
+        }
+      }
       r = WithoutGaps(m_route->Captured());  // the same frames as before, and more
       for (;;) {
         const std::uint64_t at = wraps.empty() ? 0 : wraps.back();
@@ -214,6 +225,10 @@ class LoopSoundTest : public PanelFixture, public ::testing::WithParamInterface<
 
   std::unique_ptr<SoundRoute> m_route;
   PracticePanel* m_practice = nullptr;
+  // The position heard from when it first reached A on.
+  bool m_inLoop = false;
+  double m_heardLowest = 1e9;
+  double m_heardHighest = 0;
 };
 
 TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutAStep) {
@@ -307,11 +322,17 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
     steps += " " + std::to_string(std::lround(step));
   }
   EXPECT_GE(wrapsMeasured, 3) << "too few wraps without a gap near them";
+  // Once in the loop, the position heard stays in it, at the wraps too (a time-stretcher's held
+  // input must not carry it back before A). 10 ms: a stretcher's held input is known to some
+  // milliseconds right after it starts.
+  EXPECT_GE(m_heardLowest, kA - 0.01);
+  EXPECT_LE(m_heardHighest, kB + 0.01);
   std::printf("[ figures  ] %s, %s: %zu passes, %zu wraps (%zu left out for a gap near them), %zu gaps taken out\n",
               c.label, route.c_str(), w.size() - 1, w.size(), w.size() - std::size_t(wrapsMeasured), r.Splices.size());
   std::printf("[ figures  ] pass %.0f..%.0f frames = %.4f..%.4f s (a loop of %.2f s of the file: %.4f s)\n", shortest,
               longest, shortest / kRate, longest / kRate, kB - kA, expectedFrames / kRate);
   std::printf("[ figures  ] correlation of successive passes:%s\n", correlations.c_str());
+  std::printf("[ figures  ] position heard in the loop: %.4f..%.4f s\n", m_heardLowest, m_heardHighest);
   std::printf("[ figures  ] largest step at the wraps:%s; own %.0f, bound %.0f; a cut would step %.0f\n",
               steps.c_str(), own, bound, cut);
 }
