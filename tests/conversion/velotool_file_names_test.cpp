@@ -68,7 +68,7 @@ class VelotoolFileNameTest : public ::testing::Test {
 
   // velotool started with arguments as bytes (QProcess would take them as text); searchPath
   // replaces $PATH when given.
-  Spawned Run(std::vector<QByteArray> args, const QByteArray& searchPath = {}) {
+  Spawned Run(std::vector<QByteArray> args, const QByteArray& searchPath = {}, const QByteArray& cwd = {}) {
     args.insert(args.begin(), {VT_BUILD_DIR "/velotool", "-run"});
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
@@ -85,7 +85,7 @@ class VelotoolFileNameTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, m_root.constData());
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.isEmpty() ? m_root.constData() : cwd.constData());
     pid_t pid = -1;
     Spawned result;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -135,8 +135,8 @@ class VelotoolFileNameTest : public ::testing::Test {
 
   // The length of the WAV with these bytes as its name, measured through a copy under a
   // plain name, which the measuring tools take.
-  double Seconds(const QByteArray& path) {
-    QFile copy(m_dir.filePath("measured.wav"));
+  double Seconds(const QByteArray& path, const QByteArray& ext = ".wav") {
+    QFile copy(m_dir.filePath(QString::fromLatin1("measured" + ext)));
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
     copy.write(Content(path));
     copy.close();
@@ -196,9 +196,11 @@ TEST_F(VelotoolFileNameTest, NamesThatAreNotUtf8WorkEndToEnd) {
 // preserved tree below it and the playlist, and leaves no folder under another name beside it.
 struct OutputFolderCase {
   const char* Label;
-  QByteArray Below;   // the output folder, relative to the empty folder "dest"
+  QByteArray Below;   // the output folder, relative to the empty folder "Arbeit-\xE9"
   bool Exists;        // made before the run
   bool FileInTheWay;  // a regular file holds the folder's name: the run cannot start
+  const char* Format = "WAV";
+  bool Relative = false;  // given relative to "Arbeit-\xE9", the run's current folder
   friend void PrintTo(const OutputFolderCase& c, std::ostream* os) { *os << c.Label; }
 };
 
@@ -211,18 +213,24 @@ TEST_P(VelotoolOutputFolderTest, OutputsLandInTheFolderWithItsVeryBytes) {
     ASSERT_TRUE(ini.open(QIODevice::Append));
     ini.write("PreserveDirStruct=1\r\nCreatePlaylist=1\r\n");
   }
+  // Started elsewhere, the run finds the same file as the user's.
+  const QByteArray userIni = m_root + "/config/Brenvik/Velotune Pro/Velotool.ini";
+  ASSERT_TRUE(QDir().mkpath(QFile::decodeName(m_root + "/config/Brenvik/Velotune Pro")));
+  ASSERT_TRUE(QFile::copy(m_dir.filePath("Velotool.ini"), QFile::decodeName(userIni)));
   const QByteArray src = m_root + "/Quelle-\xE9";
   ASSERT_EQ(::mkdir(src.constData(), 0755), 0);
   ASSERT_EQ(::mkdir((src + "/Unter-\xFC").constData(), 0755), 0);
   Tone(src + "/Caf\xE9.wav");
   Tone(src + "/Unter-\xFC/Na\xEFve.wav");
-  const QByteArray dest = m_root + "/dest";
+  const QByteArray dest = m_root + "/Arbeit-\xE9";
   ASSERT_EQ(::mkdir(dest.constData(), 0755), 0);
   const QByteArray out = dest + "/" + c.Below;
   if (c.Exists) ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
   if (c.FileInTheWay) Tone(out);
 
-  const Spawned r = Run({"-output_format=WAV", "-jobs=1", "-output_dir=" + out, src});
+  const Spawned r = Run({"-output_format=" + QByteArray(c.Format), "-jobs=1", "-output_dir=" + (c.Relative ? c.Below : out), src},
+                        {}, c.Relative ? dest : QByteArray());
+  const QByteArray ext = "." + QByteArray(c.Format).toLower();
   ASSERT_FALSE(r.Signalled);
   // Nothing beside the given folder: a name with "?" or U+FFFD in place of the bytes is
   // another folder.
@@ -237,10 +245,10 @@ TEST_P(VelotoolOutputFolderTest, OutputsLandInTheFolderWithItsVeryBytes) {
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_FALSE(r.Err.contains("Warning") || r.Err.contains("Error")) << r.Err.toStdString();
   ASSERT_TRUE(IsFolder(out));
-  EXPECT_EQ(Entries(out), (QList<QByteArray>{"Caf\xE9.wav", "Playlist.m3u", "Unter-\xFC"}));
-  EXPECT_EQ(Entries(out + "/Unter-\xFC"), QList<QByteArray>{"Na\xEFve.wav"});
-  EXPECT_EQ(Content(out + "/Playlist.m3u"), "Caf\xE9.wav\r\nUnter-\xFC/Na\xEFve.wav\r\n");
-  EXPECT_NEAR(Seconds(out + "/Unter-\xFC/Na\xEFve.wav"), 0.3, 0.03);
+  EXPECT_EQ(Entries(out), (QList<QByteArray>{"Caf\xE9" + ext, "Playlist.m3u", "Unter-\xFC"}));
+  EXPECT_EQ(Entries(out + "/Unter-\xFC"), QList<QByteArray>{"Na\xEFve" + ext});
+  EXPECT_EQ(Content(out + "/Playlist.m3u"), "Caf\xE9" + ext + "\r\nUnter-\xFC/Na\xEFve" + ext + "\r\n");
+  EXPECT_NEAR(Seconds(out + "/Unter-\xFC/Na\xEFve" + ext, ext), 0.3, 0.06);
   // The progress lines show the name's bytes escaped.
   EXPECT_TRUE(r.Err.contains("Caf\\xE9.wav")) << r.Err.toStdString();
   EXPECT_FALSE(r.Err.contains('\xE9')) << r.Err.toStdString();
@@ -254,7 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFolderCase{"TwoLevelsMadeByTheRun", "neu-\xE9/Ausgabe-\xE9t\xE9", false, false},
         // 200 bytes, but 600 once each became U+FFFD: longer than a name may be.
         OutputFolderCase{"NameLongOnlyAsReplacementCharacters", QByteArray(200, '\xE9'), false, false},
-        OutputFolderCase{"AFileInTheWay", "Ausgabe-\xE9t\xE9", false, true}),
+        OutputFolderCase{"AFileInTheWay", "Ausgabe-\xE9t\xE9", false, true},
+        OutputFolderCase{"ExistingByLame", "Ausgabe-\xE9t\xE9", true, false, "MP3"},
+        OutputFolderCase{"RelativeByLame", "Ausgabe-\xE9t\xE9", false, false, "MP3", true},
+        OutputFolderCase{"RelativeByOggenc", "neu-\xE9/Ausgabe-\xE9t\xE9", false, false, "OGG", true}),
     [](const ::testing::TestParamInfo<OutputFolderCase>& info) { return std::string(info.param.Label); });
 
 // An encoder found only in a folder on $PATH whose bytes are not UTF-8 is found: the run is
