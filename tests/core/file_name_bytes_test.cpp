@@ -126,6 +126,10 @@ TEST(FileSystem, WorksOnANameThatIsNotUtf8) {
   EXPECT_TRUE(RemoveFile(aside));
   EXPECT_FALSE(StatPath(aside).Exists);
   EXPECT_EQ(StatPath(aside).Error, ENOENT);
+  // QTemporaryDir's clean-up goes through Qt and could not remove these.
+  EXPECT_TRUE(RemoveFile(file));
+  ::rmdir((folderBytes + "/sub").constData());
+  ::rmdir(folderBytes.constData());
 }
 
 // New content for an existing file, named by bytes that are not UTF-8, as the preferences
