@@ -1,6 +1,6 @@
 // The A-B loop heard for real: the preview panel with its practice tools over a tone sweep, a
-// loop of 1.00 s selected on the practice panel (as a drag on the overview does), played into
-// the sound route and recorded from it. Every figure comes from the recording, not from
+// loop of 1.00 s selected on the practice panel (as a drag on the overview does) or one set
+// with Set A and Set B as it plays, played into the sound route and recorded from it. Every figure comes from the recording, not from
 // timers: where each pass begins (the sweep falls from B's tone back to A's), how long it
 // lasts, how alike successive passes are, and the largest step at each wrap against the
 // signal's own; the position heard meanwhile stays in the loop.
@@ -121,6 +121,9 @@ struct LoopCase {
   const char* label;
   double tempoPercent;
   double pitchSemitones;
+  // Set A and Set B clicked as the position heard passes 1 s and 2 s, as a user does, instead
+  // of the exact loop: the loop is then what was heard at the clicks.
+  bool byButtons = false;
 };
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.label; }
 
@@ -186,7 +189,7 @@ class LoopSoundTest : public PanelFixture, public ::testing::WithParamInterface<
   // gap (at most twelve wraps, or a minute of a stalled machine), watching the position heard.
   // A wrap is where the sweep falls from B's tone to A's: the first frame below the loop's
   // middle tone after it was above.
-  Recording RecordPasses(double midHz) {
+  Recording RecordPasses(double midHz, double loopSeconds) {
     Recording r;
     std::vector<std::size_t> wraps;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -195,11 +198,14 @@ class LoopSoundTest : public PanelFixture, public ::testing::WithParamInterface<
       for (int i = 0; i < 40; ++i) {
         QTest::qWait(5);
         const double at = Preview().PositionSeconds();
-        if (at >= kA) m_inLoop = true;
-        if (m_inLoop) {
+        if (at < m_lastHeard - loopSeconds / 2) m_wrapped = true;
+        if (m_wrapped) {
           m_heardLowest = std::min(m_heardLowest, at);
           m_heardHighest = std::max(m_heardHighest, at);
+        } else {
+          m_beforeWrap = std::max(m_beforeWrap, at);
         }
+        m_lastHeard = at;
       }
       r = WithoutGaps(m_route->Captured());  // the same frames as before, and more
       for (;;) {
@@ -225,8 +231,10 @@ class LoopSoundTest : public PanelFixture, public ::testing::WithParamInterface<
 
   std::unique_ptr<SoundRoute> m_route;
   PracticePanel* m_practice = nullptr;
-  // The position heard from when it first reached A on.
-  bool m_inLoop = false;
+  // The position heard: the highest before the first wrap, the range from it on.
+  double m_lastHeard = 0;
+  bool m_wrapped = false;
+  double m_beforeWrap = 0;
   double m_heardLowest = 1e9;
   double m_heardHighest = 0;
 };
@@ -248,13 +256,24 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
   ASSERT_TRUE(m_route->StartCapture());
   Child<QPushButton>("btPlayPause")->click();
   ASSERT_EQ(Preview().PlayButtonState(), PreviewPanel::ButtonState::Playing);
-  // Selected while playing, before A, as a drag on the overview does.
-  ASSERT_TRUE(WaitFor([&] { return Preview().PositionSeconds() > 0.2; }, 20000));
-  m_practice->SelectLoop(kA, kB);
+  if (c.byButtons) {
+    ASSERT_TRUE(WaitFor([&] { return Preview().PositionSeconds() >= kA; }, 20000));
+    Child<QPushButton>("btSetA")->click();
+    ASSERT_TRUE(WaitFor([&] { return Preview().PositionSeconds() >= kB; }, 20000));
+    Child<QPushButton>("btSetB")->click();
+  } else {
+    // Selected while playing, before A, as a drag on the overview does.
+    ASSERT_TRUE(WaitFor([&] { return Preview().PositionSeconds() > 0.2; }, 20000));
+    m_practice->SelectLoop(kA, kB);
+    EXPECT_EQ(Text("laLoop"), QStringLiteral("A 0:01.0  B 0:02.0"));
+  }
   ASSERT_TRUE(m_practice->Loop().On);
-  EXPECT_EQ(Text("laLoop"), QStringLiteral("A 0:01.0  B 0:02.0"));
+  const double loopA = m_practice->Loop().A;
+  const double loopB = m_practice->Loop().B;
+  // A busy machine may click late; the sweep tells any loop of half a second or more.
+  ASSERT_GT(loopB - loopA, 0.5);
 
-  const Recording r = RecordPasses(SweepHz((kA + kB) / 2) * pitch);
+  const Recording r = RecordPasses(SweepHz((loopA + loopB) / 2) * pitch, loopB - loopA);
   ASSERT_GE(r.Wraps.size(), 5u) << "four passes were not heard";
   const std::vector<double> x = Channel0(r.Pcm);
 
@@ -266,7 +285,7 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
   // few milliseconds off here and there. Pieces with a splice in them are left out: what the
   // server dropped there is not there to compare. Without a stretcher, whole passes hold the
   // very same samples; that figure is printed as well.
-  const double expectedFrames = (kB - kA) * kRate / filePerHeard;
+  const double expectedFrames = (loopB - loopA) * kRate / filePerHeard;
   std::string correlations;
   double longest = 0, shortest = 1e9;
   int lengths = 0;
@@ -293,8 +312,8 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
     // The stretch of the file between A and B: the sweep's tone 60 ms in and 60 ms before the end.
     const double startHz = test::ToneFrequency(r.Pcm, 2, kRate, a + Ms(50), Ms(20));
     const double endHz = test::ToneFrequency(r.Pcm, 2, kRate, b - Ms(70), Ms(20));
-    EXPECT_NEAR(startHz, SweepHz(kA + 0.06 * filePerHeard) * pitch, 0.03 * startHz) << "pass " << i;
-    EXPECT_NEAR(endHz, SweepHz(kB - 0.06 * filePerHeard) * pitch, 0.03 * endHz) << "pass " << i;
+    EXPECT_NEAR(startHz, SweepHz(loopA + 0.06 * filePerHeard) * pitch, 0.03 * startHz) << "pass " << i;
+    EXPECT_NEAR(endHz, SweepHz(loopB - 0.06 * filePerHeard) * pitch, 0.03 * endHz) << "pass " << i;
   }
   EXPECT_GE(lengths, 2) << "too few passes without a gap";
 
@@ -308,10 +327,16 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
   std::vector<std::size_t> holes = w;
   holes.insert(holes.end(), r.Splices.begin(), r.Splices.end());
   std::sort(holes.begin(), holes.end());
-  const double own = LargestStepOutside(x, w.front(), w.back(), holes, kWrapHalf);
+  // From half a second before the first wrap: what played on past B before it belongs to the
+  // signal as well (its tone is the highest when B was set as it was heard).
+  const double own = LargestStepOutside(x, w.front() - kRate / 2, w.back(), holes, kWrapHalf);
   const double bound = own * 1.05 + 2;
-  const double cut = std::abs(double(sweep[std::size_t(kB * kRate - 1) * 2]) - sweep[std::size_t(kA * kRate) * 2]);
-  ASSERT_GT(cut, 4 * bound) << "the sweep would hide a click at the wrap";
+  const auto frameOf = [](double seconds) { return std::size_t(std::llround(seconds * kRate)); };
+  const double cut = std::abs(double(sweep[(frameOf(loopB) - 1) * 2]) - sweep[frameOf(loopA) * 2]);
+  // Where the loop lies wherever the clicks fell, a cut may happen to step little there.
+  if (!c.byButtons) {
+    ASSERT_GT(cut, 4 * bound) << "the sweep would hide a click at the wrap";
+  }
   std::string steps;
   int wrapsMeasured = 0;
   for (std::size_t wrap : w) {
@@ -322,23 +347,26 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
     steps += " " + std::to_string(std::lround(step));
   }
   EXPECT_GE(wrapsMeasured, 3) << "too few wraps without a gap near them";
-  // Once in the loop, the position heard stays in it, at the wraps too (a time-stretcher's held
-  // input must not carry it back before A). 10 ms: a stretcher's held input is known to some
-  // milliseconds right after it starts.
-  EXPECT_GE(m_heardLowest, kA - 0.01);
-  EXPECT_LE(m_heardHighest, kB + 0.01);
+  // From the first wrap on, the position heard stays in the loop, at the wraps too (a
+  // time-stretcher's held input must not carry it back before A). 10 ms: a stretcher's held
+  // input is known to some milliseconds right after it starts. (Before the first wrap, what
+  // was already on its way to the device when B was set plays on past B.)
+  EXPECT_GE(m_heardLowest, loopA - 0.01);
+  EXPECT_LE(m_heardHighest, loopB + 0.01);
   std::printf("[ figures  ] %s, %s: %zu passes, %zu wraps (%zu left out for a gap near them), %zu gaps taken out\n",
               c.label, route.c_str(), w.size() - 1, w.size(), w.size() - std::size_t(wrapsMeasured), r.Splices.size());
   std::printf("[ figures  ] pass %.0f..%.0f frames = %.4f..%.4f s (a loop of %.2f s of the file: %.4f s)\n", shortest,
-              longest, shortest / kRate, longest / kRate, kB - kA, expectedFrames / kRate);
+              longest, shortest / kRate, longest / kRate, loopB - loopA, expectedFrames / kRate);
   std::printf("[ figures  ] correlation of successive passes:%s\n", correlations.c_str());
-  std::printf("[ figures  ] position heard in the loop: %.4f..%.4f s\n", m_heardLowest, m_heardHighest);
+  std::printf("[ figures  ] loop %.4f..%.4f s; position heard from the first wrap on %.4f..%.4f s, up to %.4f before it\n",
+              loopA, loopB, m_heardLowest, m_heardHighest, m_beforeWrap);
   std::printf("[ figures  ] largest step at the wraps:%s; own %.0f, bound %.0f; a cut would step %.0f\n",
               steps.c_str(), own, bound, cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoopSoundTest,
-                         ::testing::Values(LoopCase{"unchanged", 0, 0}, LoopCase{"tempo_minus30_pitch_plus3", -30, 3}),
+                         ::testing::Values(LoopCase{"unchanged", 0, 0}, LoopCase{"tempo_minus30_pitch_plus3", -30, 3},
+                                           LoopCase{"set_a_and_b_by_the_buttons", 0, 0, true}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 }  // namespace
