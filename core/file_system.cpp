@@ -215,6 +215,25 @@ QString PathFromEnvironment(const char* variable) {
   return value != nullptr ? DecodeFileName(QByteArrayView(value)) : QString();
 }
 
+QString LocalPathOfUrl(const QUrl& url) {
+  if (!url.isLocalFile()) return {};
+  // As toLocalFile: a host other than the empty one is kept as "//host" before the path.
+  const QString host = url.host();
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  return host.isEmpty() ? DecodeFileName(path) : QStringLiteral("//") + host + DecodeFileName(path);
+}
+
+QUrl UrlOfLocalPath(const QString& path) {
+  // Valid UTF-8 goes through Qt unchanged, so that such a URL stays what it always was.
+  if (!HasUndecodableBytes(path)) return QUrl::fromLocalFile(path);
+  QUrl url;
+  url.setScheme(QStringLiteral("file"));
+  // The bytes that are not UTF-8 stay percent-encoded in the URL, as QUrl keeps any such
+  // escape; the rest is encoded as Qt would.
+  url.setPath(QString::fromLatin1(EncodeFileName(path).toPercentEncoding("/")), QUrl::StrictMode);
+  return url;
+}
+
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace vt::core

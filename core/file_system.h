@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QUrl>
 
 namespace vt::core {
 
@@ -67,6 +68,14 @@ struct PathInfo {
 // The value of an environment variable that holds a path or a ":"-separated list of them
 // (HOME, PATH, XDG_CONFIG_HOME...), its bytes through the mapping; empty when it is not set.
 [[nodiscard]] QString PathFromEnvironment(const char* variable);
+
+// The local path a file URL names, its percent-encoded bytes through the mapping (QUrl's
+// toLocalFile reads them as UTF-8 and puts U+FFFD for a Latin-1 byte); empty for other URLs.
+[[nodiscard]] QString LocalPathOfUrl(const QUrl& url);
+
+// The file URL of a local path with the path's own bytes percent-encoded (for valid UTF-8 the
+// same URL as QUrl::fromLocalFile).
+[[nodiscard]] QUrl UrlOfLocalPath(const QString& path);
 
 // The system's text for an errno value ("No space left on device").
 [[nodiscard]] QString SystemErrorText(int error);

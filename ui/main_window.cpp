@@ -29,6 +29,8 @@
 #include "conversion/conversion_job.h"
 #include "conversion/conversion_run.h"
 #include "core/file_list.h"
+#include "core/file_path.h"
+#include "core/file_system.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
 #include "core/number_text.h"
@@ -362,8 +364,9 @@ void TfmMain::dropEvent(QDropEvent* event) {
   QStringList collected;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
-    const QString path = QDir::cleanPath(url.toLocalFile());
-    if (QFileInfo(path).isDir()) {
+    // The URL's bytes, not toLocalFile: a name that is not UTF-8 must name the dropped file.
+    const QString path = QDir::cleanPath(core::LocalPathOfUrl(url));
+    if (core::StatPath(path).IsDirectory) {
       collected.append(core::ScanForSupportedAudioFiles(path, m_wmaSupported));
     } else {
       collected.append(path);

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "core/file_name_bytes.h"
+#include "core/file_system.h"
 #include "ui/progress_window.h"
 #include "ui/replace_dialog.h"
 
@@ -97,7 +98,8 @@ void QtFrontEnd::CloseProgressNow() {
 }
 
 void QtFrontEnd::OpenFolder(const QString& folder) {
-  (void)QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  // From the folder's bytes: fromLocalFile would send a Latin-1 folder as U+FFFD, another folder.
+  (void)QDesktopServices::openUrl(core::UrlOfLocalPath(folder));
 }
 
 }  // namespace vt::ui

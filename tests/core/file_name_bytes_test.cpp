@@ -207,6 +207,41 @@ TEST(FileSystem, PathFromTheEnvironmentKeepsItsBytes) {
   EXPECT_EQ(PathFromEnvironment("VT_TEST_PATH_VALUE"), QString());
 }
 
+// A file URL from a file manager's drop, or made for the desktop to open a folder: the path's
+// bytes are the URL's percent-encoded bytes, both ways. Valid UTF-8 gives Qt's own URL.
+struct UrlCase {
+  const char* label;
+  QByteArray path;
+  QByteArray url;
+};
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.label; }
+class FileUrlTest : public testing::TestWithParam<UrlCase> {};
+TEST_P(FileUrlTest, CarriesThePathsBytes) {
+  const UrlCase& c = GetParam();
+  const QUrl made = UrlOfLocalPath(DecodeFileName(c.path));
+  EXPECT_EQ(made.toEncoded(), c.url);
+  EXPECT_EQ(EncodeFileName(LocalPathOfUrl(made)), c.path);
+  const QUrl read = QUrl::fromEncoded(c.url);
+  EXPECT_EQ(EncodeFileName(LocalPathOfUrl(read)), c.path);
+  if (!HasUndecodableBytes(DecodeFileName(c.path))) {
+    EXPECT_EQ(made, QUrl::fromLocalFile(QString::fromUtf8(c.path)));
+    EXPECT_EQ(LocalPathOfUrl(read), read.toLocalFile());
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileUrlTest,
+    testing::Values(UrlCase{"latin1", "/m/Ziel-\xE9", "file:///m/Ziel-%E9"},
+                    UrlCase{"latin1_and_utf8", "/m/Caf\xC3\xA9 \xE9/x", "file:///m/Caf%C3%A9%20%E9/x"},
+                    UrlCase{"latin1_with_url_signs", "/m/a#b?c%d\xFF", "file:///m/a%23b%3Fc%25d%FF"},
+                    UrlCase{"utf8", "/m/Gr\xC3\xBC\xC3\x9F" "e a#b%", "file:///m/Gr%C3%BC%C3%9Fe%20a%23b%25"},
+                    UrlCase{"plain", "/tmp/out", "file:///tmp/out"}),
+    vt::test::LabelOf());
+
+TEST(FileSystem, OnlyFileUrlsNameALocalPath) {
+  EXPECT_EQ(LocalPathOfUrl(QUrl(QStringLiteral("https://example.org/a"))), QString());
+  EXPECT_EQ(LocalPathOfUrl(QUrl::fromEncoded("file://host/share/x%E9")), DecodeFileName("//host/share/x\xE9"));
+}
+
 TEST(FileSystem, FailuresCarryTheSystemsReason) {
   QFile file;
   QString error;

@@ -16,7 +16,12 @@
 #include <QUrl>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/file_list.h"
+#include "core/file_name_bytes.h"
 #include "core/preferences.h"
 #include "tests/support/scripted_front_end.h"
 #include "ui/file_list_view.h"
@@ -155,6 +160,48 @@ TEST_F(MainWindowListTest, DroppedFolderAddsItsAudioAndADroppedTextFileIsReporte
   EXPECT_EQ(m_window->findChild<QLabel*>(u"stbMainPanel1"_s)->text(), u"Total files: 2"_s);
   // Nothing was selected, so the first new file is.
   EXPECT_EQ(m_window->State().SelectedRows(), QList<int>{0});
+}
+
+// A file manager drops names that are not UTF-8 as percent-encoded bytes; the files added are
+// those very files (toLocalFile read them as U+FFFD: "not recognized", nothing added).
+TEST_F(MainWindowListTest, DroppedNamesThatAreNotUtf8AreTheDroppedFiles) {
+  const QByteArray root = QFile::encodeName(m_dir.path());
+  const QByteArray song = root + "/Lied-\xE9.mp3";
+  const QByteArray folder = root + "/Ordner-\xE9";
+  const QByteArray inner = folder + "/b-\xFC.ogg";
+  const QByteArray utf8 = root + "/Gr\xC3\xBC\xC3\x9F" "e a#1.mp3";
+  // QTemporaryDir cannot remove what Qt names otherwise; these go by their bytes.
+  struct Remove {
+    QList<QByteArray> Paths;
+    ~Remove() {
+      for (auto it = Paths.crbegin(); it != Paths.crend(); ++it) (void)::remove(it->constData());
+    }
+  } remove{{folder, song, inner, utf8}};
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  for (const QByteArray& path : {song, inner, utf8}) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ProbeResult probed;
+    probed.Duration = 60;
+    m_decodable[vt::core::DecodeFileName(path)] = probed;
+  }
+  Open();
+  m_window->AcceptDroppedFiles();
+  QMimeData mime;
+  mime.setData(u"text/uri-list"_s, "file://" + root + "/Lied-%E9.mp3\r\nfile://" + root + "/Ordner-%E9\r\n" +
+                                       QUrl::fromLocalFile(QString::fromUtf8(utf8)).toEncoded() + "\r\n");
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &drop);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 3 && !m_list.IsAdding(); }, 30000))
+      << m_list.Count() << " " << (m_messages.Messages.empty() ? "" : m_messages.Messages[0].Text.toStdString());
+  EXPECT_EQ(vt::core::EncodeFileName(m_list.Item(0).FilePath), song);
+  EXPECT_EQ(vt::core::EncodeFileName(m_list.Item(1).FilePath), inner);
+  EXPECT_EQ(vt::core::EncodeFileName(m_list.Item(2).FilePath), utf8);
+  EXPECT_TRUE(m_messages.Messages.empty());
 }
 
 TEST_F(MainWindowListTest, DroppingFoldersWithoutAudioChangesNothing) {

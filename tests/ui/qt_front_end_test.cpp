@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMessageBox>
 #include <QTimer>
 
+#include "core/file_name_bytes.h"
+#include "tests/support/test_label.h"
 #include "ui/qt_front_end.h"
 
 namespace {
@@ -52,4 +56,35 @@ INSTANTIATE_TEST_SUITE_P(
                              QMessageBox::Information}),
     [](const testing::TestParamInfo<KindCase>& param) { return std::string(param.param.label); });
 
+// The destination opened at the end reaches the desktop as a URL of the folder's own bytes.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QByteArray> Opened;
+ public Q_SLOTS:
+  void Open(const QUrl& url) { Opened.append(url.toEncoded()); }
+};
+
+struct OpenFolderCase {
+  const char* label;
+  QByteArray folder;
+  QByteArray url;
+};
+void PrintTo(const OpenFolderCase& c, std::ostream* os) { *os << c.label; }
+class OpenFolderTest : public testing::TestWithParam<OpenFolderCase> {};
+TEST_P(OpenFolderTest, OpensTheFolderByItsBytes) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(u"file"_s, &catcher, "Open");
+  vt::ui::QtFrontEnd::OpenFolder(vt::core::DecodeFileName(GetParam().folder));
+  QDesktopServices::unsetUrlHandler(u"file"_s);
+  EXPECT_EQ(catcher.Opened, QList<QByteArray>{GetParam().url});
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFolderTest,
+    testing::Values(OpenFolderCase{"latin1", "/m/Ziel-\xE9", "file:///m/Ziel-%E9"},
+                    OpenFolderCase{"utf8_with_space", "/m/Gr\xC3\xBC\xC3\x9F" "e a", "file:///m/Gr%C3%BC%C3%9Fe%20a"}),
+    vt::test::LabelOf());
+
 }  // namespace
+
+#include "qt_front_end_test.moc"
