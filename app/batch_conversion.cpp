@@ -4,8 +4,18 @@
 #include <QEventLoop>
 
 #include "conversion/conversion_job.h"
+#include "core/file_path.h"
+#include "core/file_system.h"
 
 namespace vt::app {
+
+QString ProgramFolder() {
+  // Qt's own answer has U+FFFD for bytes of the folder's name that are not UTF-8.
+  const QString program = core::ProgramFilePath();
+  if (program.isEmpty()) return QCoreApplication::applicationDirPath();
+  const QString folder = core::FolderOfPath(program);
+  return folder.size() > 1 ? folder.chopped(1) : folder;
+}
 
 int RunBatchConversion(const std::vector<core::AudioFileItem>& items, const core::Preferences& prefs,
                        core::FrontEnd& frontEnd, core::ProgressObserver& progress,
@@ -14,8 +24,8 @@ int RunBatchConversion(const std::vector<core::AudioFileItem>& items, const core
   settings.Options = prefs.Conversion;
   settings.TimeStretch = prefs.TimeStretch();
   settings.CommandLineRun = true;
-  settings.ProgramDir = QCoreApplication::applicationDirPath();
-  settings.SearchPath = qEnvironmentVariable("PATH");
+  settings.ProgramDir = ProgramFolder();
+  settings.SearchPath = core::PathFromEnvironment("PATH");
   settings.Jobs = prefs.ConversionJobs;
 
   conversion::ConversionJob job(items, settings, frontEnd, progress);

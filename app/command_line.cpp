@@ -153,7 +153,7 @@ QStringList DecodeHandOverList(const QByteArray& bytes) {
 
 QString HandOverTemporaryFolder() {
   // The rule vltext writes by.
-  const QString fromEnv = qEnvironmentVariable("TMPDIR");
+  const QString fromEnv = core::PathFromEnvironment("TMPDIR");
   return QDir::cleanPath(QDir(core::CurrentDirectory()).absoluteFilePath(fromEnv.isEmpty() ? QStringLiteral("/tmp") : fromEnv));
 }
 

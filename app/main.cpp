@@ -2,7 +2,6 @@
 // the start-up sequence.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -110,8 +109,12 @@ int main(int argc, char** argv) {
     openFolder = vt::ui::QtFrontEnd::OpenFolder;
   }
 
-  vt::core::Preferences prefs = vt::core::LoadPreferences(vt::core::LocatePreferencesFile(
-      QDir::currentPath(), QCoreApplication::applicationFilePath(), vt::core::UserConfigHome()));
+  // The three folders with their very bytes: Qt's own answers have U+FFFD for a name that is
+  // not UTF-8, and would find no file there.
+  QString programFile = vt::core::ProgramFilePath();
+  if (programFile.isEmpty()) programFile = QCoreApplication::applicationFilePath();
+  vt::core::Preferences prefs = vt::core::LoadPreferences(
+      vt::core::LocatePreferencesFile(vt::core::CurrentDirectory(), programFile, vt::core::UserConfigHome()));
 
   // Declared before the list, so that the list's entries are released before the engine
   // shuts down.

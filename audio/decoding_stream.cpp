@@ -99,6 +99,11 @@ struct DecodingStream::Impl {
   std::atomic<std::int64_t> LoopEnd{0};
   std::vector<float> FadeTail;  // after a wrap: the frames that followed the loop's end
   std::size_t FadeFrames = 0;   // frames of FadeTail mixed in so far
+  // The wraps since the last seek, for PositionSecondsAt(): how many, the frame the last one
+  // left (the loop's end, or the file's) and the one it went on at.
+  int Wraps = 0;
+  std::int64_t WrapFrom = 0;
+  std::int64_t WrapTo = 0;
 
   // What the converter was made for; the output is always Rate and OutLayout.
   AVChannelLayout OutLayout{};
@@ -388,6 +393,26 @@ bool DecodingStream::Active() const { return m_impl->PendingSamples() > 0 || !m_
 
 double DecodingStream::PositionSeconds() const { return double(m_impl->FramePosition) / m_impl->Rate; }
 
+double DecodingStream::PositionSecondsAt(double offsetFrames) const {
+  const Impl& d = *m_impl;
+  double frame = double(d.FramePosition) + offsetFrames;
+  if (offsetFrames < 0 && d.Wraps > 0 && frame < double(d.WrapTo)) {
+    // Back before the last wrap: that came from the end it left, and whole passes before it
+    // when it wrapped more often.
+    double back = double(d.WrapTo) - frame;
+    const double pass = double(d.WrapFrom - d.WrapTo);
+    for (int w = d.Wraps - 1; w > 0 && pass > 0 && back > pass; --w) back -= pass;
+    frame = double(d.WrapFrom) - back;
+  }
+  const std::int64_t loopEnd = d.LoopEnd.load(std::memory_order_acquire);
+  const std::int64_t loopStart = d.LoopStart.load(std::memory_order_relaxed);
+  if (offsetFrames > 0 && loopEnd > loopStart && d.FramePosition < loopEnd && frame >= double(loopEnd)) {
+    // Ahead past the loop's end: from its start again.
+    frame = double(loopStart) + std::fmod(frame - double(loopEnd), double(loopEnd - loopStart));
+  }
+  return std::max(0.0, frame) / d.Rate;
+}
+
 std::size_t DecodingStream::ReadFloat(float* dst, std::size_t maxSamples) {
   Impl& d = *m_impl;
   const std::size_t channels = std::size_t(d.ChannelCount);
@@ -495,8 +520,13 @@ bool DecodingStream::WrapLoop(std::int64_t startFrame, std::int64_t endFrame) {
     tail.insert(tail.end(), d.Pending.data() + d.PendingPos, d.Pending.data() + d.PendingPos + n);
     d.PendingPos += n;
   }
+  const std::int64_t from = d.FramePosition;
+  const int wraps = d.Wraps;
   if (!Seek(double(startFrame) / d.Rate)) return false;
   d.FramePosition = startFrame;
+  d.Wraps = wraps + 1;
+  d.WrapFrom = from;
+  d.WrapTo = startFrame;
   tail.resize(fade * channels, 0.0f);
   d.FadeTail = std::move(tail);
   d.FadeFrames = 0;
@@ -506,6 +536,7 @@ bool DecodingStream::WrapLoop(std::int64_t startFrame, std::int64_t endFrame) {
 bool DecodingStream::Seek(double seconds) {
   Impl& d = *m_impl;
   d.FadeTail.clear();
+  d.Wraps = 0;
   if (!(seconds > 0)) {
     // From scratch: identical samples on every pass, whatever the demuxer's seeking does.
     if (d.OpenDemuxerAndDecoder().isEmpty()) return true;

@@ -77,6 +77,11 @@ class DecodingStream final : public PcmSource {
 
   // Seconds of the file delivered so far.
   [[nodiscard]] double PositionSeconds() const;
+  // The second of the file of the frame offsetFrames away from the next one delivered
+  // (negative: delivered already), along the loop: back across its wraps since the last seek,
+  // ahead across its end. For those who hold delivered frames (a time-stretcher) or resume
+  // after some still to come. Same thread as reading.
+  [[nodiscard]] double PositionSecondsAt(double offsetFrames) const;
   // Continues from that second of the file (clamped to 0..length). Seek(0) restarts the file
   // from scratch, so that a second pass delivers exactly the samples of the first.
   bool Seek(double seconds);

@@ -67,18 +67,18 @@ struct TempoStream::Impl {
   void Drain();
   std::size_t OutFrames() const { return (Out.size() - OutPos) / ChannelCount; }
   double Ratio() const { return Bypass ? 1.0 : std::max(1e-6, 1.0 / Stretch->Speed()); }
-  double FilePosition() const;
+  double FilePosition(double aheadOutFrames = 0) const;
 };
 
-// Seconds of the file heard up to the next delivered frame: what is still inside the
-// stretcher or waiting in Out has not been delivered yet.
-double TempoStream::Impl::FilePosition() const {
+// Seconds of the file heard up to the next delivered frame, or aheadOutFrames after it: what is
+// still inside the stretcher or waiting in Out has not been delivered yet. Along the loop: what
+// the stretcher holds from before a wrap is from the loop's end, not from before its start.
+double TempoStream::Impl::FilePosition(double aheadOutFrames) const {
   const double ratio = Ratio();
   const double inStretcher = Bypass ? 0.0 : double(Stretch->Available());
   const double unprocessed = Bypass || Flushed ? 0.0 : Stretch->Unprocessed();
-  const double inputFrames =
-      Source->PositionSeconds() * Rate - unprocessed - (inStretcher + double(OutFrames())) / ratio;
-  const double seconds = std::max(0.0, inputFrames / Rate);
+  const double held = unprocessed + (inStretcher + double(OutFrames()) - aheadOutFrames) / ratio;
+  const double seconds = Source->PositionSecondsAt(-held);
   const double length = Source->LengthSeconds();
   return length > 0 ? std::min(seconds, length) : seconds;
 }
@@ -125,7 +125,7 @@ void TempoStream::Impl::ApplyPending() {
         for (std::size_t c = 0; c < ChannelCount; ++c) p[i * ChannelCount + c] *= gain;
       }
     }
-    const double resumeAt = FilePosition() + double(n) / Ratio() / Rate;
+    const double resumeAt = FilePosition(double(n));
     Out.resize(OutPos + n * ChannelCount);
     if (!Flushed && Source->Seek(resumeAt)) {
       ClearStretcher();
@@ -151,7 +151,7 @@ void TempoStream::Impl::SwitchEngine() {
   if (!next) return;
   const bool held = !Bypass && !Flushed && (Stretch->Available() > 0 || Stretch->Unprocessed() > 0);
   if (held) {
-    const double resumeAt = FilePosition() + double(OutFrames()) / Ratio() / Rate;
+    const double resumeAt = FilePosition(double(OutFrames()));
     if (!Source->Seek(resumeAt)) return;
   }
   Stretch = std::move(next);

@@ -1,13 +1,12 @@
 #include "conversion/conversion_run.h"
 
-#include <QDir>
-
 #include "conversion/encoder_lookup.h"
 #include "conversion/output_naming.h"
 #include "conversion/parallel_items.h"
 #include "conversion/playlist.h"
 #include "conversion/progress_reporter.h"
 #include "conversion/serialized_front_end.h"
+#include "core/file_system.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -44,7 +43,9 @@ RunCheck CheckConversion(const RunSettings& settings, core::FrontEnd& frontEnd) 
   }
 
   const QString destination = options.DestFolders.value(0);
-  if (destination.isEmpty() || !QDir().mkpath(destination)) {
+  // Through the file-name mapping: Qt would make a folder named with U+FFFD for bytes that are
+  // not UTF-8, beside the one the user named.
+  if (destination.isEmpty() || !core::MakePath(destination)) {
     frontEnd.ShowMessage(core::MessageKind::Error,
                          core::Message(core::MessageId::CannotCreateDestination).arg(destination));
     check.Failure = RunOutcome::DestinationUnusable;

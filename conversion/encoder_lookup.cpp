@@ -1,19 +1,11 @@
 #include "conversion/encoder_lookup.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "conversion/option_tables.h"
+#include "core/file_system.h"
 
 namespace vt::conversion {
-namespace {
-
-bool IsExecutableFile(const QString& path) {
-  const QFileInfo info(path);
-  return info.isFile() && info.isExecutable();
-}
-
-}  // namespace
 
 QString EncoderProgramName(core::OutputFormatKind outputFormat) {
   return QString::fromUtf16(OutputFormatTable(outputFormat).Encoder);
@@ -29,8 +21,11 @@ QString FindEncoder(const QString& name, const QString& programDir, const QStrin
   folders += searchPath.split(u':', Qt::SkipEmptyParts);
   for (const QString& folder : folders) {
     if (folder.isEmpty()) continue;
-    const QString candidate = QDir(folder).absoluteFilePath(name);
-    if (IsExecutableFile(candidate)) return QDir::cleanPath(candidate);
+    // A folder's bytes that are not UTF-8 must reach the system as they are: the file-name
+    // mapping, not Qt's file classes (which also take the current folder from Qt).
+    const QString base = QDir::isAbsolutePath(folder) ? folder : core::CurrentDirectory() + u'/' + folder;
+    const QString candidate = QDir::cleanPath(base + u'/' + name);
+    if (core::IsExecutableFile(candidate)) return candidate;
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "conversion/item_pipeline.h"
 
+#include <QDir>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -71,7 +72,11 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   audio::EncoderStart start;
   start.Program = arguments.takeFirst();
   start.Arguments = arguments;
-  start.WorkingDirectory = output.Folder;
+  // Absolute here: the encoder process would make a relative folder absolute through Qt, whose
+  // current folder has U+FFFD for bytes that are not UTF-8, and then miss the finished output.
+  start.WorkingDirectory =
+      output.Folder.isEmpty() || QDir::isAbsolutePath(output.Folder) ? output.Folder
+                                                                     : core::CurrentDirectory() + u'/' + output.Folder;
   start.SampleRate = sampleRate;
   start.Channels = channels;
   start.OutputFile = output.Name;

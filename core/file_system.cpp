@@ -14,6 +14,23 @@
 #include "core/file_name_bytes.h"
 
 namespace vt::core {
+namespace {
+
+// Writes all of bytes to fd; 0, or the errno of the failure.
+int WriteAllBytes(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, std::size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    p += n;
+    left -= n;
+  }
+  return 0;
+}
+
+}  // namespace
 
 PathInfo StatPath(const QString& path) {
   PathInfo info;
@@ -133,24 +150,48 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* e
   const mode_t mask = ::umask(0);
   ::umask(mask);
   (void)::fchmod(fd, 0666 & ~mask);
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, std::size_t(left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(temporary.constData());
-      return fail(e);
-    }
-    p += n;
-    left -= n;
+  if (const int e = WriteAllBytes(fd, bytes); e != 0) {
+    ::close(fd);
+    ::unlink(temporary.constData());
+    return fail(e);
   }
   if (::close(fd) != 0 || ::rename(temporary.constData(), name.constData()) != 0) {
     const int e = errno;
     ::unlink(temporary.constData());
     return fail(e);
+  }
+  return true;
+}
+
+bool IsExecutableFile(const QString& path) {
+  const QByteArray name = EncodeFileName(path);
+  struct stat st {};
+  if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::access(name.constData(), X_OK) == 0;
+}
+
+bool ReplaceFileContent(const QString& path, const QByteArray& bytes) {
+  const QByteArray name = EncodeFileName(path);
+  struct stat st {};
+  if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0) return false;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr), &std::free);
+  if (!resolved) return false;
+  const QByteArray target(resolved.get());
+  QByteArray temporary = target + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != EACCES) return false;
+    const int direct = ::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (direct < 0) return false;
+    const int e = WriteAllBytes(direct, bytes);
+    return ::close(direct) == 0 && e == 0;
+  }
+  (void)::fchmod(fd, st.st_mode & 0777);
+  const int e = WriteAllBytes(fd, bytes);
+  if (::close(fd) != 0 || e != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
+    ::unlink(temporary.constData());
+    return false;
   }
   return true;
 }
@@ -165,6 +206,13 @@ QString CanonicalPath(const QString& path) {
   if (name.isEmpty()) return {};
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr), &std::free);
   return resolved ? DecodeFileName(QByteArrayView(resolved.get())) : QString();
+}
+
+QString ProgramFilePath() { return CanonicalPath(QStringLiteral("/proc/self/exe")); }
+
+QString PathFromEnvironment(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? DecodeFileName(QByteArrayView(value)) : QString();
 }
 
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }

@@ -45,11 +45,28 @@ struct PathInfo {
 // that a reader never sees half a file; false with the system's reason in error.
 [[nodiscard]] bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// True when path is a regular file (after following links) that this process may execute.
+[[nodiscard]] bool IsExecutableFile(const QString& path);
+
+// Gives an existing regular file new content as an editor saves one: through a temporary file
+// in the same folder renamed over it, with the file's permissions (through a link, what it
+// names gets the content and the link stays), or straight into the file where the folder takes
+// no new file. false when path names no regular file or one without write permission (for
+// root too: no write bit means read-only), or when writing fails.
+[[nodiscard]] bool ReplaceFileContent(const QString& path, const QByteArray& bytes);
+
 // The process's current folder, or empty when it cannot be read.
 [[nodiscard]] QString CurrentDirectory();
 
 // The path with every link and "." or ".." resolved; empty when it does not exist.
 [[nodiscard]] QString CanonicalPath(const QString& path);
+
+// The running program's own file with every link resolved; empty when the system does not say.
+[[nodiscard]] QString ProgramFilePath();
+
+// The value of an environment variable that holds a path or a ":"-separated list of them
+// (HOME, PATH, XDG_CONFIG_HOME...), its bytes through the mapping; empty when it is not set.
+[[nodiscard]] QString PathFromEnvironment(const char* variable);
 
 // The system's text for an errno value ("No space left on device").
 [[nodiscard]] QString SystemErrorText(int error);

@@ -1,11 +1,11 @@
 #include "core/loop_store.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -62,6 +62,15 @@ StoreState ReadLoops(const QString& path, QJsonArray& loops) {
   return StoreState::Read;
 }
 
+// The folder a file of ours goes in; plain text work, so names that are not UTF-8 survive.
+QString FolderOf(const QString& path) { return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0)); }
+
+std::optional<IniFile> ReadSwitch(const QString& path) {
+  QByteArray bytes;
+  if (!ReadWholeFile(path, kMaximumStoreBytes, bytes)) return std::nullopt;
+  return IniFile::FromBytes(bytes);
+}
+
 QString Reason(const QString& path, const QString& why) {
   return QStringLiteral("%1: %2").arg(DisplayFileName(path), why);
 }
@@ -76,7 +85,7 @@ LoopStorePaths LoopStorePaths::ForUser() {
 
 LoopStore::LoopStore(LoopStorePaths paths, int capacity) : m_paths(std::move(paths)), m_capacity(capacity) {
   if (m_paths.Switch.isEmpty()) return;
-  if (const auto ini = IniFile::Load(m_paths.Switch)) {
+  if (const auto ini = ReadSwitch(m_paths.Switch)) {
     m_enabled = ini->Value(kSection, kRememberKey).value_or(QStringLiteral("1")) != QStringLiteral("0");
   }
 }
@@ -84,10 +93,10 @@ LoopStore::LoopStore(LoopStorePaths paths, int capacity) : m_paths(std::move(pat
 bool LoopStore::SetEnabled(bool on, QString* error) {
   m_enabled = on;
   if (m_paths.Switch.isEmpty()) return true;
-  IniFile ini = IniFile::Load(m_paths.Switch).value_or(IniFile::FromBytes({}));
+  IniFile ini = ReadSwitch(m_paths.Switch).value_or(IniFile::FromBytes({}));
   ini.SetValue(kSection, kRememberKey, on ? QStringLiteral("1") : QStringLiteral("0"));
   int folderError = 0;
-  if (!MakePath(QFileInfo(m_paths.Switch).path(), &folderError)) {
+  if (!MakePath(FolderOf(m_paths.Switch), &folderError)) {
     if (error) *error = Reason(m_paths.Switch, SystemErrorText(folderError));
     return false;
   }
@@ -149,7 +158,7 @@ bool LoopStore::Remember(const QString& audioPath, const LoopPoints& loop, QStri
     kept.append(value);
   }
   int folderError = 0;
-  if (!MakePath(QFileInfo(m_paths.Loops).path(), &folderError)) {
+  if (!MakePath(FolderOf(m_paths.Loops), &folderError)) {
     if (error) *error = Reason(m_paths.Loops, SystemErrorText(folderError));
     return false;
   }

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <limits>
 
+#include "core/file_path.h"
+#include "core/file_system.h"
 #include "core/ini_file.h"
 #include "core/number_text.h"
 
@@ -43,28 +43,45 @@ class Reader {
 QString Text(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 QString Text(int i) { return QString::number(i); }
 
+// The file is read and written through the file-name mapping (IniFile's own Load and Save go
+// through Qt, which names another file when the path's bytes are not UTF-8). Larger files are
+// refused, as IniFile::Load does.
+constexpr qint64 kMaxIniFileSize = 16 * 1024 * 1024;
+
+std::optional<IniFile> LoadIniFile(const QString& iniPath) {
+  QByteArray bytes;
+  if (!ReadWholeFile(iniPath, kMaxIniFileSize, bytes)) return std::nullopt;
+  return IniFile::FromBytes(bytes);
+}
+
 // Writes one group of keys; a file that cannot be read or written is left alone.
 template <typename Fill>
 void Save(const QString& iniPath, Fill fill) {
   EnsurePreferencesFile(iniPath);
-  auto file = IniFile::Load(iniPath);
+  auto file = LoadIniFile(iniPath);
   if (!file) return;
   fill(*file);
-  (void)file->Save(iniPath);
+  (void)ReplaceFileContent(iniPath, file->ToBytes());
+}
+
+// $HOME as Qt's home path reads it ("/" when unset), its bytes through the mapping.
+QString HomeFolder() {
+  const QString home = PathFromEnvironment("HOME");
+  return home.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(home);
 }
 
 }  // namespace
 
 QString UserConfigHome() {
-  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  const QString xdg = PathFromEnvironment("XDG_CONFIG_HOME");
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
-  return QDir::homePath() + QStringLiteral("/.config");
+  return HomeFolder() + QStringLiteral("/.config");
 }
 
 std::optional<QString> UserDataHome() {
-  const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+  const QString xdg = PathFromEnvironment("XDG_DATA_HOME");
   if (QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
-  const QString home = qEnvironmentVariable("HOME");
+  const QString home = PathFromEnvironment("HOME");
   if (QDir::isAbsolutePath(home)) return QDir::cleanPath(home + QStringLiteral("/.local/share"));
   return std::nullopt;
 }
@@ -72,26 +89,29 @@ std::optional<QString> UserDataHome() {
 QString LocatePreferencesFile(const QString& currentDir, const QString& programPath,
                               const QString& configHome) {
   const QString inCurrentDir = QDir(currentDir).filePath(QStringLiteral("Velotool.ini"));
-  if (QFileInfo(inCurrentDir).isFile()) return inCurrentDir;
+  // The paths' bytes reach the system through the mapping: a folder whose name is not UTF-8
+  // is this very folder, not one with U+FFFD in its name.
+  if (StatPath(inCurrentDir).IsRegularFile) return inCurrentDir;
 
   if (!programPath.isEmpty()) {
-    const QFileInfo program(programPath);
-    const QString suffix = program.suffix();
+    const QString name = FileNameOfPath(programPath);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
     QString besideProgram = programPath;
     if (!suffix.isEmpty()) besideProgram.chop(suffix.size() + 1);
     besideProgram += QStringLiteral(".ini");
-    if (QFileInfo(besideProgram).isFile()) return besideProgram;
+    if (StatPath(besideProgram).IsRegularFile) return besideProgram;
   }
 
   const QString folder = configHome + QStringLiteral("/Brenvik/Velotune Pro");
-  QDir().mkpath(folder);
+  (void)MakePath(folder);  // a failure shows later as preferences that are not kept
   return folder + QStringLiteral("/Velotool.ini");
 }
 
 Preferences LoadPreferences(const QString& iniPath) {
   Preferences p;
   p.IniPath = iniPath;
-  const auto file = IniFile::Load(iniPath);
+  const auto file = LoadIniFile(iniPath);
   const Reader r(file ? &*file : nullptr);
   const Preferences d;
   ConversionOptions& c = p.Conversion;
@@ -125,10 +145,10 @@ Preferences LoadPreferences(const QString& iniPath) {
 }
 
 void EnsurePreferencesFile(const QString& iniPath) {
-  if (QFileInfo::exists(iniPath)) return;
-  QFile f(iniPath);
+  if (StatPath(iniPath).Exists) return;
+  QFile f;
   // NewOnly: a file that appeared meanwhile, or a dangling link, is never overwritten.
-  if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) f.write("\xFF\xFE", 2);
+  if (OpenFile(f, iniPath, QIODevice::WriteOnly | QIODevice::NewOnly)) f.write("\xFF\xFE", 2);
 }
 
 void SaveLastAddedDirectory(const Preferences& prefs) {

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "conversion/conversion_job.h"
 #include "conversion/conversion_run.h"
@@ -301,6 +304,26 @@ void TfmMain::TintFileListHeader() {
   tinted.setColor(QPalette::WindowText,
                   Legible(strip, window.color(QPalette::Window), window.color(QPalette::WindowText)));
   m_fileListHeader->setPalette(tinted);
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_shown) return;
+  m_shown = true;
+  FitHeightToSpeedTab();
+}
+
+void TfmMain::FitHeightToSpeedTab() {
+  auto* page = qobject_cast<QScrollArea*>(tsSpeedSettings);
+  if (!page || !screen() || isMaximized() || isFullScreen()) return;
+  const QMargins margins = m_speedContents->layout()->contentsMargins();
+  const int needed = std::max(m_speedContents->sizeHint().height(),
+                              m_speedPanel->ControlsSizeHint().height() + margins.top() + margins.bottom());
+  const int missing = needed - page->viewport()->height();
+  if (missing <= 0) return;
+  const int frame = frameGeometry().height() - geometry().height();
+  const int room = screen()->availableGeometry().height() - frame;
+  resize(width(), std::min(height() + missing, std::max(room, height())));
 }
 
 void TfmMain::changeEvent(QEvent* event) {

@@ -78,6 +78,7 @@ class TfmMain : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -85,6 +86,9 @@ class TfmMain : public QMainWindow {
  private:
   // The "File List" strip's colours, from the window's palette (again when it changes).
   void TintFileListHeader();
+  // On the first show: taller, where the screen allows, until the whole speed tab (the
+  // preview's Play and Stop too) is in view without scrolling.
+  void FitHeightToSpeedTab();
   void BuildToolBar();
   void BuildMenus();
   QWidget* BuildFileListPanel();
@@ -134,6 +138,7 @@ class TfmMain : public QMainWindow {
   SelectPrompt* m_tagsPrompt = nullptr;
   TagsPanel* m_tagsPanel = nullptr;
   QLabel* m_fileListHeader = nullptr;
+  bool m_shown = false;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
   QProgressBar* prbAdding = nullptr;  // beside panel 1 while a long add runs

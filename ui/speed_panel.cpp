@@ -232,4 +232,9 @@ void SpeedPanel::vstFileListChange() {
   }
 }
 
+QSize SpeedPanel::ControlsSizeHint() const {
+  const QMargins m = layout()->contentsMargins();
+  return m_controls->sizeHint().grownBy(m);
+}
+
 }  // namespace vt::ui

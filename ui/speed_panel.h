@@ -46,6 +46,8 @@ class SpeedPanel : public QWidget {
   void ShowSpeedControls(bool visible);
 
   [[nodiscard]] PreviewPanel& Preview() const { return *m_preview; }
+  // The size the panel takes with its controls shown, also while they are hidden.
+  [[nodiscard]] QSize ControlsSizeHint() const;
 
   void btResetClick();
   void btApplyToAllClick();

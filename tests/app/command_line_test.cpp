@@ -11,6 +11,10 @@
 #include "support/scripted_front_end.h"
 #include "support/test_label.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace vt::app;
@@ -235,6 +239,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptListTest,
                                          KeptCase{"lower_case_prefix", u"vtl1A.TMP"},
                                          KeptCase{"in_a_subfolder", u"sub/VTL1A.TMP"}),
                          vt::test::LabelOf());
+
+// A temporary folder whose name is not UTF-8 is still the hand-over's: its list is deleted.
+TEST_F(HandOverListTest, AListInATemporaryFolderNotUtf8IsDeleted) {
+  const QByteArray folder = QFile::encodeName(m_dir.path()) + "/tmp-\xE9";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray list = folder + "/VTL2B.TMP";
+  const int fd = ::open(list.constData(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "/a.mp3\r\n", 8), 8);
+  ::close(fd);
+  qputenv("TMPDIR", folder);
+  const Parsed p = Parse({u"@"_s + vt::core::DecodeFileName(list)});
+  ASSERT_EQ(p.Request.PathEntries.size(), 1u);
+  EXPECT_EQ(p.Request.PathEntries[0].Text, u"/a.mp3"_s);
+  struct stat st {};
+  EXPECT_NE(::stat(list.constData(), &st), 0) << "kept";
+  ::remove(list.constData());
+  ::rmdir(folder.constData());
+}
 
 TEST_F(HandOverListTest, ALinkWithTheListsNameIsReadAndNeitherItNorItsTargetIsDeleted) {
   const QString target = Write("/a.mp3\n", u"sub/target.txt"_s);

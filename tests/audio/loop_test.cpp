@@ -1,6 +1,7 @@
 // The A-B loop inside the stream: a 1.00 s loop on a tone sweep comes out as the same stretch
 // again and again and wraps without a step above the signal's own, with the speeds unchanged
-// and at tempo -30 % with pitch +3; a loop set while playing and cleared again.
+// and at tempo -30 % with pitch +3; the position stays in the loop, also across a live change;
+// a loop set while playing and cleared again.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 #include "audio/decoding_stream.h"
@@ -158,6 +160,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, StreamLoopTest,
                                            LoopCase{"tempo_minus30_pitch_plus3", -30, 3, 400},
                                            LoopCase{"mp3", 0, 0, 0, "libmp3lame"},
                                            LoopCase{"aac", 0, 0, 0, "aac"}),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+// Where the stream says it is while it loops: the second of the file of the next frame heard,
+// which a stretcher's held input must not carry back out of the loop at a wrap (the play head,
+// Set A/B and a live change resume from it). A live pitch change just after the file wrapped,
+// while what is heard is still B's end, goes on in the loop too.
+struct PositionCase {
+  const char* label;
+  double tempo;
+  double pitch;
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.label; }
+
+class StreamLoopPositionTest : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(StreamLoopPositionTest, ThePositionStaysInTheLoopAcrossWrapsAndALiveChange) {
+  const PositionCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sweep.wav"));
+  ASSERT_TRUE(testing::WriteTestWav(path, kRate, 1, Sweep(4.0)));
+  OpenResult opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Stream);
+  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
+  Adjust(*stream, [&](StretchParameters& p) {
+    p.TempoPercent = c.tempo;
+    p.PitchSemitones = c.pitch;
+    p.PreventClick = true;  // as the preview: a pitch change restarts the stretcher at the position
+  });
+  stream->Seek(1.0);
+  stream->SetLoop(kRate, 2 * kRate);
+  // Small blocks, so the position is seen right after each wrap.
+  std::vector<std::int16_t> block(256);
+  double lowest = 9, highest = 0;
+  int wraps = 0;
+  std::vector<std::size_t> fileWraps;  // frames out when the file went back to A
+  double last = stream->PositionSeconds();
+  double sourceLast = stream->Source().PositionSeconds();
+  const std::size_t frames = std::size_t(7.0 * kRate);
+  for (std::size_t read = 0; read < frames;) {
+    const std::size_t n = stream->Read(block.data(), block.size());
+    ASSERT_GT(n, 0u);
+    read += n;
+    const double at = stream->PositionSeconds();
+    const double sourceAt = stream->Source().PositionSeconds();
+    lowest = std::min(lowest, at);
+    highest = std::max(highest, at);
+    wraps += at < last - 0.5;
+    if (sourceAt < sourceLast - 0.5) {
+      fileWraps.push_back(read);
+      // The file has wrapped while what comes out is still from before B: a live change now
+      // must go on from there, not from before A (the position seen next would tell).
+      if (fileWraps.size() == 2) Adjust(*stream, [&](StretchParameters& p) { p.PitchSemitones = c.pitch + 1; });
+    }
+    last = at;
+    sourceLast = sourceAt;
+  }
+  std::printf("[ %s ] position %.4f..%.4f s over %d wraps, %zu of the file\n", c.label, lowest, highest, wraps,
+              fileWraps.size());
+  EXPECT_GE(fileWraps.size(), 4u);
+  EXPECT_GE(wraps, 3);
+  // Within 10 ms: right after it starts, a stretcher's held input is known to some milliseconds.
+  EXPECT_GE(lowest, 1.0 - 0.01);
+  EXPECT_LE(highest, 2.0 + 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamLoopPositionTest,
+                         ::testing::Values(PositionCase{"unchanged", 0, 0},
+                                           PositionCase{"tempo_minus30_pitch_plus3", -30, 3}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 TEST(StreamLoopEndTest, ClearingTheLoopPlaysOnToTheEnd) {

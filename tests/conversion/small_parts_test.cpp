@@ -11,6 +11,11 @@
 #include "conversion/encoder_lookup.h"
 #include "conversion/normalize_dsp.h"
 #include "conversion/playlist.h"
+#include "core/file_name_bytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vt::conversion {
 namespace {
@@ -85,6 +90,52 @@ TEST(FindEncoder, ProgramFolderFirstThenTheSearchPath) {
   EXPECT_EQ(EncoderProgramName(core::OutputFormatKind::WAV), QString());
   EXPECT_FALSE(EncoderMissingMessage(core::OutputFormatKind::WAV).has_value());
 }
+
+// Folders whose bytes are not UTF-8, beside the program or on the search path: the lookup
+// names the very file (Qt's file classes would look for one with U+FFFD in its name).
+struct EncoderFolderCase {
+  const char* Label;
+  QByteArray ProgramDir;  // relative to the temporary folder; the encoder is made in "bin-\xE9"
+  QByteArray SearchPath;  // ":"-separated, each entry relative to the temporary folder
+  mode_t Mode;            // of the encoder; 0 = a folder named like it
+  bool Found;
+  friend void PrintTo(const EncoderFolderCase& c, std::ostream* os) { *os << c.Label; }
+};
+
+class FindEncoderInFolders : public testing::TestWithParam<EncoderFolderCase> {};
+
+TEST_P(FindEncoderInFolders, NamesTheFileWithItsVeryBytes) {
+  const EncoderFolderCase& c = GetParam();
+  QTemporaryDir dir;
+  const QByteArray root = QFile::encodeName(dir.path());
+  const QByteArray folder = root + "/bin-\xE9";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray lame = folder + "/lame";
+  if (c.Mode == 0) {
+    ASSERT_EQ(::mkdir(lame.constData(), 0755), 0);
+  } else {
+    const int fd = ::open(lame.constData(), O_WRONLY | O_CREAT, c.Mode);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "#!/bin/sh\n", 10), 10);
+    ::close(fd);
+    ASSERT_EQ(::chmod(lame.constData(), c.Mode), 0);
+  }
+  QByteArrayList entries;
+  for (const QByteArray& entry : c.SearchPath.split(':')) entries.append(root + "/" + entry);
+  const QString found = FindEncoder("lame", core::DecodeFileName(root + "/" + c.ProgramDir),
+                                    core::DecodeFileName(entries.join(':')));
+  EXPECT_EQ(found, c.Found ? core::DecodeFileName(lame) : QString()) << core::DisplayFileName(found).toStdString();
+  ::remove(lame.constData());
+  ::remove(folder.constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindEncoderInFolders,
+    testing::Values(EncoderFolderCase{"BesideTheProgram", "bin-\xE9", "nothing", 0755, true},
+                    EncoderFolderCase{"OnTheSearchPath", "prog", "nothing:bin-\xE9", 0755, true},
+                    EncoderFolderCase{"NotExecutable", "bin-\xE9", "bin-\xE9", 0644, false},
+                    EncoderFolderCase{"AFolderNamedLikeIt", "bin-\xE9", "bin-\xE9", 0, false}),
+    [](const testing::TestParamInfo<EncoderFolderCase>& info) { return std::string(info.param.Label); });
 
 }  // namespace
 }  // namespace vt::conversion

@@ -4,10 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -42,6 +46,15 @@ class VelotoolFileNameTest : public ::testing::Test {
     ini.write("[Preferences]\r\nOpenDestFolder=0\r\nDestFolders=" + m_out + "\r\n");
   }
 
+  // QTemporaryDir's clean-up lists the folder through Qt, which names these files by other names
+  // and so cannot remove them.
+  void TearDown() override {
+    (void)::nftw(
+        m_root.constData(),
+        [](const char* path, const struct stat*, int, FTW* ftw) { return ftw->level == 0 ? 0 : ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+  }
+
   // A 0.3 s mono tone WAV under the very bytes of path.
   void Tone(const QByteArray& path) {
     const QString wav = m_dir.filePath("gen.wav");
@@ -53,14 +66,15 @@ class VelotoolFileNameTest : public ::testing::Test {
     ::close(fd);
   }
 
-  // velotool started with arguments as bytes (QProcess would take them as text).
-  Spawned Run(std::vector<QByteArray> args) {
+  // velotool started with arguments as bytes (QProcess would take them as text); searchPath
+  // replaces $PATH when given.
+  Spawned Run(std::vector<QByteArray> args, const QByteArray& searchPath = {}, const QByteArray& cwd = {}) {
     args.insert(args.begin(), {VT_BUILD_DIR "/velotool", "-run"});
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<QByteArray> env{"HOME=" + m_root, "XDG_CONFIG_HOME=" + m_root + "/config", "LC_ALL=C.UTF-8",
-                                "PATH=" + qgetenv("PATH")};
+                                "PATH=" + (searchPath.isEmpty() ? qgetenv("PATH") : searchPath)};
     std::vector<char*> envp;
     for (QByteArray& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -71,7 +85,7 @@ class VelotoolFileNameTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, m_root.constData());
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.isEmpty() ? m_root.constData() : cwd.constData());
     pid_t pid = -1;
     Spawned result;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -93,6 +107,46 @@ class VelotoolFileNameTest : public ::testing::Test {
   }
 
   QString Text(const QByteArray& bytes) const { return core::DecodeFileName(bytes); }
+
+  // The entries of a folder as the system names them, sorted; Qt's listing would show "?".
+  static QList<QByteArray> Entries(const QByteArray& folder) {
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray name(entry->d_name);
+      if (name != "." && name != "..") names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The content of the file with these bytes as its name; empty when there is none.
+  static QByteArray Content(const QByteArray& path) {
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+  }
+
+  // The length of the WAV with these bytes as its name, measured through a copy under a
+  // plain name, which the measuring tools take.
+  double Seconds(const QByteArray& path, const QByteArray& ext = ".wav") {
+    QFile copy(m_dir.filePath(QString::fromLatin1("measured" + ext)));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
+    copy.write(Content(path));
+    copy.close();
+    return Decode(copy.fileName()).Seconds();
+  }
+
+  static bool IsFolder(const QByteArray& path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
 
   // The temporary folder cannot remove what lies deeper than the system's path limit.
   static void RemoveDeepTree(const QByteArray& root, const QList<QByteArray>& levels) {
@@ -135,6 +189,98 @@ TEST_F(VelotoolFileNameTest, NamesThatAreNotUtf8WorkEndToEnd) {
     ASSERT_EQ(::rename((m_out + "/Caf\xE9" + ext).constData(), (m_out + "/measured" + ext).constData()), 0);
     EXPECT_NEAR(Decode(Text(m_out + "/measured" + ext)).Seconds(), 0.3, 0.03) << ext.toStdString();
   }
+}
+
+// An output folder whose bytes are not UTF-8, from -output_dir=, below a folder that holds
+// nothing else: the run uses that very folder (made when missing) for the outputs, the
+// preserved tree below it and the playlist, and leaves no folder under another name beside it.
+struct OutputFolderCase {
+  const char* Label;
+  QByteArray Below;   // the output folder, relative to the empty folder "Arbeit-\xE9"
+  bool Exists;        // made before the run
+  bool FileInTheWay;  // a regular file holds the folder's name: the run cannot start
+  const char* Format = "WAV";
+  bool Relative = false;  // given relative to "Arbeit-\xE9", the run's current folder
+  friend void PrintTo(const OutputFolderCase& c, std::ostream* os) { *os << c.Label; }
+};
+
+class VelotoolOutputFolderTest : public VelotoolFileNameTest, public ::testing::WithParamInterface<OutputFolderCase> {};
+
+TEST_P(VelotoolOutputFolderTest, OutputsLandInTheFolderWithItsVeryBytes) {
+  const OutputFolderCase& c = GetParam();
+  {
+    QFile ini(m_dir.filePath("Velotool.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("PreserveDirStruct=1\r\nCreatePlaylist=1\r\n");
+  }
+  // Started elsewhere, the run finds the same file as the user's.
+  const QByteArray userIni = m_root + "/config/Brenvik/Velotune Pro/Velotool.ini";
+  ASSERT_TRUE(QDir().mkpath(QFile::decodeName(m_root + "/config/Brenvik/Velotune Pro")));
+  ASSERT_TRUE(QFile::copy(m_dir.filePath("Velotool.ini"), QFile::decodeName(userIni)));
+  const QByteArray src = m_root + "/Quelle-\xE9";
+  ASSERT_EQ(::mkdir(src.constData(), 0755), 0);
+  ASSERT_EQ(::mkdir((src + "/Unter-\xFC").constData(), 0755), 0);
+  Tone(src + "/Caf\xE9.wav");
+  Tone(src + "/Unter-\xFC/Na\xEFve.wav");
+  const QByteArray dest = m_root + "/Arbeit-\xE9";
+  ASSERT_EQ(::mkdir(dest.constData(), 0755), 0);
+  const QByteArray out = dest + "/" + c.Below;
+  if (c.Exists) ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
+  if (c.FileInTheWay) Tone(out);
+
+  const Spawned r = Run({"-output_format=" + QByteArray(c.Format), "-jobs=1", "-output_dir=" + (c.Relative ? c.Below : out), src},
+                        {}, c.Relative ? dest : QByteArray());
+  const QByteArray ext = "." + QByteArray(c.Format).toLower();
+  ASSERT_FALSE(r.Signalled);
+  // Nothing beside the given folder: a name with "?" or U+FFFD in place of the bytes is
+  // another folder.
+  EXPECT_EQ(Entries(dest), QList<QByteArray>{c.Below.split('/').front()});
+  if (c.FileInTheWay) {
+    EXPECT_EQ(r.ExitCode, 2);
+    const QString expected = "Error: " + core::Message(core::MessageId::CannotCreateDestination).arg(Text(out));
+    EXPECT_TRUE(QString::fromUtf8(r.Err).contains(core::DisplayFileName(expected))) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains('\xE9')) << r.Err.toStdString();
+    return;
+  }
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_FALSE(r.Err.contains("Warning") || r.Err.contains("Error")) << r.Err.toStdString();
+  ASSERT_TRUE(IsFolder(out));
+  EXPECT_EQ(Entries(out), (QList<QByteArray>{"Caf\xE9" + ext, "Playlist.m3u", "Unter-\xFC"}));
+  EXPECT_EQ(Entries(out + "/Unter-\xFC"), QList<QByteArray>{"Na\xEFve" + ext});
+  EXPECT_EQ(Content(out + "/Playlist.m3u"), "Caf\xE9" + ext + "\r\nUnter-\xFC/Na\xEFve" + ext + "\r\n");
+  EXPECT_NEAR(Seconds(out + "/Unter-\xFC/Na\xEFve" + ext, ext), 0.3, 0.06);
+  // The progress lines show the name's bytes escaped.
+  EXPECT_TRUE(r.Err.contains("Caf\\xE9.wav")) << r.Err.toStdString();
+  EXPECT_FALSE(r.Err.contains('\xE9')) << r.Err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VelotoolOutputFolderTest,
+    ::testing::Values(
+        OutputFolderCase{"Existing", "Ausgabe-\xE9t\xE9", true, false},
+        OutputFolderCase{"MadeByTheRun", "Ausgabe-\xE9t\xE9", false, false},
+        OutputFolderCase{"TwoLevelsMadeByTheRun", "neu-\xE9/Ausgabe-\xE9t\xE9", false, false},
+        // 200 bytes, but 600 once each became U+FFFD: longer than a name may be.
+        OutputFolderCase{"NameLongOnlyAsReplacementCharacters", QByteArray(200, '\xE9'), false, false},
+        OutputFolderCase{"AFileInTheWay", "Ausgabe-\xE9t\xE9", false, true},
+        OutputFolderCase{"ExistingByLame", "Ausgabe-\xE9t\xE9", true, false, "MP3"},
+        OutputFolderCase{"RelativeByLame", "Ausgabe-\xE9t\xE9", false, false, "MP3", true},
+        OutputFolderCase{"RelativeByOggenc", "neu-\xE9/Ausgabe-\xE9t\xE9", false, false, "OGG", true}),
+    [](const ::testing::TestParamInfo<OutputFolderCase>& info) { return std::string(info.param.Label); });
+
+// An encoder found only in a folder on $PATH whose bytes are not UTF-8 is found: the run is
+// not refused as if the encoder were missing.
+TEST_F(VelotoolFileNameTest, AnEncoderInASearchPathFolderThatIsNotUtf8IsFound) {
+  const QString lame = QStandardPaths::findExecutable("lame");
+  ASSERT_FALSE(lame.isEmpty());
+  const QByteArray bin = m_root + "/bin-\xE9";
+  ASSERT_EQ(::mkdir(bin.constData(), 0755), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(lame).constData(), (bin + "/lame").constData()), 0);
+  ASSERT_EQ(::mkdir((m_root + "/src").constData(), 0755), 0);
+  Tone(m_root + "/src/tone.wav");
+  const Spawned r = Run({"-output_format=MP3", m_root + "/src/tone.wav"}, m_root + "/nothing:" + bin);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_NEAR(Decode(Text(m_out + "/tone.mp3")).Seconds(), 0.3, 0.06);
 }
 
 // A name holding a line break is converted, but its playlist line would be two lines naming

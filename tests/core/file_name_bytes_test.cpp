@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +126,85 @@ TEST(FileSystem, WorksOnANameThatIsNotUtf8) {
   EXPECT_TRUE(RemoveFile(aside));
   EXPECT_FALSE(StatPath(aside).Exists);
   EXPECT_EQ(StatPath(aside).Error, ENOENT);
+  // QTemporaryDir's clean-up goes through Qt and could not remove these.
+  EXPECT_TRUE(RemoveFile(file));
+  ::rmdir((folderBytes + "/sub").constData());
+  ::rmdir(folderBytes.constData());
+}
+
+// New content for an existing file, named by bytes that are not UTF-8, as the preferences
+// are saved: its permissions and a link to it stay; a read-only or missing file is left alone.
+struct ReplaceCase {
+  const char* Label;
+  mode_t Mode;     // of the file
+  bool ThroughLink;
+  bool Missing;
+  bool Replaced;
+  friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.Label; }
+};
+
+class ReplaceFileContentTest : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceFileContentTest, WritesTheVeryFile) {
+  const ReplaceCase& c = GetParam();
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/Ordner-\xE9";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray file = folder + "/Velotool-\xE9.ini";
+  if (!c.Missing) {
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "old", 3), 3);
+    ::close(fd);
+    ASSERT_EQ(::chmod(file.constData(), c.Mode), 0);
+  }
+  const QByteArray named = c.ThroughLink ? folder + "/link-\xE9" : file;
+  if (c.ThroughLink) ASSERT_EQ(::symlink(file.constData(), named.constData()), 0);
+
+  EXPECT_EQ(ReplaceFileContent(DecodeFileName(named), "new content"), c.Replaced);
+  struct stat st {};
+  if (c.Missing) {
+    EXPECT_NE(::stat(file.constData(), &st), 0) << "made a file";
+  } else {
+    QByteArray read;
+    ASSERT_TRUE(ReadWholeFile(DecodeFileName(file), 100, read));
+    EXPECT_EQ(read, c.Replaced ? QByteArray("new content") : QByteArray("old"));
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.Mode);
+  }
+  if (c.ThroughLink) {
+    ASSERT_EQ(::lstat(named.constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  // No temporary file left behind, and nothing under another name.
+  QByteArrayList names;
+  for (const QByteArray& n : {file, named}) names.append(n.mid(folder.size() + 1));
+  DIR* d = ::opendir(folder.constData());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    const QByteArray n(e->d_name);
+    if (n != "." && n != "..") EXPECT_TRUE(names.contains(n)) << n.toStdString();
+  }
+  ::closedir(d);
+  ::remove(named.constData());
+  ::remove(file.constData());
+  ::rmdir(folder.constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileContentTest,
+                         testing::Values(ReplaceCase{"Writable", 0640, false, false, true},
+                                         ReplaceCase{"ThroughALink", 0604, true, false, true},
+                                         ReplaceCase{"ReadOnly", 0444, false, false, false},
+                                         ReplaceCase{"Missing", 0644, false, true, false}),
+                         [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.Label); });
+
+// Paths from the environment keep their bytes (qEnvironmentVariable gives U+FFFD for them).
+TEST(FileSystem, PathFromTheEnvironmentKeepsItsBytes) {
+  const QByteArray value = "/home/Jos\xE9:/opt/b\xFCro";
+  ASSERT_EQ(::setenv("VT_TEST_PATH_VALUE", value.constData(), 1), 0);
+  EXPECT_EQ(EncodeFileName(PathFromEnvironment("VT_TEST_PATH_VALUE")), value);
+  ::unsetenv("VT_TEST_PATH_VALUE");
+  EXPECT_EQ(PathFromEnvironment("VT_TEST_PATH_VALUE"), QString());
 }
 
 TEST(FileSystem, FailuresCarryTheSystemsReason) {

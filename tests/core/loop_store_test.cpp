@@ -61,6 +61,24 @@ TEST_F(LoopStoreTest, ALoopComesBackInALaterRunForTheSameFile) {
   EXPECT_TRUE(RemoveFile(latin1));  // Qt's own clean-up cannot name it
 }
 
+TEST_F(LoopStoreTest, AStoreInAFolderWhoseNameIsNotUtf8StaysInThatFolder) {
+  const QString folder = m_dir.path() + DecodeFileName(QByteArrayView("/Daten-\xe9t\xe9"));
+  m_paths = {folder + QStringLiteral("/data/Loops.json"), folder + QStringLiteral("/config/Practice.ini")};
+  const QString path = Song(QStringLiteral("Etude.wav"));
+  ASSERT_TRUE(NextRun().Remember(path, {1, 2, true}));
+  ASSERT_TRUE(NextRun().SetEnabled(true));
+  EXPECT_TRUE(StatPath(m_paths.Loops).IsRegularFile);
+  EXPECT_TRUE(StatPath(m_paths.Switch).IsRegularFile);
+  EXPECT_EQ(NextRun().Find(path), (LoopPoints{1, 2, true}));
+  ASSERT_TRUE(NextRun().SetEnabled(false));
+  EXPECT_FALSE(NextRun().IsEnabled());
+  // Qt's own clean-up cannot name them.
+  for (const QString& file : {m_paths.Loops, m_paths.Switch}) EXPECT_TRUE(RemoveFile(file));
+  for (const char* sub : {"/data", "/config", ""}) {
+    EXPECT_EQ(::rmdir(EncodeFileName(folder + QString::fromLatin1(sub)).constData()), 0) << sub;
+  }
+}
+
 TEST_F(LoopStoreTest, AFileChangedSinceGetsNoLoop) {
   struct Case {
     const char* Name;

@@ -8,8 +8,17 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include "core/file_name_bytes.h"
 #include "core/ini_file.h"
 #include "core/preferences.h"
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -261,6 +270,134 @@ TEST(LocatePreferencesFile, FollowsTheThreeRules) {
   EXPECT_EQ(LocatePreferencesFile(root.filePath(QStringLiteral("none")), bin + QStringLiteral("/tool.bin"), config),
             bin + QStringLiteral("/tool.ini"));
 }
+
+// The preferences file in a folder whose bytes are not UTF-8, at each of the three places:
+// found there, saved there and read back, with a destination folder that is not UTF-8 either,
+// and no folder beside it named with U+FFFD instead of the bytes.
+struct PlaceCase {
+  const char* label;
+  int place;  // 1 current folder, 2 beside the program, 3 per-user folder
+};
+
+class PreferencesInAFolderNotUtf8 : public testing::TestWithParam<PlaceCase> {
+ protected:
+  void TearDown() override {
+    // QTemporaryDir lists through Qt, which names these files otherwise and cannot remove them.
+    (void)::nftw(
+        m_root.constData(),
+        [](const char* path, const struct stat*, int, FTW* ftw) { return ftw->level == 0 ? 0 : ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+  }
+
+  static QList<QByteArray> Entries(const QByteArray& folder) {
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray name(entry->d_name);
+      if (name != "." && name != "..") names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static QByteArray Content(const QByteArray& path) {
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+  }
+
+  QTemporaryDir m_dir;
+  QByteArray m_root = QFile::encodeName(m_dir.path());
+};
+
+TEST_P(PreferencesInAFolderNotUtf8, IsFoundSavedAndReadBack) {
+  const int place = GetParam().place;
+  const QByteArray folder = m_root + "/Ordner-\xE9";
+  const QByteArray other = m_root + "/plain";
+  ASSERT_EQ(::mkdir(other.constData(), 0755), 0);
+  if (place != 3) ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray cwd = place == 1 ? folder : other;
+  const QByteArray program = (place == 2 ? folder : other) + "/velotool";
+  const QByteArray config = place == 3 ? folder : other + "/config";
+  QByteArray expected = place == 1 ? folder + "/Velotool.ini" : folder + "/velotool.ini";
+  if (place == 3) expected = folder + "/Brenvik/Velotune Pro/Velotool.ini";
+  if (place != 3) {  // as the program makes it
+    const int fd = ::open(expected.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "\xFF\xFE", 2), 2);
+    ::close(fd);
+  }
+
+  Preferences p = LoadPreferences(LocatePreferencesFile(DecodeFileName(cwd), DecodeFileName(program), DecodeFileName(config)));
+  EXPECT_EQ(EncodeFileName(p.IniPath), expected);
+  const QString destination = DecodeFileName(m_root + "/Ausgabe-\xE9t\xE9");
+  p.Conversion.DestFolders = {destination, QStringLiteral("/plain")};
+  p.SeekWindow = 21;
+  SaveConversionPreferences(p);
+  SaveTimeStretchPreferences(p);
+
+  EXPECT_EQ(IniFile::FromBytes(Content(expected)).Value(u"Preferences"_s, u"SeekWindow"_s), u"21"_s);
+  const Preferences back = LoadPreferences(p.IniPath);
+  EXPECT_EQ(back.SeekWindow, 21);
+  EXPECT_EQ(back.Conversion.DestFolders, p.Conversion.DestFolders)
+      << DisplayFileName(back.Conversion.DestFolders.join(u';')).toStdString();
+  EXPECT_EQ(Entries(m_root), (QList<QByteArray>{"Ordner-\xE9", "plain"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PreferencesInAFolderNotUtf8,
+                         testing::Values(PlaceCase{"current_folder", 1}, PlaceCase{"beside_the_program", 2},
+                                         PlaceCase{"per_user_folder", 3}),
+                         vt::test::LabelOf());
+
+// The per-user folders come from the environment with their bytes: a home folder that is not
+// UTF-8 is that folder, not one with U+FFFD in its name.
+struct UserFolderCase {
+  const char* label;
+  const char* xdgConfig;  // nullptr = unset
+  const char* xdgData;
+  const char* home;
+  const char* config;     // UserConfigHome()
+  const char* data;       // UserDataHome()
+};
+class UserFoldersTest : public testing::TestWithParam<UserFolderCase> {
+ protected:
+  void SetUp() override {
+    for (const char* name : kNames) m_saved.append(qgetenv(name));
+  }
+  void TearDown() override {
+    for (qsizetype i = 0; i < m_saved.size(); ++i) Set(kNames[i], m_saved[i].isNull() ? nullptr : m_saved[i].constData());
+  }
+  static void Set(const char* name, const char* value) {
+    if (value != nullptr) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  static constexpr const char* kNames[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME"};
+  QByteArrayList m_saved;
+};
+TEST_P(UserFoldersTest, KeepTheBytes) {
+  const UserFolderCase& c = GetParam();
+  Set("XDG_CONFIG_HOME", c.xdgConfig);
+  Set("XDG_DATA_HOME", c.xdgData);
+  Set("HOME", c.home);
+  EXPECT_EQ(EncodeFileName(UserConfigHome()), QByteArray(c.config));
+  EXPECT_EQ(EncodeFileName(UserDataHome().value_or(QString())), QByteArray(c.data));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserFoldersTest,
+    testing::Values(UserFolderCase{"home_only", nullptr, nullptr, "/home/jos\xE9/", "/home/jos\xE9/.config",
+                                   "/home/jos\xE9/.local/share"},
+                    UserFolderCase{"xdg_folders", "/cfg/K\xF6nfig", "/data/D\xE4ten/", "/home/x", "/cfg/K\xF6nfig",
+                                   "/data/D\xE4ten"},
+                    UserFolderCase{"plain_utf8", "/cfg/K\xC3\xB6nfig", nullptr, "/home/jos\xC3\xA9",
+                                   "/cfg/K\xC3\xB6nfig", "/home/jos\xC3\xA9/.local/share"},
+                    UserFolderCase{"no_home", nullptr, nullptr, nullptr, "//.config", ""}),
+    vt::test::LabelOf());
 
 struct FoldersCase {
   const char* label;

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -21,6 +23,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
+
 #include "core/file_list.h"
 #include "core/preferences.h"
 #include "tests/support/scripted_front_end.h"
@@ -30,6 +34,7 @@
 #include "ui/palette_colours.h"
 #include "ui/panel_state.h"
 #include "ui/qt_front_end.h"
+#include "ui/speed_panel.h"
 
 namespace {
 
@@ -205,6 +210,24 @@ TEST_F(MainWindowTest, TheFileListStripReadsInLightAndDarkThemes) {
     EXPECT_GE(vt::ui::Contrast(back, text), 4.5) << back.name().toStdString() << " " << text.name().toStdString();
     // A strip, not the window's own colour.
     EXPECT_GE(vt::ui::Contrast(back, palette.color(QPalette::Window)), 1.5);
+  }
+}
+
+TEST_F(MainWindowTest, TheWindowStartsTallEnoughForTheWholeSpeedTabWhereTheScreenAllows) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  auto* page = qobject_cast<QScrollArea*>(m_window->SpeedSettingsTab());
+  ASSERT_NE(page, nullptr);
+  QTest::qWait(50);
+  const int needed = m_window->SpeedSettings()->ControlsSizeHint().height();
+  const int room = m_window->screen()->availableGeometry().height();
+  std::printf("[ figures  ] speed tab needs %d px, shows %d px; window %d px high on a screen of %d px\n", needed,
+              page->viewport()->height(), m_window->height(), room);
+  EXPECT_EQ(m_window->width(), 772);
+  if (m_window->frameGeometry().height() < room) {
+    EXPECT_GE(page->viewport()->height(), needed);
+  } else {
+    EXPECT_LE(m_window->frameGeometry().height(), room + 1);  // as tall as the screen, and scrolling
   }
 }
 

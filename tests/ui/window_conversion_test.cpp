@@ -14,10 +14,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "audio/probe_audio_file.h"
 #include "core/file_list.h"
+#include "core/file_name_bytes.h"
 #include "core/preferences.h"
 #include "tests/conversion/conversion_fixtures.h"
+#include "tests/support/qt_printers.h"
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
 #include "ui/panel_state.h"
@@ -138,6 +145,35 @@ TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
   EXPECT_EQ(PlaylistLines(), QStringList{u"first.wav"_s});
   EXPECT_FALSE(QFile::exists(m_out + u"/third.wav"_s));
   EXPECT_TRUE(m_window->FileListWidget()->isEnabled());
+}
+
+// A destination whose bytes are not UTF-8 (kept in the preferences, shown in the setup dialog)
+// is the folder the run makes and writes into, and the one saved for the next start; no folder
+// with U+FFFD in its name appears beside it.
+TEST_F(WindowConversionTest, ADestinationThatIsNotUtf8IsMadeAndUsedAsItIs) {
+  const QByteArray parent = QFile::encodeName(m_dir.path()) + "/dest";
+  ASSERT_EQ(::mkdir(parent.constData(), 0755), 0);
+  const QByteArray out = parent + "/Ausgabe-\xE9t\xE9";
+  m_prefs.Conversion.DestFolders = {vt::core::DecodeFileName(out)};
+  for (int row = 0; row < 3; ++row) m_list.SetTempoScaling(row, 0);  // quick: passed through
+  User user{QString()};
+  ConvertByKeys(user);
+  EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
+  QList<QByteArray> names;
+  for (const QByteArray& folder : {parent, out}) {
+    DIR* dir = ::opendir(folder.constData());
+    ASSERT_NE(dir, nullptr) << folder.toStdString();
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray name(entry->d_name);
+      if (name != "." && name != "..") names.append(name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (QList<QByteArray>{"Ausgabe-\xE9t\xE9", "Playlist.m3u", "first.wav", "second.wav", "third.wav"}));
+  EXPECT_EQ(vt::core::LoadPreferences(m_prefs.IniPath).Conversion.DestFolders.value(0), vt::core::DecodeFileName(out));
+  for (const char* name : {"first.wav", "second.wav", "third.wav", "Playlist.m3u"}) ::remove((out + "/" + name).constData());
+  ::rmdir(out.constData());
 }
 
 }  // namespace
