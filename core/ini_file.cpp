@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "core/file_name_bytes.h"
+
 namespace vt::core {
 
 namespace {
@@ -81,9 +83,10 @@ IniFile IniFile::FromBytes(const QByteArray& bytes) {
   }
   // Split the bytes rather than the decoded text, so that each line keeps its own bytes.
   ForEachLine(body, [&](qsizetype start, qsizetype length, qsizetype endLength) {
+    // Through the file-name mapping: a hand-written file may hold a folder whose name is not
+    // UTF-8, and that folder's bytes must come out of the value (and go back in) unchanged.
     const QByteArray raw = body.mid(start, length);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = start == 0 ? WithoutMarks(decoder(raw)) : decoder(raw);
+    const QString text = start == 0 ? WithoutMarks(DecodeFileName(raw)) : DecodeFileName(raw);
     file.m_lines.push_back({text, QString::fromLatin1(body.mid(start + length, endLength)), raw});
   });
   return file;
@@ -164,7 +167,7 @@ QByteArray IniFile::ToBytes() const {
     return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
   }
   QByteArray bytes = m_encoding == Encoding::Utf8WithMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-  for (const Line& line : m_lines) bytes += (line.Raw ? *line.Raw : line.Text.toUtf8()) + line.End.toLatin1();
+  for (const Line& line : m_lines) bytes += (line.Raw ? *line.Raw : EncodeFileName(line.Text)) + line.End.toLatin1();
   return bytes;
 }
 

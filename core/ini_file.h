@@ -1,7 +1,9 @@
 #pragma once
 // An INI text file edited in place: values are replaced where they stand, missing keys and
 // sections are added, and every other line (unknown keys, sections, comments, line ends) is
-// kept byte for byte. Encoding: FF FE marks UTF-16 little-endian; anything else is UTF-8.
+// kept byte for byte. Encoding: FF FE marks UTF-16 little-endian; anything else is UTF-8, read
+// and written through the file-name mapping (core/file_name_bytes.h), so that the bytes of a
+// value that is not UTF-8 (a Latin-1 folder) survive.
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +16,8 @@ class IniFile {
  public:
   enum class Encoding { Utf8, Utf8WithMark, Utf16LE };
 
-  // Parses the text of a file. Any bytes give some result; undecodable parts are replaced.
+  // Parses the text of a file. Any bytes give some result; in an 8-bit file, bytes that are not
+  // UTF-8 become the mapping's lone surrogates, which ToBytes turns back into those bytes.
   [[nodiscard]] static IniFile FromBytes(const QByteArray& bytes);
   // Reads a file; nullopt when it cannot be opened or is no regular file.
   [[nodiscard]] static std::optional<IniFile> Load(const QString& path);

@@ -195,6 +195,21 @@ TEST_F(PreferencesTest, LinesThatAreNoUtf8AreKeptByteForByte) {
   EXPECT_EQ(ReadAll(Path()), before + "SeekWindow=2\r\nSequenceLength=0\r\nOverlapLength=8\r\nTimeStretchEngine=0\r\n");
 }
 
+// A hand-written UTF-8 file (no FF FE mark) naming a destination that is not UTF-8: that folder
+// is read, and saving another one keeps its bytes too (the run wrote into "Ziel-\xEF\xBF\xBD").
+TEST_F(PreferencesTest, HandWrittenUtf8FileKeepsTheDestinationsBytes) {
+  WriteAll(Path(), "[Preferences]\nDestFolders=/m/Ziel-\xE9;/m/Gr\xC3\xBC\xC3\x9F" "e\n");
+  Preferences p = LoadPreferences(Path());
+  ASSERT_EQ(p.Conversion.DestFolders.size(), 2);
+  EXPECT_EQ(EncodeFileName(p.Conversion.DestFolders[0]), QByteArray("/m/Ziel-\xE9"));
+  EXPECT_EQ(p.Conversion.DestFolders[1], u"/m/Grüße"_s);
+  PromoteDestFolder(p.Conversion.DestFolders, DecodeFileName("/m/Neu-\xFC"));
+  SaveConversionPreferences(p);
+  EXPECT_TRUE(ReadAll(Path()).contains("DestFolders=/m/Neu-\xFC;/m/Ziel-\xE9;/m/Gr\xC3\xBC\xC3\x9F" "e\n"))
+      << ReadAll(Path()).toStdString();
+  EXPECT_EQ(LoadPreferences(Path()).Conversion.DestFolders, p.Conversion.DestFolders);
+}
+
 TEST_F(PreferencesTest, SectionAddedWhenMissing) {
   WriteAll(Path(), "[Other]\nA=1");  // no final line end
   Preferences p = LoadPreferences(Path());
