@@ -7,6 +7,7 @@
 #include "audio/playback.h"
 #include "core/message_table.h"
 #include "tests/ui/panel_fixture.h"
+#include "tests/ui/preview_chirp.h"
 
 namespace vt::ui::testing {
 namespace {
@@ -111,6 +112,44 @@ TEST_F(PreviewPanelTest, SeekingWhilePausedMovesThePausePoint) {
   PlayButton()->click();  // resume
   EXPECT_TRUE(WaitFor([&] { return Preview().PositionSeconds() > 4.05; }));
   EXPECT_LT(Preview().PositionSeconds(), 5.5);
+}
+
+// The sequence of the pause/resume sound test, paused at a known place (1.43 s, where the
+// position slider has moved to 1 and the pause reports 1 again): after the resume the output
+// goes on with the very next sample of the file, nothing sent back to the whole second.
+TEST_F(PreviewPanelTest, ResumeAfterTheTicksAndThePauseGoesOnWithTheNextSample) {
+  const int rate = 44100;
+  const std::uint64_t hold = std::uint64_t(1.43 * rate);
+  MakePanel([this, hold] {
+    auto recording = std::make_unique<audio::RecordingAudioOutput>(audio::RecordingAudioOutput::Options{
+        .PeriodFrames = 1024, .Pace = 0, .SkipSilence = true, .HoldAfterFrames = hold});
+    m_output = recording.get();
+    return recording;
+  });
+  std::vector<std::int16_t> chirp(std::size_t(rate) * 4 * 2);
+  for (std::size_t f = 0; f < chirp.size() / 2; ++f) chirp[f * 2] = chirp[f * 2 + 1] = ChirpSample(double(f) / rate);
+  const QString path = m_dir.filePath(QStringLiteral("chirp.wav"));
+  ASSERT_TRUE(audio::testing::WriteTestWav(path, rate, 2, chirp));
+  m_list.AddItemsToFileList({path});
+  SelectOnly(m_list.Count() - 1);
+  PlayButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return m_output && m_output->IsHeld(); }));
+  Preview().tmrProgressTimer();
+  ASSERT_EQ(Slider("trbTrackPos")->value(), 1);
+  PlayButton()->click();  // pause: reports the pause point, 1 s
+  ASSERT_EQ(Preview().PlayButtonState(), Button::Paused);
+  EXPECT_FALSE(m_state.ValueInitOnly);
+  const std::uint64_t paused = m_output->FramesRecorded();
+  PlayButton()->click();  // resume
+  m_output->ReleaseHold();
+  ASSERT_TRUE(WaitFor([&] { return m_output->FramesRecorded() > paused + std::uint64_t(rate); }));
+  const std::vector<std::int16_t> recorded = m_output->Recorded();
+  // From the end of the start's 100 ms fade-in on, the file's own samples, one after the other.
+  const std::size_t end = std::min(recorded.size(), chirp.size());
+  std::size_t first = std::size_t(rate / 10) * 2;
+  while (first < end && recorded[first] == chirp[first]) ++first;
+  EXPECT_EQ(first, end) << "frame " << first / 2 << " of " << recorded.size() / 2
+                                    << " is not the file's, the pause was at frame " << paused;
 }
 
 TEST_F(PreviewPanelTest, LiveRateFollowsTheSliderAndTheCentreSetsTheFilesRate) {

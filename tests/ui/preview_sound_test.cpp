@@ -4,11 +4,11 @@
 #include <QTest>
 
 #include <algorithm>
-#include <numbers>
 
 #include "audio/playback.h"
 #include "core/message_table.h"
 #include "tests/support/sound_test_route.h"
+#include "tests/ui/preview_chirp.h"
 #include "tests/ui/panel_fixture.h"
 
 namespace vt::ui::testing {
@@ -106,11 +106,7 @@ TEST_F(PreviewSoundTest, PauseSilencesAndResumeGoesOnFromThePausePoint) {
   const QString path = m_dir.filePath(QStringLiteral("chirp.wav"));
   const int rate = 44100;
   std::vector<std::int16_t> chirp(std::size_t(rate) * 6 * 2);
-  for (std::size_t f = 0; f < chirp.size() / 2; ++f) {
-    const double t = double(f) / rate;  // 200 Hz rising by 100 Hz a second
-    const auto v = std::int16_t(12000 * std::sin(2 * std::numbers::pi * (200 * t + 50 * t * t)));
-    chirp[f * 2] = chirp[f * 2 + 1] = v;
-  }
+  for (std::size_t f = 0; f < chirp.size() / 2; ++f) chirp[f * 2] = chirp[f * 2 + 1] = ChirpSample(double(f) / rate);
   ASSERT_TRUE(audio::testing::WriteTestWav(path, rate, 2, chirp));
   m_list.AddItemsToFileList({path});
   SelectOnly(m_list.Count() - 1);
@@ -126,23 +122,62 @@ TEST_F(PreviewSoundTest, PauseSilencesAndResumeGoesOnFromThePausePoint) {
   PlayButton()->click();  // resume
   Run(600ms);
   const auto pcm = m_route->Captured();
+  const auto points = MeasurePauseAndResume(pcm, 2, rate, pausedAt);
+  ASSERT_TRUE(points) << "nothing after resume";
+  std::printf("paused at %.3f s of the file, resumed at %.3f s\n", points->PausedAt, points->ResumedAt);
+  EXPECT_NEAR(points->ResumedAt - points->PausedAt, 0, 0.05);
+}
 
-  // The local frequency of the chirp tells the second of the file: f = 200 + 100 t.
-  const auto fileSecond = [&](std::uint64_t frame, bool before) {
-    const std::uint64_t from = before ? frame - Ms(40) : frame;
-    const double hz = test::ToneFrequency(pcm, 2, rate, from, Ms(40));
-    return (hz - 200) / 100 + (before ? 0.02 : -0.02);  // the window's middle to its edge
+// The reading of the recording above, on recordings made up of the chirp's pieces: the place
+// must come out right across what a loaded machine does to the sound (gaps where the device
+// was not fed, a lost scrap), and a resume from elsewhere must show.
+TEST(PauseAndResumeReading, TellsThePlacesInTheFileAcrossDropoutsAndShowsAJump) {
+  constexpr int rate = 44100;
+  // Seconds From..To of the file played, or (From < 0) To seconds of silence.
+  struct Piece {
+    double From;
+    double To;
   };
-  std::uint64_t lastLoud = pausedAt;
-  while (lastLoud > 0 && std::abs(pcm[lastLoud * 2]) < 500) --lastLoud;
-  std::uint64_t firstLoud = pausedAt + Ms(300);
-  while (firstLoud * 2 < pcm.size() && std::abs(pcm[firstLoud * 2]) < 500) ++firstLoud;
-  ASSERT_LT(firstLoud * 2 + Ms(100) * 2, pcm.size()) << "nothing after resume";
-  // Leave out the few milliseconds of a click-free fade at each side.
-  const double beforePause = fileSecond(lastLoud - Ms(10), true);
-  const double afterResume = fileSecond(firstLoud + Ms(10), false);
-  std::printf("paused at %.3f s of the file, resumed at %.3f s\n", beforePause, afterResume);
-  EXPECT_NEAR(afterResume - beforePause, 0.02, 0.05);
+  const auto gap = [](double seconds) { return Piece{-1, seconds}; };
+  const Piece pause = gap(0.7);
+  struct Case {
+    const char* Name;
+    std::vector<Piece> Pieces;
+    double Paused;
+    double Resumed;
+  };
+  const std::vector<Case> cases = {
+      {"steady", {{0.2, 1.43}, pause, {1.43, 2.1}}, 1.43, 1.43},
+      // The ring's 40 ms played, then the device not fed for 4.5 ms: one window over it read 1.01 s.
+      {"a gap 40 ms after the resume", {{0.2, 1.43}, pause, {1.43, 1.47}, gap(0.0045), {1.47, 2.1}}, 1.43, 1.43},
+      {"two gaps of 8 ms after the resume",
+       {{0.2, 1.43}, pause, {1.43, 1.445}, gap(0.008), {1.445, 1.46}, gap(0.008), {1.46, 2.1}},
+       1.43,
+       1.43},
+      {"a gap of 46 ms right before the pause", {{0.2, 1.36}, gap(0.046), {1.36, 1.38}, pause, {1.38, 2.1}}, 1.38, 1.38},
+      {"a scrap of 32 frames lost", {{0.2, 1.43}, pause, {1.43, 1.46}, {1.46 + 32.0 / rate, 2.1}}, 1.43, 1.43},
+      {"a resume from the whole second", {{0.2, 1.43}, pause, {1.0, 1.7}}, 1.43, 1.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> pcm;
+    std::uint64_t pausedAt = 0;
+    for (const Piece& p : c.Pieces) {
+      if (p.From < 0) {
+        if (p.To == pause.To) pausedAt = pcm.size() / 2 + std::uint64_t(0.3 * rate);  // as the sound test takes it
+        pcm.resize(pcm.size() + std::size_t(std::lround(p.To * rate)) * 2, 0);
+        continue;
+      }
+      for (long f = 0; f < std::lround((p.To - p.From) * rate); ++f) {
+        const std::int16_t v = ChirpSample(p.From + double(f) / rate);
+        pcm.push_back(v);
+        pcm.push_back(v);
+      }
+    }
+    const auto points = MeasurePauseAndResume(pcm, 2, rate, pausedAt);
+    ASSERT_TRUE(points) << c.Name;
+    EXPECT_NEAR(points->PausedAt, c.Paused, 0.005) << c.Name;
+    EXPECT_NEAR(points->ResumedAt, c.Resumed, 0.005) << c.Name;
+  }
 }
 
 TEST_F(PreviewSoundTest, StopFadesOutInAboutATenthOfASecond) {
