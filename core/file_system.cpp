@@ -1,5 +1,7 @@
 #include "core/file_system.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -209,6 +211,13 @@ QString CanonicalPath(const QString& path) {
 }
 
 QString ProgramFilePath() { return CanonicalPath(QStringLiteral("/proc/self/exe")); }
+
+QString ProgramFolder() {
+  const QString program = ProgramFilePath();
+  if (program.isEmpty()) return QCoreApplication::applicationDirPath();
+  const qsizetype slash = program.lastIndexOf(u'/');
+  return slash > 0 ? program.left(slash) : QStringLiteral("/");
+}
 
 QString PathFromEnvironment(const char* variable) {
   const char* value = std::getenv(variable);

@@ -65,6 +65,10 @@ struct PathInfo {
 // The running program's own file with every link resolved; empty when the system does not say.
 [[nodiscard]] QString ProgramFilePath();
 
+// The folder of ProgramFilePath without a "/" at its end (Qt's applicationDirPath when the
+// system does not say); the folder's bytes kept, unlike applicationDirPath.
+[[nodiscard]] QString ProgramFolder();
+
 // The value of an environment variable that holds a path or a ":"-separated list of them
 // (HOME, PATH, XDG_CONFIG_HOME...), its bytes through the mapping; empty when it is not set.
 [[nodiscard]] QString PathFromEnvironment(const char* variable);

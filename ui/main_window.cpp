@@ -29,7 +29,6 @@
 #include "conversion/conversion_job.h"
 #include "conversion/conversion_run.h"
 #include "core/file_list.h"
-#include "core/file_path.h"
 #include "core/file_system.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
@@ -466,7 +465,7 @@ void TfmMain::miSettingsClick() {
 void TfmMain::InitShellExtensionToggle() {
   auto* toggle = new ShellExtensionToggle(
       *m_actions.actRegUnregShlExt,
-      core::ShellExtensionRegistrar::VltextBeside(QCoreApplication::applicationDirPath()), this);
+      core::ShellExtensionRegistrar::VltextBeside(core::ProgramFolder()), this);
   toggle->Initialize();
 }
 
@@ -508,8 +507,10 @@ void TfmMain::StartConversion() {
   settings.Options = m_prefs.Conversion;
   settings.TimeStretch = m_prefs.TimeStretch();
   settings.Autonumerate = m_state->Autonumerate;
-  settings.ProgramDir = QCoreApplication::applicationDirPath();
-  settings.SearchPath = qEnvironmentVariable("PATH");
+  // With their bytes: Qt's applicationDirPath and qEnvironmentVariable put U+FFFD for a byte
+  // that is not UTF-8, and the encoders in such a folder were not found.
+  settings.ProgramDir = core::ProgramFolder();
+  settings.SearchPath = core::PathFromEnvironment("PATH");
   settings.Jobs = m_prefs.ConversionJobs;
   // The job works on a worker; its messages, question and progress come to m_frontEnd here.
   m_job = new conversion::ConversionJob(std::move(items), std::move(settings), m_frontEnd, m_frontEnd, this);

@@ -176,6 +176,37 @@ TEST_F(WindowConversionTest, ADestinationThatIsNotUtf8IsMadeAndUsedAsItIs) {
   ::rmdir(out.constData());
 }
 
+// The encoder found through a PATH folder whose bytes are not UTF-8 (Qt's qEnvironmentVariable
+// read it with U+FFFD: "not found").
+TEST_F(WindowConversionTest, AnEncoderInAPathFolderThatIsNotUtf8IsFound) {
+  const QByteArray folder = QFile::encodeName(m_dir.path()) + "/bin-\xE9";
+  const QByteArray lame = folder + "/lame";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  {
+    QFile script(u"%1/lame-wrapper"_s.arg(m_dir.path()));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec /usr/bin/lame \"$@\"\n");
+  }
+  ASSERT_EQ(::rename(QFile::encodeName(m_dir.path() + u"/lame-wrapper"_s).constData(), lame.constData()), 0);
+  ASSERT_EQ(::chmod(lame.constData(), 0755), 0);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", folder);
+  m_prefs.Conversion.OutputFormat = vt::core::OutputFormatKind::MP3;
+  m_prefs.Conversion.CreatePlaylist = false;
+  for (int row = 0; row < 3; ++row) m_list.SetTempoScaling(row, 0);
+  User user{QString()};
+  ConvertByKeys(user);
+  qputenv("PATH", path);
+  ::remove(lame.constData());
+  ::rmdir(folder.constData());
+  EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
+  for (const char* name : {"first", "second", "third"}) {
+    EXPECT_NEAR(vt::conversion::testing::Decode(m_out + u"/"_s + QString::fromLatin1(name) + u".mp3"_s).Seconds(), 40.0,
+                0.5)
+        << name;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
