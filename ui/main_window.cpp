@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -419,14 +418,18 @@ void TfmMain::actAddFileExecute() {
   odMain.setOption(QFileDialog::HideNameFilterDetails);
   odMain.setNameFilters(OpenDialogFilters(m_wmaSupported));
   if (odMain.exec() != QDialog::Accepted) return;
-  const QStringList files = odMain.selectedFiles();
+  // By URL, and back from Qt's U+FFFD reading of a name that is not UTF-8 to the file itself.
+  QStringList files;
+  for (const QUrl& url : odMain.selectedUrls()) {
+    if (const QString path = core::MatchLossyPath(core::LocalPathOfUrl(url)); !path.isEmpty()) files.append(path);
+  }
   if (!files.isEmpty()) AddItemsToFileList(files);
 }
 
 void TfmMain::actAddDirectoryExecute() {
-  const QString folder = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Select directory to scan for supported file formats:"), m_prefs.LastAddedDirectory,
-      QFileDialog::ShowDirsOnly);
+  const QString folder = core::MatchLossyPath(core::LocalPathOfUrl(QFileDialog::getExistingDirectoryUrl(
+      this, QStringLiteral("Select directory to scan for supported file formats:"),
+      core::UrlOfLocalPath(m_prefs.LastAddedDirectory), QFileDialog::ShowDirsOnly, {QStringLiteral("file")})));
   if (folder.isEmpty()) return;
   m_prefs.LastAddedDirectory = folder;
   core::SaveLastAddedDirectory(m_prefs);

@@ -317,4 +317,51 @@ TEST_F(MainWindowListTest, AddDirectoryRemembersTheFolderEvenWhenItHoldsNoAudio)
   EXPECT_EQ(vt::core::LoadPreferences(m_prefs.IniPath).LastAddedDirectory, m_dir.filePath(u"music"_s));
 }
 
+// Add File and Add Directory with names that are not UTF-8: the pickers answer with Qt's reading
+// of the name (U+FFFD for its bytes, as the widget and GTK dialogs do); the files added and the
+// folder remembered are the real ones.
+TEST_F(MainWindowListTest, AddFileAndAddDirectoryTakeNamesThatAreNotUtf8) {
+  const QByteArray root = QFile::encodeName(m_dir.path());
+  const QByteArray folder = root + "/Ordner-\xE9";
+  const QByteArray inner = folder + "/a-\xFC.mp3";
+  const QByteArray song = root + "/Lied-\xE9.mp3";
+  struct Remove {
+    QList<QByteArray> Paths;
+    ~Remove() {
+      for (auto it = Paths.crbegin(); it != Paths.crend(); ++it) (void)::remove(it->constData());
+    }
+  } remove{{folder, inner, song}};
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  for (const QByteArray& path : {inner, song}) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ProbeResult probed;
+    probed.Duration = 60;
+    m_decodable[vt::core::DecodeFileName(path)] = probed;
+  }
+  Open();
+  // Past the widget dialog's own check, which finds no file under the U+FFFD name.
+  const auto answer = [this](const QByteArray& name) {
+    QTimer::singleShot(0, [this, name] {
+      auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (picker == nullptr) return;
+      picker->setDirectory(m_dir.path());
+      picker->selectFile(QFile::decodeName(name));
+      static_cast<QDialog*>(picker)->done(QDialog::Accepted);
+    });
+  };
+  answer("Ordner-\xE9");
+  m_window->Actions().actAddDirectory->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 1 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(vt::core::EncodeFileName(m_list.Item(0).FilePath), inner);
+  EXPECT_EQ(vt::core::EncodeFileName(m_prefs.LastAddedDirectory), folder);
+
+  answer("Lied-\xE9.mp3");
+  m_window->Actions().actAddFile->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 2 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(vt::core::EncodeFileName(m_list.Item(1).FilePath), song);
+  EXPECT_TRUE(m_messages.Messages.empty());
+}
+
 }  // namespace
