@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,6 +242,31 @@ QUrl UrlOfLocalPath(const QString& path) {
   // escape; the rest is encoded as Qt would.
   url.setPath(QString::fromLatin1(EncodeFileName(path).toPercentEncoding("/")), QUrl::StrictMode);
   return url;
+}
+
+QString MatchLossyPath(const QString& path) {
+  constexpr QChar kReplacement(0xFFFD);
+  if (!path.startsWith(u'/') || !path.contains(kReplacement) || StatPath(path).Exists) return path;
+  QByteArray folder;
+  for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+    QByteArray name = EncodeFileName(part);
+    if (part.contains(kReplacement)) {
+      DIR* dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
+      if (dir == nullptr) return path;
+      int matches = 0;
+      while (const dirent* entry = ::readdir(dir)) {
+        // As Qt reads a name (QFile::decodeName), so the same bytes give the same text.
+        if (QFile::decodeName(entry->d_name) == part) {
+          name = entry->d_name;
+          ++matches;
+        }
+      }
+      ::closedir(dir);
+      if (matches != 1) return path;
+    }
+    folder += '/' + name;
+  }
+  return DecodeFileName(folder);
 }
 
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }

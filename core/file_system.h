@@ -81,6 +81,12 @@ struct PathInfo {
 // same URL as QUrl::fromLocalFile).
 [[nodiscard]] QUrl UrlOfLocalPath(const QString& path);
 
+// The existing path whose names Qt's own listing read as path: Qt puts U+FFFD for the bytes of
+// a name that are not UTF-8, so what its file dialog gives back names no file. Each such name is
+// matched against its folder's entries; path itself when it holds no U+FFFD, exists, or a name
+// matches no entry or more than one.
+[[nodiscard]] QString MatchLossyPath(const QString& path);
+
 // The system's text for an errno value ("No space left on device").
 [[nodiscard]] QString SystemErrorText(int error);
 

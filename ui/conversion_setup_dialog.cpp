@@ -12,9 +12,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QUrl>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include "conversion/option_tables.h"
+#include "core/file_name_bytes.h"
+#include "core/file_system.h"
 #include "core/preferences.h"
 #include "ui/widget_texts.h"
 
@@ -237,15 +241,36 @@ void TfmConversionSetup::cmbFormatChange() {
 }
 
 void TfmConversionSetup::btBrowseClick() {
-  const QString folder = QFileDialog::getExistingDirectory(
+  // Through URLs, which keep a name's bytes where the platform's dialog gives them; Qt's own
+  // dialog reads such names with U+FFFD, which MatchLossyPath takes back to the folder.
+  const QUrl chosen = QFileDialog::getExistingDirectoryUrl(
       this, QStringLiteral("Select destination folder where converted files should be saved:"),
-      cmbDestinationFolder->currentText().trimmed(), QFileDialog::ShowDirsOnly);
-  if (!folder.isEmpty()) cmbDestinationFolder->setEditText(folder);
+      core::UrlOfLocalPath(FolderOfText(cmbDestinationFolder->currentText().trimmed())), QFileDialog::ShowDirsOnly,
+      {QStringLiteral("file")});
+  const QString folder = core::MatchLossyPath(core::LocalPathOfUrl(chosen));
+  if (folder.isEmpty()) return;
+  m_chosenFolder = folder;
+  cmbDestinationFolder->setEditText(core::DisplayFileName(folder));
+}
+
+QString TfmConversionSetup::FolderOfText(const QString& text) const {
+  // The text shows a name's bytes that are not UTF-8 as "\xNN"; the folder is the one shown so.
+  if (!m_chosenFolder.isEmpty() && core::DisplayFileName(m_chosenFolder) == text) return m_chosenFolder;
+  for (int i = 0; i < cmbDestinationFolder->count(); ++i) {
+    if (cmbDestinationFolder->itemText(i).trimmed() == text) return FolderOfItem(i);
+  }
+  return text;
+}
+
+QString TfmConversionSetup::FolderOfItem(int index) const {
+  const QVariant folder = cmbDestinationFolder->itemData(index);
+  return folder.isValid() ? folder.toString() : cmbDestinationFolder->itemText(index);
 }
 
 void TfmConversionSetup::ApplyPreferences(const core::ConversionOptions& options) {
   cmbDestinationFolder->clear();
-  cmbDestinationFolder->addItems(options.DestFolders);
+  m_chosenFolder.clear();
+  for (const QString& folder : options.DestFolders) cmbDestinationFolder->addItem(core::DisplayFileName(folder), folder);
   cmbDestinationFolder->setCurrentIndex(options.DestFolders.isEmpty() ? -1 : 0);
   if (options.DestFolders.isEmpty()) cmbDestinationFolder->setEditText(QString());
   cmbOnOverwriting->setCurrentIndex(static_cast<int>(options.OverwritingOption));
@@ -266,10 +291,10 @@ void TfmConversionSetup::ApplyPreferences(const core::ConversionOptions& options
 
 void TfmConversionSetup::ChangePreferences(core::ConversionOptions& options) const {
   QStringList folders;
-  for (int i = 0; i < cmbDestinationFolder->count(); ++i) folders.append(cmbDestinationFolder->itemText(i));
+  for (int i = 0; i < cmbDestinationFolder->count(); ++i) folders.append(FolderOfItem(i));
   options.DestFolders = folders;
   const QString typed = cmbDestinationFolder->currentText().trimmed();
-  if (!typed.isEmpty()) core::PromoteDestFolder(options.DestFolders, typed);
+  if (!typed.isEmpty()) core::PromoteDestFolder(options.DestFolders, FolderOfText(typed));
   options.OverwritingOption = static_cast<core::OverwriteMode>(cmbOnOverwriting->currentIndex());
   options.PreserveDirStruct = cbPreserveDirStruct->isChecked();
   options.CreatePlaylist = cbCreatePlaylist->isChecked();

@@ -34,6 +34,10 @@ class TfmConversionSetup : public QDialog {
   QWidget* BuildExtrasPage();
   void cmbFormatChange();
   void btBrowseClick();
+  // The folder that a destination text names: the shown text of an item or of the folder chosen
+  // with Browse gives that folder (its bytes), any other text is the folder as typed.
+  [[nodiscard]] QString FolderOfText(const QString& text) const;
+  [[nodiscard]] QString FolderOfItem(int index) const;
 
   QTabWidget* pcMain = nullptr;
   QComboBox* cmbDestinationFolder = nullptr;
@@ -57,6 +61,7 @@ class TfmConversionSetup : public QDialog {
   QCheckBox* cbNormalizeVolume = nullptr;
   QPushButton* btConvert = nullptr;
   QPushButton* btCancel = nullptr;
+  QString m_chosenFolder;  // the last folder chosen with Browse, as it is
 };
 
 }  // namespace vt::ui

@@ -5,11 +5,13 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "core/file_system.h"
 
 using namespace vt::core;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -241,6 +244,50 @@ TEST(FileSystem, OnlyFileUrlsNameALocalPath) {
   EXPECT_EQ(LocalPathOfUrl(QUrl(QStringLiteral("https://example.org/a"))), QString());
   EXPECT_EQ(LocalPathOfUrl(QUrl::fromEncoded("file://host/share/x%E9")), DecodeFileName("//host/share/x\xE9"));
 }
+
+// What Qt's file dialog gives back for a folder whose name is not UTF-8 (U+FFFD for its bytes)
+// is matched to that folder; anything unclear is left as it came.
+struct LossyCase {
+  const char* label;
+  QList<QByteArray> folders;  // made below the root, in this order
+  QString lossy;              // below the root
+  QByteArray expected;        // below the root; empty: the lossy text unchanged
+};
+void PrintTo(const LossyCase& c, std::ostream* os) { *os << c.label; }
+class MatchLossyPathTest : public testing::TestWithParam<LossyCase> {
+ protected:
+  void TearDown() override {
+    // QTemporaryDir lists through Qt and cannot remove these names.
+    (void)::nftw(
+        m_root.constData(),
+        [](const char* path, const struct stat*, int, FTW* ftw) { return ftw->level == 0 ? 0 : ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+  }
+  QTemporaryDir m_dir;
+  QByteArray m_root = QFile::encodeName(m_dir.path());
+};
+TEST_P(MatchLossyPathTest, FindsTheFolderByItsBytes) {
+  const LossyCase& c = GetParam();
+  for (const QByteArray& folder : c.folders) ASSERT_EQ(::mkdir((m_root + folder).constData(), 0755), 0);
+  const QString lossy = m_dir.path() + c.lossy;
+  const QString matched = MatchLossyPath(lossy);
+  if (c.expected.isEmpty()) {
+    EXPECT_EQ(matched, lossy);
+  } else {
+    EXPECT_EQ(EncodeFileName(matched), m_root + c.expected) << DisplayFileName(matched).toStdString();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchLossyPathTest,
+    testing::Values(
+        LossyCase{"latin1_folder", {"/Ziel-\xE9t\xE9"}, u"/Ziel-\uFFFDt\uFFFD"_s, "/Ziel-\xE9t\xE9"},
+        LossyCase{"nested", {"/a-\xE9", "/a-\xE9/plain", "/a-\xE9/plain/b-\xFC"}, u"/a-\uFFFD/plain/b-\uFFFD"_s,
+                  "/a-\xE9/plain/b-\xFC"},
+        LossyCase{"two_alike_left_alone", {"/x-\xE9", "/x-\xFC"}, u"/x-\uFFFD"_s, ""},
+        LossyCase{"no_such_folder", {"/y-\xE9"}, u"/z-\uFFFD"_s, ""},
+        LossyCase{"real_replacement_character", {"/r-\xEF\xBF\xBD"}, u"/r-\uFFFD"_s, "/r-\xEF\xBF\xBD"},
+        LossyCase{"utf8_untouched", {"/Gr\xC3\xBC\xC3\x9F" "e"}, u"/Grüße"_s, ""}),
+    vt::test::LabelOf());
 
 TEST(FileSystem, FailuresCarryTheSystemsReason) {
   QFile file;

@@ -8,7 +8,16 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_name_bytes.h"
 #include "core/preferences.h"
 #include "ui/conversion_setup_dialog.h"
 
@@ -83,12 +92,15 @@ TEST(ConversionSetupDialog, EveryControlGoesBackIntoItsField) {
   EXPECT_EQ(back, stored);
 }
 
+const QString kLatin1 = vt::core::DecodeFileName("/m/Ziel-\xE9");
+
 struct DestinationCase {
   const char* label;
   QStringList stored;
   QString typed;
   QStringList expected;
 };
+void PrintTo(const DestinationCase& c, std::ostream* os) { *os << c.label; }
 class ConversionSetupDestinationTest : public testing::TestWithParam<DestinationCase> {};
 
 TEST_P(ConversionSetupDestinationTest, TypedFolderIsPromoted) {
@@ -109,8 +121,55 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"sixth_pushes_oldest_out",
                         {u"/1"_s, u"/2"_s, u"/3"_s, u"/4"_s, u"/5"_s},
                         u"/6"_s,
-                        {u"/6"_s, u"/1"_s, u"/2"_s, u"/3"_s, u"/4"_s}}),
+                        {u"/6"_s, u"/1"_s, u"/2"_s, u"/3"_s, u"/4"_s}},
+        // A folder that is not UTF-8 is shown with "\xNN"; that text, chosen from the list, is the folder.
+        DestinationCase{"not_utf8_shown_item_kept", {kLatin1, u"/a"_s}, u"/m/Ziel-\\xE9"_s, {kLatin1, u"/a"_s}},
+        DestinationCase{"not_utf8_second_to_head", {u"/a"_s, kLatin1}, u"/m/Ziel-\\xE9"_s, {kLatin1, u"/a"_s}},
+        DestinationCase{"not_utf8_kept_below_a_typed_one", {kLatin1}, u"/typed"_s, {u"/typed"_s, kLatin1}}),
     [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.label); });
+
+TEST(ConversionSetupDialog, ShowsAFolderThatIsNotUtf8WithEscapes) {
+  ConversionOptions options;
+  options.DestFolders = {kLatin1, u"/b"_s};
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences(options);
+  auto* combo = Child<QComboBox>(dialog, "cmbDestinationFolder");
+  EXPECT_EQ(combo->currentText(), u"/m/Ziel-\\xE9"_s);
+  EXPECT_EQ(combo->itemText(0), u"/m/Ziel-\\xE9"_s);
+  EXPECT_EQ(combo->itemText(1), u"/b"_s);
+}
+
+// The folder picker answers with Qt's reading of the name (U+FFFD for its bytes, as the widget
+// and GTK dialogs do); the destination is the folder itself, shown with "\xNN".
+TEST(ConversionSetupDialog, AFolderChosenWithBrowseKeepsItsBytes) {
+  const QTemporaryDir dir;
+  const QByteArray name = "Ziel-\xE9t\xE9";
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/" + name;
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  ConversionOptions options;
+  options.DestFolders = {u"/a"_s};
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences(options);
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (picker == nullptr) return;
+    picker->setDirectory(dir.path());
+    picker->selectFile(QFile::decodeName(name));
+    static_cast<QDialog*>(picker)->done(QDialog::Accepted);  // past the widget dialog's own check
+    answered = true;
+  });
+  Child<QPushButton>(dialog, "btBrowse")->click();
+  ::rmdir(folder.constData());
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbDestinationFolder")->currentText(),
+            vt::core::DisplayFileName(vt::core::DecodeFileName(folder)));
+  dialog.ChangePreferences(options);
+  ASSERT_EQ(options.DestFolders.size(), 2);
+  EXPECT_EQ(vt::core::EncodeFileName(options.DestFolders[0]), folder)
+      << vt::core::DisplayFileName(options.DestFolders[0]).toStdString();
+  EXPECT_EQ(options.DestFolders[1], u"/a"_s);
+}
 
 TEST(ConversionSetupDialog, TheFormatShowsOnlyItsOwnPanel) {
   TfmConversionSetup dialog(nullptr);
