@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -145,8 +147,18 @@ TEST_F(PreviewControllerTest, PauseReportsOnceAndHoldsSeekMovesThePausePoint) {
   m_preview->Resume();
   EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Playing);
   ASSERT_TRUE(WaitForEnd());
-  // About one second more from second 2 (the device period and the ring add a little).
-  const double more = double(m_factory->Recorded().size() / 2 - frames) / kRate;
+  // About one second more from second 2 (the device period and the ring add a little). Only
+  // what sounds counts: a recording at real-time pace also holds the silence of a busy
+  // machine's late blocks and of the wait for the end to be seen.
+  const auto recorded = m_factory->Recorded();
+  constexpr std::size_t kBlock = kRate / 100;
+  std::size_t sounding = 0;
+  for (std::size_t at = frames; (at + kBlock) * 2 <= recorded.size(); at += kBlock) {
+    double sum = 0;
+    for (std::size_t i = at * 2; i < (at + kBlock) * 2; ++i) sum += double(recorded[i]) * recorded[i];
+    if (std::sqrt(sum / (2 * kBlock)) > 300) sounding += kBlock;
+  }
+  const double more = double(sounding) / kRate;
   EXPECT_GT(more, 0.8);
   EXPECT_LT(more, 1.3);
 }
