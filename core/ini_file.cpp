@@ -1,8 +1,5 @@
 #include "core/ini_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -13,7 +10,6 @@ namespace vt::core {
 namespace {
 
 // Larger files are no preferences file of ours; reading them whole would only waste memory.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
 QString SectionName(const QString& line) {
   const QString t = line.trimmed();
@@ -92,14 +88,6 @@ IniFile IniFile::FromBytes(const QByteArray& bytes) {
   return file;
 }
 
-std::optional<IniFile> IniFile::Load(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isFile() || info.size() > kMaxFileSize) return std::nullopt;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return FromBytes(f.read(kMaxFileSize));
-}
-
 int IniFile::FindSection(const QString& section) const {
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
     if (IsSectionLine(m_lines[i].Text) &&
@@ -169,24 +157,6 @@ QByteArray IniFile::ToBytes() const {
   QByteArray bytes = m_encoding == Encoding::Utf8WithMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
   for (const Line& line : m_lines) bytes += (line.Raw ? *line.Raw : EncodeFileName(line.Text)) + line.End.toLatin1();
   return bytes;
-}
-
-bool IniFile::Save(const QString& path) const {
-  // A read-only file stays as it is, although its folder would let a rename replace it; one
-  // without any write permission is read-only for root too, who could write it regardless.
-  const QFileInfo info(path);
-  constexpr QFileDevice::Permissions kAnyWrite =
-      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  if (!info.isWritable() || !(info.permissions() & kAnyWrite)) return false;
-  QSaveFile out(path);
-  out.setDirectWriteFallback(true);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = ToBytes();
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
 }
 
 }  // namespace vt::core

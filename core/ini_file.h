@@ -3,7 +3,8 @@
 // sections are added, and every other line (unknown keys, sections, comments, line ends) is
 // kept byte for byte. Encoding: FF FE marks UTF-16 little-endian; anything else is UTF-8, read
 // and written through the file-name mapping (core/file_name_bytes.h), so that the bytes of a
-// value that is not UTF-8 (a Latin-1 folder) survive.
+// value that is not UTF-8 (a Latin-1 folder) survive. The caller reads and writes the file
+// (core/file_system.h), so the path keeps its bytes too.
 
 #include <QByteArray>
 #include <QString>
@@ -19,8 +20,6 @@ class IniFile {
   // Parses the text of a file. Any bytes give some result; in an 8-bit file, bytes that are not
   // UTF-8 become the mapping's lone surrogates, which ToBytes turns back into those bytes.
   [[nodiscard]] static IniFile FromBytes(const QByteArray& bytes);
-  // Reads a file; nullopt when it cannot be opened or is no regular file.
-  [[nodiscard]] static std::optional<IniFile> Load(const QString& path);
 
   // The value of key in section (both compared without regard to case), blanks around it
   // removed; nullopt when absent. The first occurrence counts.
@@ -30,8 +29,6 @@ class IniFile {
   void SetValue(const QString& section, const QString& key, const QString& value);
 
   [[nodiscard]] QByteArray ToBytes() const;
-  // Writes the whole file at once (a temporary file renamed over it where the folder allows).
-  [[nodiscard]] bool Save(const QString& path) const;
 
   [[nodiscard]] Encoding FileEncoding() const { return m_encoding; }
 

@@ -43,9 +43,8 @@ class Reader {
 QString Text(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 QString Text(int i) { return QString::number(i); }
 
-// The file is read and written through the file-name mapping (IniFile's own Load and Save go
-// through Qt, which names another file when the path's bytes are not UTF-8). Larger files are
-// refused, as IniFile::Load does.
+// The file is read and written through the file-name mapping: Qt's file classes name another
+// file when the path's bytes are not UTF-8. Larger files are not ours and are refused.
 constexpr qint64 kMaxIniFileSize = 16 * 1024 * 1024;
 
 std::optional<IniFile> LoadIniFile(const QString& iniPath) {
