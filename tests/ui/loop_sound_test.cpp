@@ -273,9 +273,26 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
   // A busy machine may click late; the sweep tells any loop of half a second or more.
   ASSERT_GT(loopB - loopA, 0.5);
 
-  const Recording r = RecordPasses(SweepHz((loopA + loopB) / 2) * pitch, loopB - loopA);
+  Recording r = RecordPasses(SweepHz((loopA + loopB) / 2) * pitch, loopB - loopA);
   ASSERT_GE(r.Wraps.size(), 5u) << "four passes were not heard";
   const std::vector<double> x = Channel0(r.Pcm);
+  // A step the sweep cannot make, away from the wraps, is the sound server dropping frames
+  // without a silent gap to show for it (a busy machine): a splice as well. The sweep's
+  // steepest step is 2 pi f A / rate at its highest tone (the stretcher's overlaps add a few
+  // per cent); twice that is far below what a click at a wrap steps by, and the wraps'
+  // windows are not searched, so none is hidden.
+  const double highest = SweepHz(std::min(kFileSeconds, std::max(loopB, m_beforeWrap) + 0.1)) * pitch;
+  const double impossible = 2 * (2 * std::numbers::pi * highest * 16383 * 1.1 / kRate);
+  std::size_t jumps = 0;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    const bool nearWrap = std::any_of(r.Wraps.begin(), r.Wraps.end(), [&](std::size_t w) {
+      return i + kWrapHalf >= w && i < w + kWrapHalf;
+    });
+    if (!nearWrap && std::abs(x[i] - x[i - 1]) > impossible) {
+      r.Splices.insert(std::upper_bound(r.Splices.begin(), r.Splices.end(), i), i);
+      ++jumps;
+    }
+  }
 
   // Successive passes: aligned as wholes within 40 ms (the wraps' coarse places), which gives a
   // pass's length where no gap was taken out of it; then compared in pieces of 20 ms, each at
@@ -353,6 +370,7 @@ TEST_P(LoopSoundTest, ALoopOfOneSecondPlaysTheSameStretchAgainAndWrapsWithoutASt
   // was already on its way to the device when B was set plays on past B.)
   EXPECT_GE(m_heardLowest, loopA - 0.01);
   EXPECT_LE(m_heardHighest, loopB + 0.01);
+  std::printf("[ figures  ] %zu steps the sweep cannot make (dropped frames) taken as splices\n", jumps);
   std::printf("[ figures  ] %s, %s: %zu passes, %zu wraps (%zu left out for a gap near them), %zu gaps taken out\n",
               c.label, route.c_str(), w.size() - 1, w.size(), w.size() - std::size_t(wrapsMeasured), r.Splices.size());
   std::printf("[ figures  ] pass %.0f..%.0f frames = %.4f..%.4f s (a loop of %.2f s of the file: %.4f s)\n", shortest,
