@@ -21,6 +21,7 @@
 #include "conversion_fixtures.h"
 #include "core/file_name_bytes.h"
 #include "core/message_table.h"
+#include "support/byte_names.h"
 #include "support/run_program.h"
 
 namespace vt::conversion {
@@ -48,12 +49,7 @@ class VelotoolFileNameTest : public ::testing::Test {
 
   // QTemporaryDir's clean-up lists the folder through Qt, which names these files by other names
   // and so cannot remove them.
-  void TearDown() override {
-    (void)::nftw(
-        m_root.constData(),
-        [](const char* path, const struct stat*, int, FTW* ftw) { return ftw->level == 0 ? 0 : ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
+  void TearDown() override { test::RemoveBelow(m_root); }
 
   // A 0.3 s mono tone WAV under the very bytes of path.
   void Tone(const QByteArray& path) {
@@ -108,37 +104,14 @@ class VelotoolFileNameTest : public ::testing::Test {
 
   QString Text(const QByteArray& bytes) const { return core::DecodeFileName(bytes); }
 
-  // The entries of a folder as the system names them, sorted; Qt's listing would show "?".
-  static QList<QByteArray> Entries(const QByteArray& folder) {
-    QList<QByteArray> names;
-    DIR* dir = ::opendir(folder.constData());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-      const QByteArray name(entry->d_name);
-      if (name != "." && name != "..") names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
-  // The content of the file with these bytes as its name; empty when there is none.
-  static QByteArray Content(const QByteArray& path) {
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    ::close(fd);
-    return bytes;
-  }
 
   // The length of the WAV with these bytes as its name, measured through a copy under a
   // plain name, which the measuring tools take.
   double Seconds(const QByteArray& path, const QByteArray& ext = ".wav") {
     QFile copy(m_dir.filePath(QString::fromLatin1("measured" + ext)));
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
-    copy.write(Content(path));
+    copy.write(test::FileContent(path));
     copy.close();
     return Decode(copy.fileName()).Seconds();
   }
@@ -234,7 +207,7 @@ TEST_P(VelotoolOutputFolderTest, OutputsLandInTheFolderWithItsVeryBytes) {
   ASSERT_FALSE(r.Signalled);
   // Nothing beside the given folder: a name with "?" or U+FFFD in place of the bytes is
   // another folder.
-  EXPECT_EQ(Entries(dest), QList<QByteArray>{c.Below.split('/').front()});
+  EXPECT_EQ(test::FolderEntries(dest), QList<QByteArray>{c.Below.split('/').front()});
   if (c.FileInTheWay) {
     EXPECT_EQ(r.ExitCode, 2);
     const QString expected = "Error: " + core::Message(core::MessageId::CannotCreateDestination).arg(Text(out));
@@ -245,9 +218,9 @@ TEST_P(VelotoolOutputFolderTest, OutputsLandInTheFolderWithItsVeryBytes) {
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_FALSE(r.Err.contains("Warning") || r.Err.contains("Error")) << r.Err.toStdString();
   ASSERT_TRUE(IsFolder(out));
-  EXPECT_EQ(Entries(out), (QList<QByteArray>{"Caf\xE9" + ext, "Playlist.m3u", "Unter-\xFC"}));
-  EXPECT_EQ(Entries(out + "/Unter-\xFC"), QList<QByteArray>{"Na\xEFve" + ext});
-  EXPECT_EQ(Content(out + "/Playlist.m3u"), "Caf\xE9" + ext + "\r\nUnter-\xFC/Na\xEFve" + ext + "\r\n");
+  EXPECT_EQ(test::FolderEntries(out), (QList<QByteArray>{"Caf\xE9" + ext, "Playlist.m3u", "Unter-\xFC"}));
+  EXPECT_EQ(test::FolderEntries(out + "/Unter-\xFC"), QList<QByteArray>{"Na\xEFve" + ext});
+  EXPECT_EQ(test::FileContent(out + "/Playlist.m3u"), "Caf\xE9" + ext + "\r\nUnter-\xFC/Na\xEFve" + ext + "\r\n");
   EXPECT_NEAR(Seconds(out + "/Unter-\xFC/Na\xEFve" + ext, ext), 0.3, 0.06);
   // The progress lines show the name's bytes escaped.
   EXPECT_TRUE(r.Err.contains("Caf\\xE9.wav")) << r.Err.toStdString();

@@ -2,6 +2,7 @@
 // are not UTF-8.
 #include <gtest/gtest.h>
 
+#include "tests/support/byte_names.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_label.h"
 
@@ -256,13 +257,7 @@ struct LossyCase {
 void PrintTo(const LossyCase& c, std::ostream* os) { *os << c.label; }
 class MatchLossyPathTest : public testing::TestWithParam<LossyCase> {
  protected:
-  void TearDown() override {
-    // QTemporaryDir lists through Qt and cannot remove these names.
-    (void)::nftw(
-        m_root.constData(),
-        [](const char* path, const struct stat*, int, FTW* ftw) { return ftw->level == 0 ? 0 : ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
+  void TearDown() override { vt::test::RemoveBelow(m_root); }
   QTemporaryDir m_dir;
   QByteArray m_root = QFile::encodeName(m_dir.path());
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/byte_names.h"
 #include "support/test_label.h"
 
 #include <QDir>
@@ -296,36 +297,9 @@ struct PlaceCase {
 
 class PreferencesInAFolderNotUtf8 : public testing::TestWithParam<PlaceCase> {
  protected:
-  void TearDown() override {
-    // QTemporaryDir lists through Qt, which names these files otherwise and cannot remove them.
-    (void)::nftw(
-        m_root.constData(),
-        [](const char* path, const struct stat*, int, FTW* ftw) { return ftw->level == 0 ? 0 : ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
+  void TearDown() override { vt::test::RemoveBelow(m_root); }
 
-  static QList<QByteArray> Entries(const QByteArray& folder) {
-    QList<QByteArray> names;
-    DIR* dir = ::opendir(folder.constData());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-      const QByteArray name(entry->d_name);
-      if (name != "." && name != "..") names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
-  static QByteArray Content(const QByteArray& path) {
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    ::close(fd);
-    return bytes;
-  }
 
   QTemporaryDir m_dir;
   QByteArray m_root = QFile::encodeName(m_dir.path());
@@ -357,12 +331,12 @@ TEST_P(PreferencesInAFolderNotUtf8, IsFoundSavedAndReadBack) {
   SaveConversionPreferences(p);
   SaveTimeStretchPreferences(p);
 
-  EXPECT_EQ(IniFile::FromBytes(Content(expected)).Value(u"Preferences"_s, u"SeekWindow"_s), u"21"_s);
+  EXPECT_EQ(IniFile::FromBytes(vt::test::FileContent(expected)).Value(u"Preferences"_s, u"SeekWindow"_s), u"21"_s);
   const Preferences back = LoadPreferences(p.IniPath);
   EXPECT_EQ(back.SeekWindow, 21);
   EXPECT_EQ(back.Conversion.DestFolders, p.Conversion.DestFolders)
       << DisplayFileName(back.Conversion.DestFolders.join(u';')).toStdString();
-  EXPECT_EQ(Entries(m_root), (QList<QByteArray>{"Ordner-\xE9", "plain"}));
+  EXPECT_EQ(vt::test::FolderEntries(m_root), (QList<QByteArray>{"Ordner-\xE9", "plain"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PreferencesInAFolderNotUtf8,

@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_output.h"
 #include "core/speed_scale.h"
-#include "tests/support/sound_test_route.h"
-#include "tests/ui/panel_fixture.h"
+#include "tests/ui/sound_panel_fixture.h"
 #include "ui/practice_panel.h"
 
 namespace vt::ui::testing {
@@ -158,16 +156,13 @@ Recording WithoutGaps(const std::vector<std::int16_t>& pcm) {
   return r;
 }
 
-class LoopSoundTest : public PanelFixture, public ::testing::WithParamInterface<LoopCase> {
+class LoopSoundTest : public SoundPanelFixture, public ::testing::WithParamInterface<LoopCase> {
  protected:
   void SetUp() override {
-    QString why;
-    m_route = test::OpenTestSoundRoute(why);
-    ASSERT_TRUE(m_route) << why.toStdString();
-    MakePanel([] { return audio::CreateSdlAudioOutput(); });
+    SoundPanelFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_practice = new PracticePanel(m_state, Preview(), &Preview());
   }
-  void TearDown() override { m_panel.reset(); }
   static std::size_t Ms(double ms) { return std::size_t(std::lround(ms * kRate / 1000.0)); }
 
   // Nothing was taken out of what was played within [from, to).
@@ -229,7 +224,6 @@ class LoopSoundTest : public PanelFixture, public ::testing::WithParamInterface<
   // 10 ms) and, with a stretcher, the segments that carry the crossfade lie within it.
   static constexpr std::size_t kWrapHalf = kRate / 20;  // 50 ms
 
-  std::unique_ptr<SoundRoute> m_route;
   PracticePanel* m_practice = nullptr;
   // The position heard: the highest before the first wrap, the range from it on.
   double m_lastHeard = 0;

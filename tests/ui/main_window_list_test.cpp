@@ -65,6 +65,17 @@ class MainWindowListTest : public testing::Test {
     return path;
   }
 
+  // An empty file under these very bytes, which the probe takes for a one-minute song.
+  bool MakeDecodable(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    ProbeResult probed;
+    probed.Duration = 60;
+    m_decodable[vt::core::DecodeFileName(path)] = probed;
+    return true;
+  }
+
   void Open() {
     m_window = std::make_unique<vt::ui::TfmMain>(m_list, m_prefs, m_frontEnd, true);
     m_window->resize(1200, 500);
@@ -178,14 +189,7 @@ TEST_F(MainWindowListTest, DroppedNamesThatAreNotUtf8AreTheDroppedFiles) {
     }
   } remove{{folder, song, inner, utf8}};
   ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-  for (const QByteArray& path : {song, inner, utf8}) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    ProbeResult probed;
-    probed.Duration = 60;
-    m_decodable[vt::core::DecodeFileName(path)] = probed;
-  }
+  for (const QByteArray& path : {song, inner, utf8}) ASSERT_TRUE(MakeDecodable(path));
   Open();
   m_window->AcceptDroppedFiles();
   QMimeData mime;
@@ -332,14 +336,7 @@ TEST_F(MainWindowListTest, AddFileAndAddDirectoryTakeNamesThatAreNotUtf8) {
     }
   } remove{{folder, inner, song}};
   ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-  for (const QByteArray& path : {inner, song}) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    ProbeResult probed;
-    probed.Duration = 60;
-    m_decodable[vt::core::DecodeFileName(path)] = probed;
-  }
+  for (const QByteArray& path : {inner, song}) ASSERT_TRUE(MakeDecodable(path));
   Open();
   // Past the widget dialog's own check, which finds no file under the U+FFFD name.
   const auto answer = [this](const QByteArray& name) {

@@ -7,9 +7,8 @@
 
 #include "audio/playback.h"
 #include "core/message_table.h"
-#include "tests/support/sound_test_route.h"
 #include "tests/ui/preview_chirp.h"
-#include "tests/ui/panel_fixture.h"
+#include "tests/ui/sound_panel_fixture.h"
 
 namespace vt::ui::testing {
 namespace {
@@ -18,15 +17,8 @@ using namespace std::chrono_literals;
 using test::SoundClock;
 using test::SoundRoute;
 
-class PreviewSoundTest : public PanelFixture {
+class PreviewSoundTest : public SoundPanelFixture {
  protected:
-  void SetUp() override {
-    QString why;
-    m_route = test::OpenTestSoundRoute(why);
-    ASSERT_TRUE(m_route) << why.toStdString();
-    MakePanel([] { return audio::CreateSdlAudioOutput(); });
-  }
-  void TearDown() override { m_panel.reset(); }
 
   QPushButton* PlayButton() const { return Child<QPushButton>("btPlayPause"); }
   // Plays the selected file and waits until the tone has been heard steadily for a while.
@@ -52,7 +44,6 @@ class PreviewSoundTest : public PanelFixture {
   }
   std::uint64_t Ms(double ms) const { return std::uint64_t(ms * m_route->Rate() / 1000.0); }
 
-  std::unique_ptr<SoundRoute> m_route;
 };
 
 TEST_F(PreviewSoundTest, TheRateSliderAnOctaveUpRecordsAtTwiceTheFrequency) {

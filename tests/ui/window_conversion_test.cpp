@@ -24,6 +24,7 @@
 #include "core/file_name_bytes.h"
 #include "core/preferences.h"
 #include "tests/conversion/conversion_fixtures.h"
+#include "tests/support/byte_names.h"
 #include "tests/support/qt_printers.h"
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
@@ -159,18 +160,9 @@ TEST_F(WindowConversionTest, ADestinationThatIsNotUtf8IsMadeAndUsedAsItIs) {
   User user{QString()};
   ConvertByKeys(user);
   EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
-  QList<QByteArray> names;
-  for (const QByteArray& folder : {parent, out}) {
-    DIR* dir = ::opendir(folder.constData());
-    ASSERT_NE(dir, nullptr) << folder.toStdString();
-    while (const dirent* entry = ::readdir(dir)) {
-      const QByteArray name(entry->d_name);
-      if (name != "." && name != "..") names.append(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (QList<QByteArray>{"Ausgabe-\xE9t\xE9", "Playlist.m3u", "first.wav", "second.wav", "third.wav"}));
+  EXPECT_EQ(vt::test::FolderEntries(parent), QList<QByteArray>{"Ausgabe-\xE9t\xE9"});
+  const QList<QByteArray> names = vt::test::FolderEntries(out);
+  EXPECT_EQ(names, (QList<QByteArray>{"Playlist.m3u", "first.wav", "second.wav", "third.wav"}));
   EXPECT_EQ(vt::core::LoadPreferences(m_prefs.IniPath).Conversion.DestFolders.value(0), vt::core::DecodeFileName(out));
   for (const char* name : {"first.wav", "second.wav", "third.wav", "Playlist.m3u"}) ::remove((out + "/" + name).constData());
   ::rmdir(out.constData());
