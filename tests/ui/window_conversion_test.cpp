@@ -25,6 +25,7 @@
 #include "core/preferences.h"
 #include "tests/conversion/conversion_fixtures.h"
 #include "tests/support/byte_names.h"
+#include "tests/support/private_user_folders.h"
 #include "tests/support/qt_printers.h"
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
@@ -206,10 +207,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("SDL_AUDIODRIVER", "dummy");
   qputenv("LC_ALL", "C.UTF-8");
-  // The window keeps loops in the user's folders: this test has folders of its own.
-  const QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+  const vt::test::PrivateUserFolders folders;
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
