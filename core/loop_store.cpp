@@ -5,11 +5,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "core/file_name_bytes.h"
+#include "core/file_path.h"
 #include "core/file_system.h"
 #include "core/ini_file.h"
 #include "core/preferences.h"
@@ -62,9 +62,6 @@ StoreState ReadLoops(const QString& path, QJsonArray& loops) {
   return StoreState::Read;
 }
 
-// The folder a file of ours goes in; plain text work, so names that are not UTF-8 survive.
-QString FolderOf(const QString& path) { return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0)); }
-
 std::optional<IniFile> ReadSwitch(const QString& path) {
   QByteArray bytes;
   if (!ReadWholeFile(path, kMaximumStoreBytes, bytes)) return std::nullopt;
@@ -96,7 +93,7 @@ bool LoopStore::SetEnabled(bool on, QString* error) {
   IniFile ini = ReadSwitch(m_paths.Switch).value_or(IniFile::FromBytes({}));
   ini.SetValue(kSection, kRememberKey, on ? QStringLiteral("1") : QStringLiteral("0"));
   int folderError = 0;
-  if (!MakePath(FolderOf(m_paths.Switch), &folderError)) {
+  if (!MakePath(FolderOfPath(m_paths.Switch), &folderError)) {
     if (error) *error = Reason(m_paths.Switch, SystemErrorText(folderError));
     return false;
   }
@@ -158,7 +155,7 @@ bool LoopStore::Remember(const QString& audioPath, const LoopPoints& loop, QStri
     kept.append(value);
   }
   int folderError = 0;
-  if (!MakePath(FolderOf(m_paths.Loops), &folderError)) {
+  if (!MakePath(FolderOfPath(m_paths.Loops), &folderError)) {
     if (error) *error = Reason(m_paths.Loops, SystemErrorText(folderError));
     return false;
   }

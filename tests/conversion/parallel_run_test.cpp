@@ -22,6 +22,7 @@
 #include "conversion/conversion_run.h"
 #include "conversion_fixtures.h"
 #include "core/message_table.h"
+#include "support/run_program.h"
 #include "support/scripted_front_end.h"
 
 namespace vt::conversion {
@@ -291,12 +292,8 @@ TEST_F(ParallelRunTest, CancelOfAParallelBatchRunLeavesNoEncoderAndEndsWithCode1
     f.write(("[Preferences]\r\nOpenDestFolder=0\r\nOutputFormat=0\r\nDestFolders=" + out + "\r\n").toUtf8());
   }
   QProcess velotool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  env.insert("HOME", m_dir.path());
-  env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-  env.insert("LC_ALL", "C.UTF-8");
+  const QProcessEnvironment env = test::HeadlessEnvironment(
+      {"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8"});
   velotool.setProcessEnvironment(env);
   velotool.setWorkingDirectory(m_dir.path());
   velotool.setStandardInputFile(QProcess::nullDevice());

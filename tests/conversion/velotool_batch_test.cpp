@@ -250,12 +250,8 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   QDir(m_out).removeRecursively();
   WritePreferences({"OutputFormat=3"});
   QProcess velotool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  env.insert("HOME", m_dir.path());
-  env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-  env.insert("LC_ALL", "C.UTF-8");
+  const QProcessEnvironment env = test::HeadlessEnvironment(
+      {"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8"});
   velotool.setProcessEnvironment(env);
   velotool.setWorkingDirectory(m_dir.path());
   velotool.setStandardInputFile(QProcess::nullDevice());

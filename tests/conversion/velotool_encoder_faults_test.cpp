@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "conversion_fixtures.h"
+#include "support/run_program.h"
 
 namespace vt::conversion {
 namespace {
@@ -68,13 +69,9 @@ TEST_P(VelotoolEncoderFaultTest, FailsTheItemOrCancelsAtOnce) {
   const QStringList sources{Source("good.wav", 0.3), Source("bad.wav", c.badSeconds), Source("after.wav", 0.3)};
 
   QProcess velotool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  env.insert("HOME", m_dir.path());
-  env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-  env.insert("LC_ALL", "C.UTF-8");
-  env.insert("PATH", m_dir.filePath("bin") + ":" + qEnvironmentVariable("PATH"));
+  const QProcessEnvironment env = test::HeadlessEnvironment(
+      {"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8",
+       "PATH=" + m_dir.filePath("bin") + ":" + qEnvironmentVariable("PATH")});
   velotool.setProcessEnvironment(env);
   velotool.setWorkingDirectory(m_dir.path());
   velotool.setStandardInputFile(QProcess::nullDevice());

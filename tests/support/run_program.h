@@ -16,11 +16,9 @@ struct ProgramResult {
   QString StdErr;
 };
 
-// program is a file name in the build tree ("velotool"); env entries override the inherited
-// environment, from which DISPLAY and WAYLAND_DISPLAY are removed.
-inline ProgramResult RunProgram(const QString& program, const QStringList& arguments,
-                                const QString& workingDir = QString(),
-                                const QStringList& env = {}, int timeoutMs = 60000) {
+// The inherited environment without DISPLAY and WAYLAND_DISPLAY (a script's, with no window
+// to open), with the "NAME=value" entries of env put over it.
+inline QProcessEnvironment HeadlessEnvironment(const QStringList& env = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("DISPLAY"));
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -28,7 +26,14 @@ inline ProgramResult RunProgram(const QString& program, const QStringList& argum
     const qsizetype eq = entry.indexOf(u'=');
     environment.insert(entry.left(eq), entry.mid(eq + 1));
   }
-  const ProcessRun run = RunProcess(QStringLiteral(VT_BUILD_DIR "/") + program, arguments, environment,
+  return environment;
+}
+
+// program is a file name in the build tree ("velotool"); env as for HeadlessEnvironment.
+inline ProgramResult RunProgram(const QString& program, const QStringList& arguments,
+                                const QString& workingDir = QString(),
+                                const QStringList& env = {}, int timeoutMs = 60000) {
+  const ProcessRun run = RunProcess(QStringLiteral(VT_BUILD_DIR "/") + program, arguments, HeadlessEnvironment(env),
                                     workingDir, timeoutMs);
   return {run.ExitCode, !run.NormalExit, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
 }
