@@ -1,7 +1,6 @@
 #include "ui/practice_panel.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +11,6 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/palette_colours.h"
 #include "ui/panel_state.h"
 #include "ui/preview_panel.h"
 #include "ui/waveform_view.h"
@@ -220,31 +218,12 @@ void PracticePanel::LoopChanged() {
   if (!m_store.Remember(m_file, m_loop, &reason)) Q_EMIT StoreFailed(reason);
 }
 
-void PracticePanel::TintLoopButton() {
-  // Some styles draw a checked button barely apart from an unchecked one (the dark GTK theme
-  // not at all): while the loop is on, the button takes on the highlight colour.
-  btLoop->setPalette(QPalette());
-  if (!btLoop->isChecked()) return;
-  QPalette tinted = btLoop->palette();
-  const QColor face = Blend(tinted.color(QPalette::Button), tinted.color(QPalette::Highlight), 0.6);
-  tinted.setColor(QPalette::Button, face);
-  tinted.setColor(QPalette::ButtonText, Legible(face, tinted.color(QPalette::ButtonText),
-                                                tinted.color(QPalette::HighlightedText)));
-  btLoop->setPalette(tinted);
-}
-
-void PracticePanel::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange && btLoop) TintLoopButton();
-}
-
 void PracticePanel::ApplyLoop() {
   const bool on = m_loop.On && m_loop.IsComplete();
   m_preview.SetLoop(on ? m_loop.A : 0, on ? m_loop.B : 0);
   pbWaveform->SetLoop(m_loop.A >= 0 ? std::optional<double>(m_loop.A) : std::nullopt,
                       m_loop.B >= 0 ? std::optional<double>(m_loop.B) : std::nullopt, on);
   btLoop->setChecked(on);
-  TintLoopButton();
   btLoop->setEnabled(m_loop.IsComplete());
   btClearLoop->setEnabled(m_loop.A >= 0 || m_loop.B >= 0);
   const QString text = QStringLiteral("A %1  B %2").arg(ClockText(m_loop.A), ClockText(m_loop.B));

@@ -65,16 +65,12 @@ class PracticePanel : public QWidget {
   // A loop could not be kept across runs (the reason, for the status bar).
   void StoreFailed(const QString& reason);
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   void FollowCurrentFile();
   void ShowOverview(const QString& path, const std::vector<core::PeakRange>& columns, double lengthSeconds);
   void FollowPlayHead();
   void SeekTo(double seconds);
   void ApplyLoop();
-  void TintLoopButton();
   // The user changed the loop: shown, applied and kept.
   void LoopChanged();
   [[nodiscard]] double HeardSeconds() const;

@@ -14,7 +14,6 @@
 
 #include "tests/support/run_queue_wait.h"
 #include "tests/ui/panel_fixture.h"
-#include "ui/palette_colours.h"
 #include "ui/practice_panel.h"
 #include "ui/waveform_view.h"
 
@@ -232,37 +231,6 @@ TEST_F(PracticePanelTest, ALoopComesBackInTheNextRunUnlessRememberLoopsIsOff) {
   ASSERT_TRUE(run());
   EXPECT_TRUE(remember()->isChecked());
   EXPECT_EQ(m_practice->Loop(), (LoopPoints{2.5, 4.0, true}));
-}
-
-TEST_F(PracticePanelTest, TheLoopButtonShowsItIsOnInLightAndDarkThemes) {
-  SelectOnly(AddTone(QStringLiteral("a.wav"), 20.0));
-  ASSERT_TRUE(WaitForOverview(QStringLiteral("a.wav")));
-  auto* loop = Child<QPushButton>("btLoop");
-  struct Theme {
-    const char* Name;
-    const char* Button;
-    const char* Text;
-    const char* Highlight;
-  };
-  // A light desktop and the dark one of GTK's Adwaita, whose checked button looks unchecked.
-  for (const Theme& theme : {Theme{"light", "#efefef", "#000000", "#308cc6"},
-                             Theme{"dark", "#323232", "#f0f0f0", "#308cc6"}}) {
-    SCOPED_TRACE(theme.Name);
-    QPalette palette = m_practice->palette();
-    palette.setColor(QPalette::Button, QColor(QString::fromLatin1(theme.Button)));
-    palette.setColor(QPalette::ButtonText, QColor(QString::fromLatin1(theme.Text)));
-    palette.setColor(QPalette::Highlight, QColor(QString::fromLatin1(theme.Highlight)));
-    palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
-    m_practice->setPalette(palette);
-    m_practice->ClearLoop();
-    const QColor off = loop->palette().color(QPalette::Button);
-    EXPECT_EQ(off, palette.color(QPalette::Button));
-    m_practice->SelectLoop(2.0, 4.0);
-    ASSERT_TRUE(loop->isChecked());
-    const QColor on = loop->palette().color(QPalette::Button);
-    EXPECT_GE(Contrast(on, off), 1.5) << on.name().toStdString() << " against " << off.name().toStdString();
-    EXPECT_GE(Contrast(on, loop->palette().color(QPalette::ButtonText)), 4.5);
-  }
 }
 
 }  // namespace
