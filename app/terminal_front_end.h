@@ -20,6 +20,8 @@ class TerminalFrontEnd : public core::FrontEnd, public core::ProgressObserver {
   ~TerminalFrontEnd() override;
   void ShowMessage(core::MessageKind kind, const QString& text) override;
   [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
+  // Only with a terminal to answer on.
+  [[nodiscard]] bool AsksReplace() const override { return m_inIsTerminal; }
 
   void ProgressChanged(const core::RunProgress& progress) override;
   void SetContinueFlag(core::ContinueFlag* flag) override;

@@ -127,6 +127,7 @@ struct EncoderProcess::Impl {
   int StallTimeoutMs = 60000;
   int ExitTimeoutMs = 60000;
   QString OutputPath;  // absolute; empty = not checked
+  QString OutputShownAs;
 
   bool Reaped = false;
   bool WaitLost = false;
@@ -287,7 +288,7 @@ EncodeResult EncoderProcess::Impl::Wait(bool quietly) {
   }
   if (!OutputPath.isEmpty()) {
     const core::PathInfo info = core::StatPath(OutputPath);
-    const QString file = core::DisplayFileName(core::FileNameOfPath(OutputPath));
+    const QString file = core::DisplayFileName(OutputShownAs.isEmpty() ? core::FileNameOfPath(OutputPath) : OutputShownAs);
     if (!info.IsRegularFile) {
       return {EncodeStatus::NoOutput, withOutput(QStringLiteral("%1 ended without writing %2.").arg(name, file))};
     }
@@ -385,6 +386,7 @@ EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
   if (!start.OutputFile.isEmpty()) {
     const QString folder = start.WorkingDirectory.isEmpty() ? currentDir : start.WorkingDirectory;
     impl->OutputPath = QDir::cleanPath(QDir(folder).absoluteFilePath(start.OutputFile));
+    impl->OutputShownAs = start.OutputShownAs;
   }
   ::fcntl(impl->Input, F_SETFL, ::fcntl(impl->Input, F_GETFL) | O_NONBLOCK);
   Impl* d = impl.get();

@@ -23,6 +23,7 @@ struct EncoderStart {
   // The file the program is to write, relative to WorkingDirectory; when given, a program that
   // ends well without leaving it (or leaves it empty) has failed.
   QString OutputFile{};
+  QString OutputShownAs{};  // the name a failure names instead of OutputFile (a temporary name)
   // Asked about every 50 ms while the program keeps us waiting (a full pipe, the wait for its
   // end); true stops the program at once (TERM, then KILL) and the result is Cancelled.
   std::function<bool()> CancelRequested{};

@@ -58,6 +58,7 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
                         core::ProgressObserver& observer) {
   const core::ConversionOptions& options = settings.Options;
   state.PlaylistEntries.clear();
+  state.TidiedFolders.clear();
   state.FailedItems = 0;
   state.CommonSourceDir = options.PreserveDirStruct ? CommonSourceDir(items) : QString();
   ProgressReporter progress(observer);

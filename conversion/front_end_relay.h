@@ -35,6 +35,7 @@ class FrontEndRelay final : public QObject,
   // Any thread. Called on the front end's thread, they reach it at once.
   void ShowMessage(core::MessageKind kind, const QString& text) override;
   [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
+  [[nodiscard]] bool AsksReplace() const override { return m_frontEnd.AsksReplace(); }
   void ProgressChanged(const core::RunProgress& progress) override;
   // Runs call on the front end's thread after everything given before it.
   void Post(std::function<void()> call);

@@ -15,6 +15,7 @@
 #include "conversion/normalize_dsp.h"
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
+#include "conversion/partial_output.h"
 #include "conversion/progress_math.h"
 #include "core/file_name_bytes.h"
 #include "core/file_path.h"
@@ -50,13 +51,15 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
   return std::min(peak, 32767);
 }
 
-// Where the encoded samples go: the encoder's standard input, or the WAV file. Null, with the
-// reason in failure, when it cannot be started.
+// Where the encoded samples go: the encoder's standard input, or the WAV file, either writing
+// the partial file partialName in the output folder. Null, with the reason in failure, when it
+// cannot be started.
 std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
-                                          int sampleRate, int channels, QString& failure) {
+                                          const QString& partialName, int sampleRate, int channels,
+                                          QString& failure) {
   EncoderCommandInput input;
   input.EncoderPath = context.EncoderPath;
-  input.OutputName = output.Name;
+  input.OutputName = partialName;
   input.Tags = context.Items[static_cast<std::size_t>(context.Index)].Tags;
   input.Autonumerate = context.Autonumerate;
   input.ListPosition = context.Index + 1;
@@ -79,7 +82,8 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
                                                                      : core::CurrentDirectory() + u'/' + output.Folder;
   start.SampleRate = sampleRate;
   start.Channels = channels;
-  start.OutputFile = output.Name;
+  start.OutputFile = partialName;
+  start.OutputShownAs = output.Name;
   // An encoder that keeps the run waiting (a full pipe, the wait for its end) must not hold up a
   // cancel: the wait looks at it as the loop does between blocks.
   start.CancelRequested = [&context] { return !context.State.ContinueFlag.load(); };
@@ -88,8 +92,9 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   return std::move(started.Process);
 }
 
-// The encoding proper; EncodeItem settles a replaced file's fate after it.
-EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& output, ItemProgress& progress) {
+// The encoding proper, into the partial file; EncodeItem gives it the final name after it.
+EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
+                           ItemProgress& progress) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
   const core::ConversionOptions& options = context.Options;
   core::FrontEnd& frontEnd = context.FrontEnd;
@@ -130,7 +135,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   QString failure;
   std::unique_ptr<audio::PcmSink> sink;
   if (!options.DownmixToMono || mixer)
-    sink = StartSink(context, output, source.SampleRate(), source.Channels(), failure);
+    sink = StartSink(context, output, partialName, source.SampleRate(), source.Channels(), failure);
   if (!sink) {
     mixer.reset();
     tempo.reset();
@@ -159,9 +164,6 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   if (!context.State.ContinueFlag.load()) return {ItemOutcome::Interrupted, std::nullopt};
   if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
-    // What a failed encoder or writer left can look finished (a valid header, a playable
-    // start), and a later run with Skip would keep it. A cancelled item's output stays.
-    (void)core::RemoveFile(output.Folder + output.Name);
     return failed();
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
@@ -205,8 +207,30 @@ ItemOutcome ConvertItem(const ItemContext& context) {
 }
 
 EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output, ItemProgress& progress) {
-  const EncodedItem encoded = EncodeToOutput(context, output, progress);
-  SettleKeptAside(output, encoded.Outcome == ItemOutcome::Converted, context.FrontEnd);
+  // What is written goes under a hidden name until it is complete: a cancelled, failed or
+  // killed item never leaves a file that looks finished (and that a later run with Skip would
+  // keep), and a replaced file stays whole until the new one takes its name.
+  const QString partial = output.Folder + PartialFileName(output.Name);
+  EncodedItem encoded = EncodeToOutput(context, output, core::FileNameOfPath(partial), progress);
+  if (encoded.Outcome != ItemOutcome::Converted) {
+    (void)core::RemoveFile(partial);
+    return encoded;
+  }
+  const QString path = output.Folder + output.Name;
+  const CommitResult committed = CommitPartial(partial, path, output.ReplaceExisting);
+  switch (committed.Status) {
+    case CommitStatus::Done: return encoded;
+    case CommitStatus::CannotReplace:
+      Warn(context.FrontEnd, core::Message(core::MessageId::CannotDeleteFile).arg(path));
+      return {ItemOutcome::Skipped, std::nullopt};
+    case CommitStatus::NameTaken:
+      Warn(context.FrontEnd, core::Message(core::MessageId::OutputAppeared).arg(path));
+      return {ItemOutcome::Failed, std::nullopt};
+    case CommitStatus::Failed:
+      Warn(context.FrontEnd,
+           core::Message(core::MessageId::CannotCompleteOutput).arg(path, core::SystemErrorText(committed.Error)));
+      return {ItemOutcome::Failed, std::nullopt};
+  }
   return encoded;
 }
 

@@ -2,6 +2,7 @@
 
 
 #include "conversion/output_naming.h"
+#include "conversion/partial_output.h"
 #include "core/file_path.h"
 #include "core/file_system.h"
 #include "core/message_table.h"
@@ -29,16 +30,8 @@ void Warn(core::FrontEnd& frontEnd, core::MessageId id, const QString& argument)
   frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(id).arg(argument));
 }
 
-// A hidden name beside path for its old file while the new one is written.
-QString AsideName(const QString& folder, const QString& name) {
-  const QString stem = folder + u'.' + name + QStringLiteral(".replaced");
-  QString candidate = stem;
-  for (int n = 1; Exists(candidate); ++n) candidate = stem + QString::number(n);
-  return candidate;
-}
-
-// Moves the existing output aside for Replace, so that a failed conversion can put it back;
-// a source of the run is never replaced.
+// Replace: the existing output stays until the new one is complete and takes its name
+// (CommitPartial); a source of the run is never replaced.
 Verdict Replace(ResolvedOutput& result, const std::vector<core::AudioFileItem>& items, core::FrontEnd& frontEnd) {
   const QString path = result.Folder + result.Name;
   if (IsSourceOfRun(path, items)) {
@@ -51,12 +44,7 @@ Verdict Replace(ResolvedOutput& result, const std::vector<core::AudioFileItem>& 
     Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
     return Verdict::Skip;
   }
-  const QString aside = AsideName(result.Folder, result.Name);
-  if (!core::RenameWithoutReplacing(path, aside)) {
-    Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
-    return Verdict::Skip;
-  }
-  result.KeptAside = aside;
+  result.ReplaceExisting = true;
   return Verdict::Go;
 }
 
@@ -72,6 +60,12 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
   if (result.Folder != base && !core::MakePath(result.Folder)) {
     Warn(frontEnd, core::MessageId::CannotCreateDirectory, result.Folder);
     return result;
+  }
+  // What ended runs left here goes before the names are looked at: an old output kept aside
+  // comes back under its name and is met as an existing file.
+  if (!state.TidiedFolders.contains(result.Folder)) {
+    state.TidiedFolders.insert(result.Folder);
+    TidyOutputFolder(result.Folder);
   }
   result.Name = OutputFileName(item.FileName, options.OutputFormat);
   const QString path = result.Folder + result.Name;
@@ -97,6 +91,11 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
     case OverwriteMode::Replace: result.Outcome = Replace(result, items, frontEnd); break;
     case OverwriteMode::Rename: result.Outcome = rename(); break;
     case OverwriteMode::Ask:
+      if (!frontEnd.AsksReplace()) {
+        Warn(frontEnd, core::MessageId::ReplaceNotAsked, path);
+        result.Outcome = Verdict::Skip;
+        break;
+      }
       switch (frontEnd.AskReplace(path)) {
         case core::TReplaceAction::raCancel: result.Outcome = Verdict::Stop; break;
         case core::TReplaceAction::raReplaceAll:
@@ -114,19 +113,6 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
       }
   }
   return result;
-}
-
-void SettleKeptAside(const ResolvedOutput& output, bool converted, core::FrontEnd& frontEnd) {
-  if (output.KeptAside.isEmpty()) return;
-  if (converted) {
-    if (!core::RemoveFile(output.KeptAside)) Warn(frontEnd, core::MessageId::CannotDeleteFile, output.KeptAside);
-    return;
-  }
-  const QString path = output.Folder + output.Name;
-  (void)core::RemoveFile(path);
-  // Should the old file not go back, it stays under its hidden name: nothing is lost.
-  if (!core::RenameWithoutReplacing(output.KeptAside, path))
-    Warn(frontEnd, core::MessageId::CannotDeleteFile, path);
 }
 
 }  // namespace vt::conversion

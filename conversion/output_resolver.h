@@ -17,9 +17,9 @@ struct ResolvedOutput {
   Verdict Outcome = Verdict::Skip;
   QString Folder;  // ends in "/"
   QString Name;    // file name without folder
-  // Replace: the old output, renamed under a hidden name in Folder until the new one is
-  // complete (SettleKeptAside); empty when nothing was replaced.
-  QString KeptAside;
+  // Replace: an existing file of the name is replaced once the new output is complete; until
+  // then it stays as it was.
+  bool ReplaceExisting = false;
 };
 
 // The output paths given to items that are still being written, when several items are
@@ -40,10 +40,5 @@ class OutputClaims {
                                            const std::vector<core::AudioFileItem>& items,
                                            const core::ConversionOptions& options, RunState& state,
                                            core::FrontEnd& frontEnd, OutputClaims* claims = nullptr);
-
-// The end of an item whose output was resolved with a file kept aside: once the new output is
-// complete (converted) the old file goes; otherwise (failed or cancelled) what was written of
-// the new one is removed and the old file is put back under its name.
-void SettleKeptAside(const ResolvedOutput& output, bool converted, core::FrontEnd& frontEnd);
 
 }  // namespace vt::conversion

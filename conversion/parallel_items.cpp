@@ -74,6 +74,7 @@ class OrderedMessages {
     [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override {
       return m_owner->m_frontEnd.AskReplace(outputPath);
     }
+    [[nodiscard]] bool AsksReplace() const override { return m_owner->m_frontEnd.AsksReplace(); }
 
    private:
     friend class OrderedMessages;

@@ -3,6 +3,7 @@
 // Owned by whoever runs it (a ConversionJob, or a test); written by the thread of the run,
 // except ContinueFlag, which any thread may clear.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ struct RunState {
   QString CommonSourceDir;     // with a trailing "/", or empty; only with PreserveDirStruct
   QStringList PlaylistEntries;  // one per converted item, in order
   int FailedItems = 0;          // items that could not be converted (not skipped by the policy)
+  QSet<QString> TidiedFolders;  // output folders cleared of what ended runs left (TidyOutputFolder)
 };
 
 }  // namespace vt::conversion

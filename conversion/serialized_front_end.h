@@ -17,6 +17,7 @@ class SerializedFrontEnd final : public core::FrontEnd, public core::ProgressObs
 
   void ShowMessage(core::MessageKind kind, const QString& text) override;
   [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
+  [[nodiscard]] bool AsksReplace() const override { return m_frontEnd.AsksReplace(); }
   void ProgressChanged(const core::RunProgress& progress) override;
   void SetContinueFlag(core::ContinueFlag* flag) override;
 

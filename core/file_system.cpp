@@ -92,6 +92,57 @@ bool RenameWithoutReplacing(const QString& from, const QString& to) {
   return ::unlink(a.constData()) == 0;
 }
 
+bool RenameReplacing(const QString& from, const QString& to, int* error) {
+  const QByteArray a = EncodeFileName(from);
+  const QByteArray b = EncodeFileName(to);
+  auto fail = [error](int e) {
+    if (error != nullptr) *error = e;
+    return false;
+  };
+  if (a.isEmpty() || b.isEmpty()) return fail(ENOENT);
+  if (::rename(a.constData(), b.constData()) != 0) return fail(errno);
+  // The rename is in the folder's own data: without this a power cut may forget it.
+  const qsizetype slash = b.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : b.left(slash);
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+  return true;
+}
+
+bool SyncFile(const QString& path, int* error) {
+  const QByteArray name = EncodeFileName(path);
+  const int fd = name.isEmpty() ? -1 : ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  int e = fd < 0 ? (name.isEmpty() ? ENOENT : errno) : 0;
+  if (fd >= 0) {
+    if (::fsync(fd) != 0) e = errno;
+    ::close(fd);
+  }
+  if (e != 0 && error != nullptr) *error = e;
+  return e == 0;
+}
+
+std::optional<QStringList> FolderEntries(const QString& folder) {
+  const QByteArray name = EncodeFileName(folder);
+  DIR* dir = name.isEmpty() ? nullptr : ::opendir(name.constData());
+  if (dir == nullptr) return std::nullopt;
+  QStringList names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names.append(DecodeFileName(QByteArrayView(entry->d_name)));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+QString HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return QStringLiteral("localhost");
+  return QString::fromLocal8Bit(name);
+}
+
 bool SameFile(const QString& a, const QString& b) {
   struct stat sa {};
   struct stat sb {};

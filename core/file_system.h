@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <optional>
 
 namespace vt::core {
 
@@ -31,6 +34,20 @@ struct PathInfo {
 
 // Renames within one file system without replacing anything: false when to exists.
 [[nodiscard]] bool RenameWithoutReplacing(const QString& from, const QString& to);
+
+// Renames from over to, replacing a file (or a link) of that name in one step, and flushes
+// the folder of to, so that the new name lasts a power cut. error receives errno of a failure.
+[[nodiscard]] bool RenameReplacing(const QString& from, const QString& to, int* error = nullptr);
+
+// Flushes a file's content to the disk; error receives errno of a failure.
+[[nodiscard]] bool SyncFile(const QString& path, int* error = nullptr);
+
+// The names in a folder (without "." and ".."), each through the mapping; nullopt when the
+// folder cannot be read.
+[[nodiscard]] std::optional<QStringList> FolderEntries(const QString& folder);
+
+// This machine's name, as the system gives it; "localhost" when it gives none.
+[[nodiscard]] QString HostName();
 
 // True when both paths name the same file (links followed, hard links count as the same).
 [[nodiscard]] bool SameFile(const QString& a, const QString& b);

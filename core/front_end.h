@@ -35,6 +35,9 @@ class FrontEnd {
   [[nodiscard]] virtual TReplaceAction AskReplace(const QString& /*outputPath*/) {
     return TReplaceAction::raSkip;
   }
+  // False when nobody can answer the question (a batch run without a terminal): the run then
+  // skips the file with a warning that comes in its turn among the item's messages. Any thread.
+  [[nodiscard]] virtual bool AsksReplace() const { return true; }
 };
 
 }  // namespace vt::core

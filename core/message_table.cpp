@@ -64,6 +64,10 @@ QString Message(MessageId id) {
       return QStringLiteral("The name of '%1' holds a line break, which would break its line in the playlist; "
                             "it was left out of the playlist.");
     case MessageId::ProgressLineFiles: return QStringLiteral("%1  file %2%  overall %3%  files in progress %4");
+    case MessageId::OutputAppeared:
+      return QStringLiteral("The file '%1' appeared while it was being converted; it was kept, and this "
+                            "conversion was dropped.");
+    case MessageId::CannotCompleteOutput: return QStringLiteral("Couldn't complete the file '%1': %2");
     case MessageId::TimeStretchLimited:
       return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
                             "sequence %1 ms, seek window %2 ms, overlap %3 ms.");

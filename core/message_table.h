@@ -46,6 +46,8 @@ enum class MessageId {
   PlaylistLineBreak,
   ProgressLineFiles,
   TimeStretchLimited,
+  OutputAppeared,
+  CannotCompleteOutput,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,

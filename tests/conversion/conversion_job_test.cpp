@@ -224,8 +224,8 @@ TEST_F(ConversionJobTest, CancelFromTheFrontEndThreadStopsTheRunBetweenBlocks) {
   EXPECT_EQ(job->Outcome(), RunOutcome::Interrupted);
   EXPECT_FALSE(job->IsRunning());
   EXPECT_EQ(ReadAll(m_out + "/Playlist.m3u"), "a.wav\r\n");
-  EXPECT_TRUE(QFile::exists(m_out + "/b.wav"));
-  EXPECT_LT(testing::Decode(m_out + "/b.wav").Seconds(), 100.0);  // stopped early, not at its end
+  // The cancelled item leaves nothing: neither its final name nor the hidden file it was written into.
+  EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"Playlist.m3u", "a.wav"}));
   EXPECT_FALSE(QFile::exists(m_out + "/c.wav"));
   EXPECT_EQ(FolderToOpen(job->Settings().Options, *outcome), m_out);
   EXPECT_EQ(m_frontEnd.ProgressClosed, 1);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "conversion/encoder_command_line.h"
+#include "conversion/partial_output.h"
 #include "conversion_fixtures.h"
 #include "core/message_table.h"
 #include "support/scripted_front_end.h"
@@ -100,7 +101,9 @@ TEST_F(ConversionRunTest, CancelDuringTheSecondFileKeepsOnlyTheFirstInThePlaylis
   EXPECT_EQ(BatchExitCode(outcome), 1);
   EXPECT_EQ(Playlist(), "a.wav\r\n");
   EXPECT_NEAR(Decode(m_out + "/a.wav").Seconds(), 2.0, 0.01);
-  EXPECT_TRUE(QFile::exists(m_out + "/b.wav"));  // what was written so far stays
+  // What was written of the cancelled item goes, hidden partial file and all: a truncated file
+  // under its name would look finished to the next run.
+  EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"Playlist.m3u", "a.wav"}));
   EXPECT_FALSE(QFile::exists(m_out + "/c.wav"));
   EXPECT_EQ(FolderToOpen(m_settings.Options, outcome), m_out);  // still opened after a Cancel
   EXPECT_TRUE(m_frontEnd.Messages.empty());
@@ -258,9 +261,7 @@ TEST_F(ConversionRunTest, CancelDuringTheAnalysisInterruptsTheItem) {
   EXPECT_EQ(Run(), RunOutcome::Interrupted);
   // The analysis went on to its end, the encoder was started and stopped at once.
   EXPECT_EQ(m_frontEnd.StepTexts.back(), "Encoding: a.wav");
-  EXPECT_TRUE(QFile::exists(m_out + "/a.wav"));
-  EXPECT_LT(Decode(m_out + "/a.wav").Seconds(), 0.5);
-  EXPECT_FALSE(QFile::exists(m_out + "/b.wav"));
+  EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList{});
   EXPECT_FALSE(QFile::exists(m_out + "/Playlist.m3u"));
 }
 
@@ -396,7 +397,7 @@ TEST_P(TagTransportTest, ArriveUnchanged) {
     EXPECT_EQ(testing::StandInArguments(output),
               (QStringList{QDir(VT_FAAC_STANDIN_DIR).filePath("faac"), "-q", "100", "-w", "-s", "--track",
                            "4", "--title", tags.Title, "--artist", tags.Artist, "--album", tags.Album,
-                           "--year", "1997", "--comment", tags.Comment, "-o", "a.m4a", "-"}));
+                           "--year", "1997", "--comment", tags.Comment, "-o", PartialFileName("a.m4a"), "-"}));
   } else {
     const auto probed = testing::ProbeTags(output);
     EXPECT_EQ(probed.value("title"), tags.Title);

@@ -81,28 +81,37 @@ TEST_F(OutputResolverTest, SkipAllLeavesTheExistingFileByteForByte) {
   EXPECT_TRUE(m_frontEnd.Messages.empty());
 }
 
-// Replace frees the name but keeps the old file aside until the item's end settles it.
-TEST_F(OutputResolverTest, ReplaceKeepsTheExistingFileAsideUntilTheItemEnds) {
-  for (const bool converted : {true, false}) {
-    SCOPED_TRACE(converted ? "converted" : "failed");
-    const QString existing = Write(m_out + "/Song.mp3");
-    const QByteArray old = Read(existing);
-    m_state.OverwriteMode = core::OverwriteMode::Replace;
-    const ResolvedOutput output = Resolve(Item(m_dir.filePath("src/Song.wav")));
-    EXPECT_EQ(output.Outcome, Verdict::Go);
-    EXPECT_FALSE(QFile::exists(existing));
-    ASSERT_FALSE(output.KeptAside.isEmpty());
-    EXPECT_EQ(QFileInfo(output.KeptAside).path(), m_out);
-    EXPECT_TRUE(QFileInfo(output.KeptAside).fileName().startsWith('.'));
-    EXPECT_EQ(Read(output.KeptAside), old);
+// Replace leaves the old file whole where it is: only the finished output takes its name.
+TEST_F(OutputResolverTest, ReplaceLeavesTheExistingFileInPlace) {
+  const QString existing = Write(m_out + "/Song.mp3", "old output");
+  m_state.OverwriteMode = core::OverwriteMode::Replace;
+  const ResolvedOutput output = Resolve(Item(m_dir.filePath("src/Song.wav")));
+  EXPECT_EQ(output.Outcome, Verdict::Go);
+  EXPECT_TRUE(output.ReplaceExisting);
+  EXPECT_EQ(Read(existing), "old output");
+  EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList{"Song.mp3"});
+  EXPECT_TRUE(m_frontEnd.Messages.empty());
+}
 
-    Write(existing, "new, perhaps partial");
-    SettleKeptAside(output, converted, m_frontEnd);
-    EXPECT_FALSE(QFile::exists(output.KeptAside));
-    EXPECT_EQ(Read(existing), converted ? QByteArray("new, perhaps partial") : old);
-    EXPECT_TRUE(m_frontEnd.Messages.empty());
-    ASSERT_TRUE(QFile::remove(existing));
-  }
+// What an earlier version kept aside and never put back is found again before the name is
+// looked at, so Skip keeps it rather than converting anew beside it.
+TEST_F(OutputResolverTest, AnOldOutputKeptAsideComesBackBeforeTheNameIsDecided) {
+  Write(m_out + "/.Song.mp3.replaced", "kept aside");
+  m_state.OverwriteMode = core::OverwriteMode::Skip;
+  EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Song.wav"))).Outcome, Verdict::Skip);
+  EXPECT_EQ(Read(m_out + "/Song.mp3"), "kept aside");
+  EXPECT_FALSE(QFile::exists(m_out + "/.Song.mp3.replaced"));
+}
+
+// Without a terminal to answer on, the skip is said among the item's own messages.
+TEST_F(OutputResolverTest, AskWithoutAnyoneToAnswerSkipsWithAWarning) {
+  Write(m_out + "/Song.mp3");
+  m_frontEnd.CanAsk = false;
+  EXPECT_EQ(Resolve(Item(m_dir.filePath("src/Song.wav"))).Outcome, Verdict::Skip);
+  EXPECT_TRUE(m_frontEnd.Questions.empty());
+  ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
+  EXPECT_EQ(m_frontEnd.Messages[0].Text,
+            core::Message(core::MessageId::ReplaceNotAsked).arg(m_out + "/Song.mp3"));
 }
 
 TEST_F(OutputResolverTest, AnExistingFileThatCannotBeDeletedIsWarnedAboutAndSkipped) {
@@ -167,7 +176,7 @@ TEST_F(OutputResolverTest, AskAnswersAndTheirAllVariants) {
   m_frontEnd.Answers = {TReplaceAction::raReplaceAll};
   EXPECT_EQ(Resolve(b).Outcome, Verdict::Go);
   EXPECT_EQ(m_state.OverwriteMode, core::OverwriteMode::Replace);
-  EXPECT_FALSE(QFile::exists(m_out + "/b.mp3"));
+  EXPECT_TRUE(QFile::exists(m_out + "/b.mp3"));  // until the new output takes its name
 
   m_state.OverwriteMode = core::OverwriteMode::Ask;
   m_frontEnd.Answers = {TReplaceAction::raCancel};

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <csignal>
@@ -74,7 +75,7 @@ class VelotoolBatchTest : public ::testing::Test {
     QFile lame(bin + "/lame");
     EXPECT_TRUE(lame.open(QIODevice::WriteOnly));
     lame.write("#!/bin/sh\nfor a; do out=$a; done\n"
-               "case \"$out\" in bad*) cat > \"$out\"; echo 'Error: no space' >&2; exit 1;; esac\n"
+               "case \"$out\" in bad*|.bad*) cat > \"$out\"; echo 'Error: no space' >&2; exit 1;; esac\n"
                "exec cat > \"$out\"\n");
     lame.close();
     lame.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -180,9 +181,14 @@ TEST_P(VelotoolTagTest, ArriveAsGiven) {
   EXPECT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
   const QString output = m_out + "/" + GetParam().output;
   if (QString(GetParam().format) == "M4A") {
-    EXPECT_EQ(testing::StandInArguments(output),
-              (QStringList{QDir(VT_FAAC_STANDIN_DIR).filePath("faac"), "-q", "100", "-w", "-s", "--track", "7",
-                           "--title", title, "--artist", artist, "--comment", comment, "-o", "tagged.m4a", "-"}));
+    QStringList args = testing::StandInArguments(output);
+    // The encoder writes a hidden name of the run's own, which becomes the output once complete.
+    ASSERT_GE(args.size(), 2);
+    EXPECT_TRUE(QRegularExpression("^\\.tagged\\.m4a\\.vtpart-.+-[0-9]+$").match(args[args.size() - 2]).hasMatch())
+        << args[args.size() - 2].toStdString();
+    args[args.size() - 2] = "tagged.m4a";
+    EXPECT_EQ(args, (QStringList{QDir(VT_FAAC_STANDIN_DIR).filePath("faac"), "-q", "100", "-w", "-s", "--track", "7",
+                                 "--title", title, "--artist", artist, "--comment", comment, "-o", "tagged.m4a", "-"}));
   } else {
     const auto tags = testing::ProbeTags(output);
     EXPECT_EQ(tags.value("title"), title);
@@ -266,8 +272,7 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   EXPECT_EQ(velotool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(velotool.exitCode(), 1) << (err + velotool.readAllStandardError()).toStdString();
   EXPECT_EQ(Playlist(), "first.wav\r\n");
-  EXPECT_TRUE(QFile::exists(m_out + "/second.wav"));
-  EXPECT_LT(Decode(m_out + "/second.wav").Seconds(), 120.0 / 1.3 - 1);
+  EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"Playlist.m3u", "first.wav"}));
   EXPECT_FALSE(QFile::exists(m_out + "/third.wav"));
   }
 }

@@ -23,7 +23,8 @@ using testing::ReadAll;
 
 struct FaultCase {
   const char* label;
-  // The stand-in's misbehaviour, after it has found its output name in $out; it runs "mark"
+  // The stand-in's misbehaviour, after it has found its output name in $out (the hidden name
+  // the output is written under until it is complete); it runs "mark"
   // once the misbehaviour has begun and keeps it up for $hold seconds: 3 when left alone, 30
   // under Ctrl+C, which must not wait for it.
   const char* body;
@@ -49,7 +50,7 @@ class VelotoolEncoderFaultTest : public ::testing::TestWithParam<std::tuple<Faul
     QFile f(m_dir.filePath("bin/lame"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\nhold=" + QByteArray::number(hold) + "\nfor a; do out=$a; done\n"
-            "case \"$out\" in good*|after*) exec cat > \"$out\";; esac\n"
+            "case \"$out\" in good*|after*|.good*|.after*) exec cat > \"$out\";; esac\n"
             "mark() { : > '" + QFile::encodeName(m_dir.filePath("started")) + "'; }\n" + QByteArray(body) + "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

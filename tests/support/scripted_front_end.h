@@ -43,6 +43,8 @@ class ScriptedFrontEnd : public core::FrontEnd, public core::ProgressObserver {
     return answer;
   }
 
+  [[nodiscard]] bool AsksReplace() const override { return CanAsk; }
+
   // Records the value as the calls of a progress display: opened, a new step text, the bars
   // and the taskbar value, closed.
   void ProgressChanged(const core::RunProgress& progress) override {
@@ -92,6 +94,7 @@ class ScriptedFrontEnd : public core::FrontEnd, public core::ProgressObserver {
   std::vector<QThread*> Threads;  // the thread of every call
   std::vector<QString> Events;    // messages, questions, new steps and the closing, in order
   bool TaskbarActive = false;
+  bool CanAsk = true;  // false: a front end without anyone to answer (a batch run without a terminal)
   int ProgressShown = 0;
   int ProgressClosed = 0;
   // Asked after every progress value while the display is open; true clears the flag.

@@ -1,5 +1,6 @@
 // A stand-in for the faac encoder in tests. It records its arguments into "<output>.args"
-// (each argument followed by a NUL byte) and stores what it reads from standard input in the
+// (each argument followed by a NUL byte; for the hidden ".<output>.vtpart-..." name a run
+// writes into, beside the final output's name) and stores what it reads from standard input in the
 // file named after "-o", unchanged. With FAAC_STANDIN_FAIL set to a text that the output name
 // contains, it fails on that file: FAAC_STANDIN_FAIL_MODE "early" exits at once with status 3
 // (the writer's pipe breaks), anything else reads everything and then exits with status 4.
@@ -18,7 +19,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (std::FILE* args = std::fopen((output + ".args").c_str(), "wb")) {
+  std::string named = output;
+  const std::size_t slash = named.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t marker = named.rfind(".vtpart-");
+  if (marker != std::string::npos && marker > base + 1 && named[base] == '.')
+    named = named.substr(0, base) + named.substr(base + 1, marker - base - 1);
+  if (std::FILE* args = std::fopen((named + ".args").c_str(), "wb")) {
     for (int i = 0; i < argc; ++i) std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, args);
     std::fclose(args);
   }
