@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "conversion/item_pipeline.h"
 #include "conversion/output_resolver.h"
 #include "conversion/parallel_progress.h"
+#include "core/message_table.h"
 
 namespace vt::conversion {
 namespace {
@@ -114,6 +118,42 @@ class OrderedMessages {
   std::size_t m_next = 0;  // guarded by m_mutex
 };
 
+// The items whose outputs have been decided, waiting for a worker, in list order; a fixed
+// number of workers take them one after another, so that a run of any length has at most that
+// many threads.
+class WorkQueue {
+ public:
+  void Push(std::function<void()> task) {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_tasks.push_back(std::move(task));
+    }
+    m_ready.notify_one();
+  }
+  // Waits for a task; nullopt once the queue is closed and empty.
+  std::optional<std::function<void()>> Pop() {
+    std::unique_lock lock(m_mutex);
+    m_ready.wait(lock, [&] { return m_closed || !m_tasks.empty(); });
+    if (m_tasks.empty()) return std::nullopt;
+    std::function<void()> task = std::move(m_tasks.front());
+    m_tasks.pop_front();
+    return task;
+  }
+  void Close() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_closed = true;
+    }
+    m_ready.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  std::deque<std::function<void()>> m_tasks;
+  bool m_closed = false;
+};
+
 }  // namespace
 
 int EffectiveJobs(int setting, std::size_t count) {
@@ -131,8 +171,22 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
   RunningItems running;
   OrderedMessages messages(frontEnd, n);
   std::vector<std::optional<EncodedItem>> results(n);
+  WorkQueue queue;
   std::vector<std::thread> workers;
   bool stopped = false;
+  // A worker is added while there are fewer than the jobs; one that cannot be started leaves
+  // the items to those that run, and only with none at all fails the item.
+  const auto haveWorker = [&]() -> std::optional<QString> {
+    if (static_cast<int>(workers.size()) >= run.Jobs) return std::nullopt;
+    try {
+      workers.emplace_back([&queue] {
+        while (auto task = queue.Pop()) (*task)();
+      });
+    } catch (const std::system_error& e) {
+      if (workers.empty()) return QString::fromLocal8Bit(e.what());
+    }
+    return std::nullopt;
+  };
 
   for (std::size_t i = 0; i < n && !stopped; ++i) {
     if (!running.WaitForRoom(run.Jobs, state.ContinueFlag)) {
@@ -152,18 +206,31 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
       continue;
     }
     const QString path = output.Folder + output.Name;
+    if (const auto failure = haveWorker()) {
+      itemFrontEnd.ShowMessage(core::MessageKind::Warning,
+                               core::Message(core::MessageId::CannotStartThread).arg(run.Items[i].FilePath, *failure));
+      results[i] = EncodedItem{ItemOutcome::Failed, std::nullopt};
+      progress.End(index);
+      messages.End(i);
+      continue;
+    }
     running.Add(path);
     progress.Started(index);
-    workers.emplace_back([&, index, output, path] {
+    // Everything the item needs is made and freed inside its task: a finished item keeps
+    // nothing but its result.
+    queue.Push([&, index, output, path] {
       const ItemContext context{run.Items, index,       run.Options,  run.TimeStretch, run.Autonumerate,
                                 run.EncoderPath, state, itemFrontEnd, reporter};
-      const std::unique_ptr<ItemProgress> itemProgress = progress.For(index);
-      results[static_cast<std::size_t>(index)] = EncodeItem(context, output, *itemProgress);
+      {
+        const std::unique_ptr<ItemProgress> itemProgress = progress.For(index);
+        results[static_cast<std::size_t>(index)] = EncodeItem(context, output, *itemProgress);
+      }
       progress.End(index);
       messages.End(static_cast<std::size_t>(index));
       running.Remove(path);
     });
   }
+  queue.Close();
   for (std::thread& worker : workers) worker.join();
   messages.EndAll();
 

@@ -36,6 +36,7 @@ void ParallelProgress::Started(int index) {
   const std::lock_guard lock(m_mutex);
   m_slots[static_cast<std::size_t>(index)].State = Stage::Running;
   ++m_running;
+  m_runningIndices.insert(index);
   Publish();
 }
 
@@ -43,7 +44,10 @@ void ParallelProgress::End(int index) {
   const std::lock_guard lock(m_mutex);
   Slot& slot = m_slots[static_cast<std::size_t>(index)];
   if (slot.State == Stage::Running) --m_running;
+  m_runningIndices.erase(index);
+  if (slot.State != Stage::Done) ++m_doneCount;
   slot.State = Stage::Done;
+  while (m_firstUnfinished < m_slots.size() && m_slots[m_firstUnfinished].State == Stage::Done) ++m_firstUnfinished;
   Publish();
 }
 
@@ -75,12 +79,13 @@ double ParallelProgress::Fraction(const Slot& slot) const {
 }
 
 void ParallelProgress::Publish() {
-  double done = 0;
-  for (const Slot& slot : m_slots) done += Fraction(slot);
+  // Only running items have a share between none and all.
+  double done = static_cast<double>(m_doneCount);
+  for (const int running : m_runningIndices) done += Fraction(m_slots[static_cast<std::size_t>(running)]);
   const int overall = static_cast<int>(RoundHalfEven(done * 100.0 / static_cast<double>(m_slots.size())));
 
-  const auto first = std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.State != Stage::Done; });
-  const int index = static_cast<int>(first - m_slots.begin());
+  const auto first = m_slots.begin() + static_cast<std::ptrdiff_t>(m_firstUnfinished);
+  const int index = static_cast<int>(m_firstUnfinished);
   const int countBefore = m_reporter.Current().FilesInProgress;
   m_reporter.SetFilesInProgress(m_running);
   // Files that ended while an earlier one was still running get their step all the same, so

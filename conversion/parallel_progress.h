@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -49,6 +50,10 @@ class ParallelProgress {
   std::mutex m_mutex;
   std::vector<Slot> m_slots;  // guarded by m_mutex
   int m_running = 0;
+  // Kept as they change, so that a value costs the same at the 50 000th item as at the first.
+  std::set<int> m_runningIndices;
+  std::size_t m_doneCount = 0;
+  std::size_t m_firstUnfinished = 0;
   int m_shownIndex = -1;  // the item and phase of the step on show
   ItemPhase m_shownPhase = ItemPhase::Encoding;
 };

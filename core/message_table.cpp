@@ -68,6 +68,8 @@ QString Message(MessageId id) {
       return QStringLiteral("The file '%1' appeared while it was being converted; it was kept, and this "
                             "conversion was dropped.");
     case MessageId::CannotCompleteOutput: return QStringLiteral("Couldn't complete the file '%1': %2");
+    case MessageId::CannotStartThread:
+      return QStringLiteral("Couldn't start a thread to convert the file '%1': %2");
     case MessageId::TimeStretchLimited:
       return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
                             "sequence %1 ms, seek window %2 ms, overlap %3 ms.");

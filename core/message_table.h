@@ -48,6 +48,7 @@ enum class MessageId {
   TimeStretchLimited,
   OutputAppeared,
   CannotCompleteOutput,
+  CannotStartThread,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,
