@@ -2,12 +2,24 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <atomic>
 
+#include "app/stop_signals.h"
 #include "conversion/conversion_job.h"
 #include "core/file_path.h"
 #include "core/file_system.h"
 
 namespace vt::app {
+namespace {
+
+// The flag of the batch run under way, for the signals that cancel it whatever the front end.
+std::atomic<core::ContinueFlag*> g_runFlag{nullptr};
+
+void CancelRun(int /*signal*/) {
+  if (core::ContinueFlag* flag = g_runFlag.load()) flag->store(false);
+}
+
+}  // namespace
 
 QString ProgramFolder() {
   // Qt's own answer has U+FFFD for bytes of the folder's name that are not UTF-8.
@@ -29,6 +41,9 @@ int RunBatchConversion(const std::vector<core::AudioFileItem>& items, const core
   settings.Jobs = prefs.ConversionJobs;
 
   conversion::ConversionJob job(items, settings, frontEnd, progress);
+  // With a window as the front end too: a TERM or HUP ends the run as its Cancel does.
+  g_runFlag.store(&job.CancelFlag());
+  const StopSignalHandlers handlers(CancelRun);
   QEventLoop loop;
   QObject::connect(&job, &conversion::ConversionJob::Finished, &loop, [&](conversion::RunOutcome outcome) {
     const QString folder = conversion::FolderToOpen(job.Settings().Options, outcome);
@@ -36,6 +51,7 @@ int RunBatchConversion(const std::vector<core::AudioFileItem>& items, const core
     loop.quit();
   });
   if (job.Start()) loop.exec();
+  g_runFlag.store(nullptr);
   return conversion::BatchExitCode(*job.Outcome());
 }
 

@@ -16,8 +16,6 @@ volatile std::sig_atomic_t g_interrupted = 0;
 // a worker thread stops even while nothing reaches the terminal.
 std::atomic<core::ContinueFlag*> g_flag{nullptr};
 static_assert(std::atomic<core::ContinueFlag*>::is_always_lock_free);
-struct sigaction g_previousInt {};
-struct sigaction g_previousTerm {};
 
 void OnInterrupt(int /*signal*/) {
   g_interrupted = 1;
@@ -32,10 +30,7 @@ TerminalFrontEnd::TerminalFrontEnd(std::FILE* err, std::FILE* in)
     : m_err(err), m_in(in), m_errIsTerminal(IsTerminal(err)), m_inIsTerminal(IsTerminal(in)) {}
 
 TerminalFrontEnd::~TerminalFrontEnd() {
-  if (m_handlerInstalled) {
-    ::sigaction(SIGINT, &g_previousInt, nullptr);
-    ::sigaction(SIGTERM, &g_previousTerm, nullptr);
-  }
+  m_handlers.reset();
   g_flag.store(nullptr);
 }
 
@@ -92,7 +87,7 @@ core::TReplaceAction TerminalFrontEnd::AskReplace(const QString& outputPath) {
 
 void TerminalFrontEnd::SetContinueFlag(core::ContinueFlag* flag) {
   m_flag = flag;
-  if (m_handlerInstalled) g_flag.store(flag);
+  if (m_handlers) g_flag.store(flag);
 }
 
 void TerminalFrontEnd::ProgressChanged(const core::RunProgress& progress) {
@@ -125,15 +120,9 @@ void TerminalFrontEnd::ShowProgress() {
   m_filesInProgress = 0;
   g_interrupted = 0;
   g_flag.store(m_flag);
-  if (!m_handlerInstalled) {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    m_handlerInstalled = ::sigaction(SIGINT, &action, &g_previousInt) == 0;
-    // A TERM (a service manager, kill, a script's timeout) ends the run as Cancel does, with
-    // the playlist of what was converted, instead of killing it mid-file.
-    if (m_handlerInstalled) (void)::sigaction(SIGTERM, &action, &g_previousTerm);
-  }
+  // A TERM (a service manager, kill, a script's timeout) or a HUP (the session went away)
+  // ends the run as Ctrl+C does, with the playlist of what was converted.
+  if (!m_handlers) m_handlers.emplace(OnInterrupt);
 }
 
 QString TerminalFrontEnd::ProgressLine() const {
@@ -179,11 +168,7 @@ void TerminalFrontEnd::CloseProgress() {
     FlushStepLine();
   }
   m_shown = false;
-  if (m_handlerInstalled) {
-    ::sigaction(SIGINT, &g_previousInt, nullptr);
-    ::sigaction(SIGTERM, &g_previousTerm, nullptr);
-  }
-  m_handlerInstalled = false;
+  m_handlers.reset();
   g_flag.store(nullptr);
 }
 

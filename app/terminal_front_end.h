@@ -2,12 +2,16 @@
 // The front end of a batch run without a display: every message is one line on standard
 // error, "Title: text"; the progress is one line on standard error, redrawn in place on a
 // terminal and written once per file otherwise; the overwrite question is asked when standard
-// input is a terminal and answered Skip (with a warning) when it is not. Ctrl+C is the Cancel
-// of the progress display: while a run's progress is shown, it clears the run's continue flag.
+// input is a terminal and answered Skip (with a warning) when it is not. Ctrl+C (and SIGTERM,
+// SIGHUP) is the Cancel of the progress display: while a run's progress is shown, it clears the
+// run's continue flag.
 // Main thread (the front end's thread of a conversion job).
 
 #include <QString>
 #include <cstdio>
+#include <optional>
+
+#include "app/stop_signals.h"
 
 #include "core/front_end.h"
 #include "core/progress_observer.h"
@@ -50,7 +54,7 @@ class TerminalFrontEnd : public core::FrontEnd, public core::ProgressObserver {
   int m_filesInProgress = 0;  // 0 when one file is converted at a time
   bool m_lineOpen = false;     // a redrawn line is on the terminal without its line break
   bool m_stepPending = false;  // a step whose line is not written yet (no terminal)
-  bool m_handlerInstalled = false;
+  std::optional<StopSignalHandlers> m_handlers;  // while a run's progress is shown
 };
 
 }  // namespace vt::app

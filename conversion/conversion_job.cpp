@@ -52,11 +52,11 @@ bool ConversionJob::Start() {
 void ConversionJob::Cancel() { m_state.ContinueFlag.store(false); }
 
 void ConversionJob::Work(QString encoderPath) {
-  // Ctrl+C belongs to the front end's thread, where it also interrupts a question waiting for
-  // an answer on the terminal.
+  // Ctrl+C, TERM and HUP belong to the front end's thread, where they also interrupt a question
+  // waiting for an answer on the terminal; the threads this one starts inherit the mask.
   sigset_t interrupt;
   sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupt, s);
   pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
 
   const RunOutcome outcome = ConvertItems(m_items, m_settings, encoderPath, m_state, *m_relay, *m_relay);

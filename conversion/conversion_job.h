@@ -51,6 +51,8 @@ class ConversionJob : public QObject {
   [[nodiscard]] const RunSettings& Settings() const { return m_settings; }
   // The run's playlist entries and the rest; read them once Finished has come.
   [[nodiscard]] const RunState& State() const { return m_state; }
+  // What Cancel clears, for a signal handler, which may do no more than store to it.
+  [[nodiscard]] core::ContinueFlag& CancelFlag() { return m_state.ContinueFlag; }
 
  Q_SIGNALS:
   // On the job's thread, after every message and progress value of the run (the display has

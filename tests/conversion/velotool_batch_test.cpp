@@ -5,6 +5,7 @@
 #include "support/test_label.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -246,27 +247,34 @@ TEST_F(VelotoolBatchTest, SkipAndUnaskedAskLeaveTheExistingFileByteForByte) {
 
 // Ctrl+C is the terminal's Cancel: the first file stays and is listed, the run ends with 1.
 // One file at a time, so that the third has not begun (the parallel case is in parallel_run_test).
-// TERM ends the run the same way, with the playlist of what was converted.
+// TERM (a time limit, a service manager) and HUP (the ssh session went away) end the run the
+// same way, with the playlist of what was converted; so they do with the window's front end.
 TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   const QString first = Source("first.wav", 1, 0.3);
   const QString second = Source("second.wav", 2, 120.0);
   const QString third = Source("third.wav", 1, 0.3);
-  for (const int signal : {SIGINT, SIGTERM}) {
-  SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  for (const bool display : {false, true}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  SCOPED_TRACE(std::string(display ? "display " : "terminal ") + (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
   QDir(m_out).removeRecursively();
   WritePreferences({"OutputFormat=3"});
   QProcess velotool;
-  const QProcessEnvironment env = test::HeadlessEnvironment(
-      {"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8"});
-  velotool.setProcessEnvironment(env);
+  QStringList env{"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8"};
+  if (display) env << "DISPLAY=:4242" << "QT_QPA_PLATFORM=offscreen";
+  velotool.setProcessEnvironment(test::HeadlessEnvironment(env));
   velotool.setWorkingDirectory(m_dir.path());
   velotool.setStandardInputFile(QProcess::nullDevice());
   velotool.setReadChannel(QProcess::StandardError);
   velotool.start(VT_BUILD_DIR "/velotool", {"-run", "-jobs=1", "-tempo=30", first, second, third});
-  // Without a terminal the line of a file is written when the next file begins.
+  // The first file takes its name once complete; the second then runs for a while.
   QByteArray err;
-  while (!err.contains("Encoding: first.wav") && velotool.waitForReadyRead(30000)) err += velotool.readAllStandardError();
-  ASSERT_TRUE(err.contains("Encoding: first.wav")) << err.toStdString();
+  QElapsedTimer waiting;
+  waiting.start();
+  while (!QFile::exists(m_out + "/first.wav") && waiting.elapsed() < 30000) {
+    velotool.waitForReadyRead(20);
+    err += velotool.readAllStandardError();
+  }
+  ASSERT_TRUE(QFile::exists(m_out + "/first.wav")) << err.toStdString();
   ::kill(pid_t(velotool.processId()), signal);
   ASSERT_TRUE(velotool.waitForFinished(60000));
   EXPECT_EQ(velotool.exitStatus(), QProcess::NormalExit);
@@ -274,6 +282,7 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   EXPECT_EQ(Playlist(), "first.wav\r\n");
   EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"Playlist.m3u", "first.wav"}));
   EXPECT_FALSE(QFile::exists(m_out + "/third.wav"));
+  }
   }
 }
 
