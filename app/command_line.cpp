@@ -52,7 +52,9 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
   const auto decimal = [&](const char16_t* keyword, double& target, bool (*accepted)(double)) -> std::optional<bool> {
     const auto value = ValueOf(body, keyword);
     if (!value) return std::nullopt;
-    const auto number = core::ParseDecimal(*value, separator);
+    // "." as well as the locale's own separator: a script written for any locale reads the same.
+    auto number = core::ParseDecimal(*value, separator);
+    if (!number && separator != u'.') number = core::ParseDecimal(*value, u'.');
     if (!number || !accepted(*number)) return false;
     target = *number;
     return true;
@@ -87,7 +89,31 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
     prefs.ConversionJobs = *number;
     return true;
   }
-  // For this run only: nothing is saved by it.
+  // For this run only, as the switches below: nothing is saved by them.
+  const auto flag = [&](const char16_t* keyword, bool& target) -> std::optional<bool> {
+    const auto value = ValueOf(body, keyword);
+    if (!value) return std::nullopt;
+    if (*value != u"0" && *value != u"1") return false;
+    target = *value == u"1";
+    return true;
+  };
+  if (auto r = flag(u"playlist=", prefs.Conversion.CreatePlaylist)) return *r;
+  if (auto r = flag(u"open_folder=", prefs.Conversion.OpenDestFolder)) return *r;
+  if (auto r = flag(u"normalize=", prefs.Conversion.NormalizeVolume)) return *r;
+  if (auto r = flag(u"mono=", prefs.Conversion.DownmixToMono)) return *r;
+  if (const auto value = ValueOf(body, u"overwrite=")) {
+    using core::OverwriteMode;
+    static const std::pair<const char16_t*, OverwriteMode> kModes[] = {
+        {u"ask", OverwriteMode::Ask}, {u"skip", OverwriteMode::Skip},
+        {u"replace", OverwriteMode::Replace}, {u"rename", OverwriteMode::Rename}};
+    for (const auto& [name, mode] : kModes) {
+      if (value->compare(QStringView(name), Qt::CaseInsensitive) == 0) {
+        prefs.Conversion.OverwritingOption = mode;
+        return true;
+      }
+    }
+    return false;
+  }
   if (const auto value = ValueOf(body, u"engine=")) {
     if (value->compare(u"standard", Qt::CaseInsensitive) == 0) {
       prefs.TimeStretchEngine = core::TimeStretchEngine::Standard;
@@ -114,6 +140,11 @@ QString ReplaceLoneSurrogates(QString text) {
 }
 
 }  // namespace
+
+qsizetype EndOfSwitches(const QStringList& parameters) {
+  const qsizetype end = parameters.indexOf(QStringLiteral("--"));
+  return end < 0 ? parameters.size() : end;
+}
 
 bool IsRunSwitch(const QString& parameter) {
   const auto body = SwitchBody(parameter);
@@ -180,8 +211,17 @@ CommandLineRequest ParseCommandLine(const QStringList& parameters, const QString
                                     core::FrontEnd& frontEnd) {
   CommandLineRequest request;
   const QDir cwd(currentDir);
-  for (const QString& parameter : parameters) {
+  const qsizetype endOfSwitches = EndOfSwitches(parameters);
+  for (qsizetype i = 0; i < parameters.size(); ++i) {
+    const QString& parameter = parameters[i];
     bool accepted = true;
+    if (i == endOfSwitches) continue;
+    if (i > endOfSwitches) {
+      // After "--" every parameter is a path, also one that begins with "-" or "@".
+      if (!parameter.isEmpty())
+        request.PathEntries.push_back({QDir::cleanPath(cwd.absoluteFilePath(parameter)), PathOrigin::Parameter});
+      continue;
+    }
     if (parameter.isEmpty()) {
       accepted = false;
     } else if (const auto body = SwitchBody(parameter)) {
@@ -193,6 +233,8 @@ CommandLineRequest ParseCommandLine(const QStringList& parameters, const QString
                              : ReadHandOverListFile(QDir::cleanPath(cwd.absoluteFilePath(listPath)), HandOverTemporaryFolder());
       if (lines) {
         for (const QString& line : *lines) request.PathEntries.push_back({line, PathOrigin::ListLine});
+      } else if (!listPath.isEmpty()) {
+        request.UnreadableListFiles.append(QDir::cleanPath(cwd.absoluteFilePath(listPath)));
       }
     } else {
       request.PathEntries.push_back({QDir::cleanPath(cwd.absoluteFilePath(parameter)), PathOrigin::Parameter});

@@ -28,6 +28,7 @@ struct CommandLineRequest {
   double Pitch = 0;             // pitch change in semitones
   double Rate = 0;              // playback-rate change in percent
   std::vector<PathEntry> PathEntries;
+  QStringList UnreadableListFiles;  // "@" files that are missing or cannot be read, full paths
 };
 
 // Exit codes of the process.
@@ -35,6 +36,12 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitCancelled = 1;
 inline constexpr int kExitNoDestination = 2;
 inline constexpr int kExitNoDisplay = 3;
+inline constexpr int kExitSomeFailed = 5;      // also: a named path was missing or no audio file
+inline constexpr int kExitNothingToConvert = 6;  // "-run" with no file in the list
+
+// The index of "--", which ends the switches (every parameter after it is a path), or the
+// number of parameters when there is none.
+[[nodiscard]] qsizetype EndOfSwitches(const QStringList& parameters);
 
 // Reads every parameter (without the program name) in order. Rejected ones are reported as
 // warnings; "output_format=", "output_dir=" and the time-stretch keys write into prefs.

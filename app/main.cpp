@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
   // A parameter may be a file name that is not UTF-8: the mapping keeps its bytes.
   for (int i = 1; i < argc; ++i) parameters.append(vt::core::DecodeFileName(QByteArrayView(argv[i])));
 
-  for (const QString& p : parameters) {
+  // After "--" a parameter is a path, even one named "--help" or "-run".
+  const QStringList switches = parameters.mid(0, vt::app::EndOfSwitches(parameters));
+  for (const QString& p : switches) {
     if (p == u"--help" || p == u"-h") {
       std::fputs(kUsage, stdout);
       return vt::app::kExitOk;
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  const bool batch = std::any_of(parameters.begin(), parameters.end(), vt::app::IsRunSwitch);
+  const bool batch = std::any_of(switches.begin(), switches.end(), vt::app::IsRunSwitch);
   const bool headless = !HasDisplay();
   if (headless && !batch) {
     const QByteArray text = vt::core::Message(vt::core::MessageId::NeedsDisplayOrRun).toLocal8Bit();

@@ -11,7 +11,7 @@
 namespace vt::app {
 
 QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
-                                    bool wmaSupported, QStringList* tooLong) {
+                                    bool wmaSupported, QStringList* tooLong, QStringList* missing) {
   QStringList files;
   const QDir cwd(currentDir);
   for (const PathEntry& entry : entries) {
@@ -21,11 +21,14 @@ QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const
     const QString path = QDir::isAbsolutePath(entry.Text) ? entry.Text : QDir::cleanPath(cwd.absoluteFilePath(entry.Text));
     const core::PathInfo info = core::StatPath(path);
     if (info.IsDirectory) {
+      if (!core::FolderEntries(path) && missing != nullptr) missing->append(path);
       files.append(core::ScanForSupportedAudioFiles(path, wmaSupported, tooLong));
     } else if (info.Exists) {
       files.append(path);
-    } else if (info.Error == ENAMETOOLONG && tooLong != nullptr) {
-      tooLong->append(path);
+    } else if (info.Error == ENAMETOOLONG) {
+      if (tooLong != nullptr) tooLong->append(path);
+    } else if (missing != nullptr) {
+      missing->append(path);
     }
   }
   return files;
@@ -36,18 +39,24 @@ void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& l
   for (int row = 0; row < list.Count(); ++row) list.SetSpeeds(row, request.Tempo, request.Pitch, request.Rate);
 }
 
-void ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
-                      bool wmaSupported, core::FrontEnd* frontEnd) {
+int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
+                     bool wmaSupported, core::FrontEnd* frontEnd) {
   QStringList tooLong;
-  const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong);
-  if (!tooLong.isEmpty() && frontEnd != nullptr) {
+  QStringList missing = request.UnreadableListFiles;
+  const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
+  const auto warn = [frontEnd](core::MessageId id, const QStringList& paths) {
+    if (paths.isEmpty() || frontEnd == nullptr) return;
     QString lines;
-    for (const QString& path : tooLong) lines += path + QStringLiteral("\r\n");
-    frontEnd->ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::PathsTooLong).arg(lines));
-  }
-  if (files.isEmpty()) return;
-  (void)list.AddItemsToFileList(files);
+    for (const QString& path : paths) lines += path + QStringLiteral("\r\n");
+    frontEnd->ShowMessage(core::MessageKind::Warning, core::Message(id).arg(lines));
+  };
+  warn(core::MessageId::PathsTooLong, tooLong);
+  warn(core::MessageId::PathsMissing, missing);
+  const int unusable = static_cast<int>(tooLong.size() + missing.size());
+  if (files.isEmpty()) return unusable;
+  const core::FileList::AddResult added = list.AddItemsToFileList(files);
   ApplyCommandLineSpeeds(request, list);
+  return unusable + static_cast<int>(added.NotRecognized.size());
 }
 
 StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& steps) {
@@ -67,13 +76,21 @@ StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& ste
   const CommandLineRequest request =
       ParseCommandLine(context.Parameters, context.CurrentDir, context.DecimalSeparator, *context.Prefs, *context.Front);
   outcome.CommandLineRun = request.CommandLineRun;
-  ApplyCommandLine(request, *context.List, context.CurrentDir, outcome.WmaSupported, context.Front);
+  const int unusablePaths =
+      ApplyCommandLine(request, *context.List, context.CurrentDir, outcome.WmaSupported, context.Front);
 
   if (steps.AcceptDrops) steps.AcceptDrops();
   if (steps.InitShellExtensionToggle) steps.InitShellExtensionToggle();
 
-  if (outcome.CommandLineRun && context.List->Count() > 0 && steps.StartConversion) {
+  if (outcome.CommandLineRun && steps.StartConversion) {
+    // A script must learn that nothing happened, or that a file it named was left out.
+    if (context.List->Count() == 0) {
+      context.Front->ShowMessage(core::MessageKind::Error, core::Message(core::MessageId::NothingToConvert));
+      outcome.ExitCode = kExitNothingToConvert;
+      return outcome;
+    }
     outcome.ExitCode = steps.StartConversion();
+    if (outcome.ExitCode == kExitOk && unusablePaths > 0) outcome.ExitCode = kExitSomeFailed;
     return outcome;
   }
   outcome.ShowWindow = true;

@@ -57,17 +57,21 @@ struct StartUpOutcome {
 [[nodiscard]] StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& steps);
 
 // Resolves the request's path entries into files: a folder gives its supported files (all
-// subfolders), an existing file is taken whatever its extension, anything else is skipped
-// silently. A relative list line is looked up, and listed, against currentDir. A path too long
-// for the system (named, or met in a folder) is no file it can open: it goes into tooLong.
+// subfolders), an existing file is taken whatever its extension, anything else goes
+// into missing (a folder that cannot be read too). A relative list line is looked up, and
+// listed, against currentDir. A path too long for the system (named, or met in a folder) is no
+// file it can open: it goes into tooLong.
 [[nodiscard]] QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
-                                                  bool wmaSupported, QStringList* tooLong = nullptr);
+                                                  bool wmaSupported, QStringList* tooLong = nullptr,
+                                                  QStringList* missing = nullptr);
 
 // Adds the resolved files to the list (its reports go to the list's front end), then the
-// request's speed values when the collection was not empty. Paths too long for the system are
-// named in one warning on frontEnd.
-void ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
-                      bool wmaSupported, core::FrontEnd* frontEnd = nullptr);
+// request's speed values when the collection was not empty. Paths too long for the system, and
+// paths (list files too) that are missing or cannot be read, are named in one warning each on
+// frontEnd. Returns how many named paths reached no list entry for one of these reasons or
+// because they are no audio file the program reads.
+int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
+                     bool wmaSupported, core::FrontEnd* frontEnd = nullptr);
 
 // When any of the three values differs from 0, all three go into every item of the list.
 void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list);

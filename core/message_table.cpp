@@ -68,6 +68,10 @@ QString Message(MessageId id) {
       return QStringLiteral("The file '%1' appeared while it was being converted; it was kept, and this "
                             "conversion was dropped.");
     case MessageId::CannotCompleteOutput: return QStringLiteral("Couldn't complete the file '%1': %2");
+    case MessageId::PathsMissing:
+      return QStringLiteral("These files or folders do not exist or cannot be read, therefore were not "
+                            "included in the list:\r\n%1");
+    case MessageId::NothingToConvert: return QStringLiteral("Nothing to convert.");
     case MessageId::CannotStartThread:
       return QStringLiteral("Couldn't start a thread to convert the file '%1': %2");
     case MessageId::TimeStretchLimited:

@@ -49,6 +49,8 @@ enum class MessageId {
   OutputAppeared,
   CannotCompleteOutput,
   CannotStartThread,
+  PathsMissing,
+  NothingToConvert,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,

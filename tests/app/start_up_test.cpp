@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "app/start_up.h"
+#include "core/message_table.h"
 #include "core/file_list.h"
 #include "support/qt_printers.h"
 #include "support/scripted_front_end.h"
@@ -34,7 +35,7 @@ class StartUpTest : public testing::Test {
     m_steps.InitShellExtensionToggle = [this] { m_calls.append(u"toggle"_s); };
     m_steps.StartConversion = [this] {
       m_calls.append(u"convert %1"_s.arg(m_list.Count()));
-      return 1;
+      return m_exitCodeOfRun;
     };
     m_engine.Ok = true;
   }
@@ -72,6 +73,7 @@ class StartUpTest : public testing::Test {
   StartUpSteps m_steps;
   EngineStartResult m_engine;
   QStringList m_calls;
+  int m_exitCodeOfRun = 1;  // what the stand-in conversion returns
 };
 
 TEST_F(StartUpTest, EngineFailureShowsItsErrorAndEndsWithCodeZero) {
@@ -110,12 +112,15 @@ TEST_F(StartUpTest, FoldersFilesAndDuplicatesAreReportedOnceInOrder) {
   EXPECT_TRUE(outcome.ShowWindow);
   EXPECT_EQ(Listed(), (QStringList{Path(u"a.mp3"_s), Path(u"dir/b.ogg"_s), Path(u"dir/sub/c.wav"_s),
                                    Path(u"raw.bin"_s)}));
-  ASSERT_EQ(m_front.Messages.size(), 2u);
+  ASSERT_EQ(m_front.Messages.size(), 3u);
   EXPECT_EQ(m_front.Messages[0].Kind, MessageKind::Warning);
-  EXPECT_EQ(m_front.Messages[0].Text, u"These files were not recognized as supported audio formats:\r\n"_s +
+  EXPECT_EQ(m_front.Messages[0].Text,
+            vt::core::Message(vt::core::MessageId::PathsMissing).arg(Path(u"missing.mp3"_s) + u"\r\n"_s));
+  EXPECT_EQ(m_front.Messages[1].Kind, MessageKind::Warning);
+  EXPECT_EQ(m_front.Messages[1].Text, u"These files were not recognized as supported audio formats:\r\n"_s +
                                           Path(u"dir/sub/broken.mp3"_s) + u"\r\n"_s + Path(u"notes.txt"_s) + u"\r\n"_s);
-  EXPECT_EQ(m_front.Messages[1].Kind, MessageKind::Information);
-  EXPECT_EQ(m_front.Messages[1].Text,
+  EXPECT_EQ(m_front.Messages[2].Kind, MessageKind::Information);
+  EXPECT_EQ(m_front.Messages[2].Text,
             u"These files already exist, therefore were not included in the list:\r\n"_s + Path(u"a.mp3"_s) + u"\r\n"_s);
 }
 
@@ -135,7 +140,8 @@ TEST_F(StartUpTest, SpeedsWithoutFilesChangeNothing) {
   const StartUpOutcome outcome = Run({u"-tempo=12.5"_s, u"-pitch=2"_s, Path(u"none.mp3"_s)});
   EXPECT_TRUE(outcome.ShowWindow);
   EXPECT_EQ(m_list.Count(), 0);
-  EXPECT_TRUE(m_front.Messages.empty());
+  ASSERT_EQ(m_front.Messages.size(), 1u);  // the missing file is named
+  EXPECT_EQ(m_front.Messages[0].Text, vt::core::Message(vt::core::MessageId::PathsMissing).arg(Path(u"none.mp3"_s) + u"\r\n"_s));
 }
 
 TEST_F(StartUpTest, RelativeListLinesAreLookedUpInTheCurrentFolder) {
@@ -153,7 +159,9 @@ TEST_F(StartUpTest, RelativeListLinesAreLookedUpInTheCurrentFolder) {
   if (hadTmpDir) qputenv("TMPDIR", oldTmpDir);
   else qunsetenv("TMPDIR");
   EXPECT_EQ(Listed(), (QStringList{Path(u"rel/a.mp3"_s), Path(u"rel/folder/b.mp3"_s)}));
-  EXPECT_TRUE(m_front.Messages.empty());
+  ASSERT_EQ(m_front.Messages.size(), 1u);
+  EXPECT_EQ(m_front.Messages[0].Text,
+            vt::core::Message(vt::core::MessageId::PathsMissing).arg(Path(u"rel/nothing.mp3"_s) + u"\r\n"_s));
   EXPECT_FALSE(list.exists());
 }
 
@@ -166,13 +174,30 @@ TEST_F(StartUpTest, RunWithFilesConvertsWithoutTheWindow) {
   EXPECT_EQ(m_calls, (QStringList{u"engine"_s, u"prepare wma"_s, u"drops"_s, u"toggle"_s, u"convert 1"_s}));
 }
 
-TEST_F(StartUpTest, RunWithoutFilesOpensTheWindow) {
+// A script learns that nothing happened: no window, a word and its own exit code.
+TEST_F(StartUpTest, RunWithoutFilesSaysNothingToConvert) {
   File(u"notes.txt"_s, "text");
   const StartUpOutcome outcome = Run({u"-run"_s, Path(u"notes.txt"_s)});
-  EXPECT_TRUE(outcome.ShowWindow);
+  EXPECT_FALSE(outcome.ShowWindow);
   EXPECT_TRUE(outcome.CommandLineRun);
+  EXPECT_EQ(outcome.ExitCode, kExitNothingToConvert);
   EXPECT_FALSE(m_calls.contains(u"convert 0"_s));
-  EXPECT_EQ(m_front.Messages.size(), 1u);
+  ASSERT_EQ(m_front.Messages.size(), 2u);
+  EXPECT_EQ(m_front.Messages[1].Kind, MessageKind::Error);
+  EXPECT_EQ(m_front.Messages[1].Text, u"Nothing to convert."_s);
+}
+
+// A converted run still tells that a named path was left out.
+TEST_F(StartUpTest, RunWithAMissingOrUnrecognisedPathEndsWithCode5) {
+  File(u"a.mp3"_s);
+  File(u"notes.txt"_s, "text");
+  m_exitCodeOfRun = kExitOk;
+  for (const QString& bad : {Path(u"missing.mp3"_s), Path(u"notes.txt"_s)}) {
+    m_list.Clear();
+    EXPECT_EQ(Run({u"-run"_s, Path(u"a.mp3"_s), bad}).ExitCode, kExitSomeFailed) << bad.toStdString();
+  }
+  m_list.Clear();
+  EXPECT_EQ(Run({u"-run"_s, Path(u"a.mp3"_s)}).ExitCode, kExitOk);
 }
 
 TEST_F(StartUpTest, WithoutWindowsMediaScansSkipWmaButNamedFilesAreProbed) {

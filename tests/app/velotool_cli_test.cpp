@@ -34,10 +34,11 @@ TEST_F(VelotoolCliTest, WithoutDisplayAndWithoutRunEndsWithCode3) {
 TEST_F(VelotoolCliTest, WarnsAboutEachBadParameterInOrder) {
   const auto r = Run({u"-run"_s, u"-tempo=1,5"_s, u"-output_format=flac"_s, u"-sequence_length=-3"_s});
   EXPECT_FALSE(r.Crashed);
-  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.ExitCode, 6);
   EXPECT_EQ(r.StdErr, u"Warning: Invalid command line parameter: -tempo=1,5\n"
                       u"Warning: Invalid command line parameter: -output_format=flac\n"
-                      u"Warning: Invalid command line parameter: -sequence_length=-3\n"_s);
+                      u"Warning: Invalid command line parameter: -sequence_length=-3\n"
+                      u"Error: Nothing to convert.\n"_s);
 }
 
 TEST_F(VelotoolCliTest, ReadsAndDeletesTheListFile) {
@@ -47,12 +48,14 @@ TEST_F(VelotoolCliTest, ReadsAndDeletesTheListFile) {
   f.write("\xFF\xFE/\0x\0\r\0\n\0", 10);
   f.close();
   const auto r = Run({u"-run"_s, u"@"_s + list});
-  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.ExitCode, 6);  // its one line names nothing that exists
+  EXPECT_TRUE(r.StdErr.contains(u"/x\n"_s)) << r.StdErr.toStdString();
   EXPECT_FALSE(QFile::exists(list));
 }
 
 // "velotool -run *" in a folder holding "@song.wav": the WAV is read as a list, which names
-// nothing, and stays as it was; its NUL bytes give no warnings.
+// nothing, and stays as it was; its lines with NUL bytes give no warnings, and the run says that
+// nothing was converted.
 TEST_F(VelotoolCliTest, AFileThatIsNoHandOverListIsKept) {
   QByteArray wav("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0data\0\x10\0\0", 44);
   for (int i = 0; i < 2048; ++i) wav.append(char(i * 7), 1).append(char(i % 3 == 0 ? '\n' : '\0'), 1);
@@ -62,8 +65,9 @@ TEST_F(VelotoolCliTest, AFileThatIsNoHandOverListIsKept) {
   f.write(wav);
   f.close();
   const auto r = Run({u"-run"_s, u"@song.wav"_s});
-  EXPECT_EQ(r.ExitCode, 0);
-  EXPECT_EQ(r.StdErr, QString()) << r.StdErr.toStdString();
+  EXPECT_EQ(r.ExitCode, 6);
+  EXPECT_FALSE(r.StdErr.contains(u"Invalid command line parameter"_s)) << r.StdErr.toStdString();
+  EXPECT_TRUE(r.StdErr.endsWith(u"Error: Nothing to convert.\n"_s)) << r.StdErr.toStdString();
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "deleted";
   EXPECT_EQ(f.readAll(), wav);
 }

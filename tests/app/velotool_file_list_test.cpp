@@ -36,7 +36,7 @@ TEST(VelotoolFileListTest, BatchStartReportsUnrecognisedThenAlreadyListedFiles) 
       {u"HOME="_s + root, u"XDG_CONFIG_HOME="_s + dir.filePath(u"config"_s), u"LC_ALL=C.UTF-8"_s,
        u"SDL_AUDIODRIVER=dummy"_s});
   EXPECT_FALSE(r.Crashed);
-  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.ExitCode, 5);  // a named file was left out
   const QString warning = u"Warning: These files were not recognized as supported audio formats:\n"_s +
                           root + u"/notes.txt\n"_s;
   const QString information = u"Information: These files already exist, therefore were not included in the list:\n"_s +

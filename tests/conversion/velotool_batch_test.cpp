@@ -328,7 +328,7 @@ TEST_F(VelotoolBatchTest, AClosedStandardErrorDoesNotEndTheRun) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 5);  // the missing file was left out
   EXPECT_NEAR(Decode(m_out + "/first.wav").Seconds(), 0.5, 0.002);
   EXPECT_NEAR(Decode(m_out + "/second.wav").Seconds(), 0.5, 0.002);
   EXPECT_EQ(Playlist(), "first.wav\r\nsecond.wav\r\n");

@@ -306,7 +306,7 @@ TEST_F(VelotoolHandOverTest, ReadsDeletesListsAndConvertsTheHandedOverPaths) {
   QString list;
   const auto run = RunVelotool({Tone(), Broken(), Folder()}, &list);
   ASSERT_TRUE(run.Finished);
-  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.ExitCode, 5) << run.Err.toStdString();  // the one that is no audio was left out
   EXPECT_FALSE(QFileInfo::exists(list));
 
   const QString err = QString::fromUtf8(run.Err);
