@@ -115,8 +115,12 @@ int main(int argc, char** argv) {
   // not UTF-8, and would find no file there.
   QString programFile = vt::core::ProgramFilePath();
   if (programFile.isEmpty()) programFile = QCoreApplication::applicationFilePath();
-  vt::core::Preferences prefs = vt::core::LoadPreferences(
-      vt::core::LocatePreferencesFile(vt::core::CurrentDirectory(), programFile, vt::core::UserConfigHome()));
+  const QString prefsFile = vt::core::LocatePreferencesFile(vt::core::CurrentDirectory(), programFile,
+                                                            vt::core::UserConfigHome().value_or(QString()));
+  // Without a home folder the program runs with the defaults and writes nothing at "/".
+  if (prefsFile.isEmpty())
+    frontEnd->ShowMessage(vt::core::MessageKind::Warning, vt::core::Message(vt::core::MessageId::PreferencesNotKept));
+  vt::core::Preferences prefs = vt::core::LoadPreferences(prefsFile);
 
   // Declared before the list, so that the list's entries are released before the engine
   // shuts down.

@@ -76,8 +76,9 @@ QString Reason(const QString& path, const QString& why) {
 
 LoopStorePaths LoopStorePaths::ForUser() {
   const std::optional<QString> data = UserDataHome();
-  if (!data) return {};
-  return {*data + kFolder + QStringLiteral("/Loops.json"), UserConfigHome() + kFolder + QStringLiteral("/Practice.ini")};
+  const std::optional<QString> config = UserConfigHome();
+  if (!data || !config) return {};
+  return {*data + kFolder + QStringLiteral("/Loops.json"), *config + kFolder + QStringLiteral("/Practice.ini")};
 }
 
 LoopStore::LoopStore(LoopStorePaths paths, int capacity) : m_paths(std::move(paths)), m_capacity(capacity) {

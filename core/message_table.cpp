@@ -72,6 +72,9 @@ QString Message(MessageId id) {
       return QStringLiteral("These files or folders do not exist or cannot be read, therefore were not "
                             "included in the list:\r\n%1");
     case MessageId::NothingToConvert: return QStringLiteral("Nothing to convert.");
+    case MessageId::PreferencesNotKept:
+      return QStringLiteral("No home folder was found (HOME is not set, and the user has none), so the "
+                            "preferences cannot be kept; the defaults are used.");
     case MessageId::CannotStartThread:
       return QStringLiteral("Couldn't start a thread to convert the file '%1': %2");
     case MessageId::TimeStretchLimited:

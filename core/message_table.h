@@ -51,6 +51,7 @@ enum class MessageId {
   CannotStartThread,
   PathsMissing,
   NothingToConvert,
+  PreferencesNotKept,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,

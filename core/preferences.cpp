@@ -1,9 +1,13 @@
 #include "core/preferences.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <limits>
 
+#include "core/file_name_bytes.h"
 #include "core/file_path.h"
 #include "core/file_system.h"
 #include "core/ini_file.h"
@@ -56,6 +60,7 @@ std::optional<IniFile> LoadIniFile(const QString& iniPath) {
 // Writes one group of keys; a file that cannot be read or written is left alone.
 template <typename Fill>
 void Save(const QString& iniPath, Fill fill) {
+  if (iniPath.isEmpty()) return;  // no place to keep them (no home folder)
   EnsurePreferencesFile(iniPath);
   auto file = LoadIniFile(iniPath);
   if (!file) return;
@@ -63,18 +68,27 @@ void Save(const QString& iniPath, Fill fill) {
   (void)ReplaceFileContent(iniPath, file->ToBytes());
 }
 
-// $HOME as Qt's home path reads it ("/" when unset), its bytes through the mapping.
-QString HomeFolder() {
-  const QString home = PathFromEnvironment("HOME");
-  return home.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(home);
-}
-
 }  // namespace
 
-QString UserConfigHome() {
+std::optional<QString> HomeFolder() {
+  const QString home = PathFromEnvironment("HOME");
+  if (QDir::isAbsolutePath(home)) return QDir::cleanPath(home);
+  // A service or a cron job may run without HOME: the system still knows the user's folder.
+  // "/" is no home: the program would make its folders at the root.
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    const QString fromPasswd = QDir::cleanPath(DecodeFileName(QByteArrayView(entry->pw_dir)));
+    if (QDir::isAbsolutePath(fromPasswd) && fromPasswd != u"/" && StatPath(fromPasswd).IsDirectory)
+      return fromPasswd;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> UserConfigHome() {
   const QString xdg = PathFromEnvironment("XDG_CONFIG_HOME");
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
-  return HomeFolder() + QStringLiteral("/.config");
+  const auto home = HomeFolder();
+  if (!home) return std::nullopt;
+  return *home + QStringLiteral("/.config");
 }
 
 std::optional<QString> UserDataHome() {
@@ -102,6 +116,7 @@ QString LocatePreferencesFile(const QString& currentDir, const QString& programP
     if (StatPath(besideProgram).IsRegularFile) return besideProgram;
   }
 
+  if (configHome.isEmpty()) return {};
   const QString folder = configHome + QStringLiteral("/Brenvik/Velotune Pro");
   (void)MakePath(folder);  // a failure shows later as preferences that are not kept
   return folder + QStringLiteral("/Velotool.ini");

@@ -35,13 +35,18 @@ struct Preferences {
 
 // The three places the file may be, first match wins: "Velotool.ini" in currentDir;
 // programPath + ".ini" (extension replaced); configHome + "/Brenvik/Velotune Pro/Velotool.ini".
-// The per-user folder is created when the third rule applies.
+// The per-user folder is created when the third rule applies; with no configHome (and no file
+// by the first two rules) there is no file: an empty path.
 [[nodiscard]] QString LocatePreferencesFile(const QString& currentDir, const QString& programPath,
                                             const QString& configHome);
-// configHome for LocatePreferencesFile: $XDG_CONFIG_HOME, else ~/.config.
-[[nodiscard]] QString UserConfigHome();
+// The user's home folder: $HOME when it is an absolute path, else the password database's
+// folder of the user when that exists and is not "/"; nullopt when there is none.
+[[nodiscard]] std::optional<QString> HomeFolder();
+// configHome for LocatePreferencesFile: $XDG_CONFIG_HOME when absolute, else HomeFolder()/.config;
+// nullopt when there is neither.
+[[nodiscard]] std::optional<QString> UserConfigHome();
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share
-// when HOME is absolute; nullopt otherwise.
+// when HOME is absolute; nullopt otherwise (the file-manager entries are then not written).
 [[nodiscard]] std::optional<QString> UserDataHome();
 
 // Reads every key from the file at iniPath; defaults for what is missing or out of range.

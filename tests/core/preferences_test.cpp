@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "support/byte_names.h"
 #include "support/test_label.h"
 
@@ -374,8 +377,12 @@ TEST_P(UserFoldersTest, KeepTheBytes) {
   Set("XDG_CONFIG_HOME", c.xdgConfig);
   Set("XDG_DATA_HOME", c.xdgData);
   Set("HOME", c.home);
-  EXPECT_EQ(EncodeFileName(UserConfigHome()), QByteArray(c.config));
-  EXPECT_EQ(EncodeFileName(UserDataHome().value_or(QString())), QByteArray(c.data));
+  // "~" stands for the user's folder in the password database.
+  const passwd* entry = ::getpwuid(::getuid());
+  const QByteArray passwdHome = entry != nullptr ? QByteArray(entry->pw_dir) : QByteArray();
+  const auto expected = [&](const char* text) { return QByteArray(text).replace("~", passwdHome); };
+  EXPECT_EQ(EncodeFileName(UserConfigHome().value_or(QString())), expected(c.config));
+  EXPECT_EQ(EncodeFileName(UserDataHome().value_or(QString())), expected(c.data));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserFoldersTest,
@@ -385,7 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "/data/D\xE4ten"},
                     UserFolderCase{"plain_utf8", "/cfg/K\xC3\xB6nfig", nullptr, "/home/jos\xC3\xA9",
                                    "/cfg/K\xC3\xB6nfig", "/home/jos\xC3\xA9/.local/share"},
-                    UserFolderCase{"no_home", nullptr, nullptr, nullptr, "//.config", ""}),
+                    // Never "//.config": without HOME the system's record of the user holds.
+                    UserFolderCase{"no_home", nullptr, nullptr, nullptr, "~/.config", ""},
+                    UserFolderCase{"relative_home", nullptr, nullptr, "home", "~/.config", ""}),
     vt::test::LabelOf());
 
 struct FoldersCase {
