@@ -245,6 +245,35 @@ TEST_F(VelotoolBatchTest, SkipAndUnaskedAskLeaveTheExistingFileByteForByte) {
   }
 }
 
+// The warnings of a run of several files at once come in the order one at a time gives: the
+// unasked overwrite question of a later file waits for an earlier file's failure.
+TEST_F(VelotoolBatchTest, WarningsComeInListOrderWhateverTheJobs) {
+  const QString bad = Source("bad.wav", 2, 3.0);
+  const QString existing = Source("exists.wav", 1, 0.3);
+  const QString good = Source("good.wav", 1, 0.3);
+  const QString path = FailingLame();
+  WritePreferences({"OverwritingOption=0", "OutputFormat=0"});
+  QStringList seen;
+  for (const char* jobs : {"-jobs=1", "-jobs=4"}) {
+    QDir(m_out).removeRecursively();
+    QDir().mkpath(m_out);
+    QFile old(m_out + "/exists.mp3");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const auto r = Run({jobs, bad, existing, good}, path);
+    EXPECT_EQ(r.ExitCode, 5) << r.StdErr.toStdString();
+    QStringList warnings;
+    for (const QString& line : r.StdErr.split('\n'))
+      if (line.startsWith("Warning: ")) warnings << line;
+    ASSERT_EQ(warnings.size(), 2) << r.StdErr.toStdString();
+    EXPECT_TRUE(warnings[0].contains("bad.wav")) << warnings[0].toStdString();
+    EXPECT_EQ(warnings[1], "Warning: " + core::Message(core::MessageId::ReplaceNotAsked).arg(m_out + "/exists.mp3"));
+    if (seen.isEmpty()) seen = warnings;
+    EXPECT_EQ(warnings, seen) << jobs;
+  }
+}
+
 // Ctrl+C is the terminal's Cancel: the first file stays and is listed, the run ends with 1.
 // One file at a time, so that the third has not begun (the parallel case is in parallel_run_test).
 // TERM (a time limit, a service manager) and HUP (the ssh session went away) end the run the
