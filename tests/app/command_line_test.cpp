@@ -66,10 +66,13 @@ TEST_P(RejectedParameterTest, WarnsWithTheWholeParameterAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RejectedParameterTest,
     testing::Values(RejectCase{"empty", u""_s, u'.'}, RejectCase{"dash_only", u"-"_s, u'.'},
-                    RejectCase{"double_dash_only", u"--"_s, u'.'}, RejectCase{"run_and_more", u"-running"_s, u'.'},
+                    RejectCase{"run_and_more", u"-running"_s, u'.'},
                     RejectCase{"tempo_without_equals", u"-tempo"_s, u'.'},
                     RejectCase{"tempo_other_separator", u"-tempo=1,5"_s, u'.'},
-                    RejectCase{"tempo_point_under_comma", u"-tempo=12.5"_s, u','},
+                    RejectCase{"overwrite_unknown", u"-overwrite=always"_s, u'.'},
+                    RejectCase{"playlist_two", u"-playlist=2"_s, u'.'},
+                    RejectCase{"mono_word", u"-mono=yes"_s, u'.'},
+                    RejectCase{"normalize_empty", u"-normalize="_s, u'.'},
                     RejectCase{"tempo_empty", u"-tempo="_s, u'.'},
                     RejectCase{"format_unknown", u"-output_format=flac"_s, u'.'},
                     RejectCase{"dir_empty", u"-output_dir="_s, u'.'},
@@ -108,6 +111,51 @@ TEST(ParseCommandLine, AcceptsEveryKeyword) {
   EXPECT_EQ(p.Prefs.SequenceLength, 40);
   EXPECT_EQ(p.Prefs.SeekWindow, 16);
   EXPECT_EQ(p.Prefs.OverlapLength, 0);
+}
+
+// A script written in one locale reads the same in another.
+TEST(ParseCommandLine, DecimalsTakeAPointInEveryLocale) {
+  for (const QChar separator : {u'.', u','}) {
+    const Parsed p = Parse({u"-tempo=12.5"_s, u"-pitch=-1.25"_s}, separator);
+    EXPECT_TRUE(p.Warnings.isEmpty()) << p.Warnings.join(u'\n').toStdString();
+    EXPECT_EQ(p.Request.Tempo, 12.5);
+    EXPECT_EQ(p.Request.Pitch, -1.25);
+  }
+}
+
+TEST(ParseCommandLine, SwitchesForOneRunSetTheirOptions) {
+  using vt::core::OverwriteMode;
+  const std::pair<const char16_t*, OverwriteMode> modes[] = {
+      {u"ask", OverwriteMode::Ask}, {u"SKIP", OverwriteMode::Skip}, {u"replace", OverwriteMode::Replace},
+      {u"Rename", OverwriteMode::Rename}};
+  for (const auto& [name, mode] : modes) {
+    const Parsed p = Parse({u"-overwrite="_s + QString::fromUtf16(name)});
+    EXPECT_TRUE(p.Warnings.isEmpty());
+    EXPECT_EQ(p.Prefs.Conversion.OverwritingOption, mode) << QString::fromUtf16(name).toStdString();
+  }
+  for (const bool on : {false, true}) {
+    const QString v = on ? u"1"_s : u"0"_s;
+    const Parsed p = Parse({u"-playlist="_s + v, u"--open_folder="_s + v, u"-normalize="_s + v, u"-MONO="_s + v});
+    EXPECT_TRUE(p.Warnings.isEmpty()) << p.Warnings.join(u'\n').toStdString();
+    EXPECT_EQ(p.Prefs.Conversion.CreatePlaylist, on);
+    EXPECT_EQ(p.Prefs.Conversion.OpenDestFolder, on);
+    EXPECT_EQ(p.Prefs.Conversion.NormalizeVolume, on);
+    EXPECT_EQ(p.Prefs.Conversion.DownmixToMono, on);
+  }
+}
+
+// After "--" a file may be named like a switch or a list file.
+TEST(ParseCommandLine, DoubleDashEndsTheSwitches) {
+  const Parsed p = Parse({u"-tempo=5"_s, u"--"_s, u"-x.wav"_s, u"--"_s, u"@list"_s, u"-run"_s});
+  EXPECT_TRUE(p.Warnings.isEmpty()) << p.Warnings.join(u'\n').toStdString();
+  EXPECT_EQ(p.Request.Tempo, 5);
+  EXPECT_FALSE(p.Request.CommandLineRun);
+  std::vector<PathEntry> expected;
+  for (const char16_t* name : {u"-x.wav", u"--", u"@list", u"-run"})
+    expected.push_back({u"/work/here/"_s + QString::fromUtf16(name), PathOrigin::Parameter});
+  EXPECT_EQ(p.Request.PathEntries, expected);
+  EXPECT_EQ(EndOfSwitches({u"-run"_s, u"--"_s, u"a"_s}), 1);
+  EXPECT_EQ(EndOfSwitches({u"-run"_s, u"a"_s}), 2);
 }
 
 TEST(ParseCommandLine, OutputFormatTable) {
