@@ -37,7 +37,7 @@ inline constexpr int kExitCancelled = 1;
 inline constexpr int kExitNoDestination = 2;
 inline constexpr int kExitNoDisplay = 3;
 inline constexpr int kExitSomeFailed = 5;      // also: a named path was missing or no audio file
-inline constexpr int kExitNothingToConvert = 6;  // "-run" with no file in the list
+inline constexpr int kExitNothingToConvert = 6;  // "-run" with no file in the list, none named in vain
 
 // The index of "--", which ends the switches (every parameter after it is a path), or the
 // number of parameters when there is none.

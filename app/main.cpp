@@ -42,16 +42,24 @@ constexpr const char* kUsage =
     "                        at a time; default: ConversionJobs, 0)\n"
     "  -engine=E             time-stretch engine for this run: standard or hq (high\n"
     "                        quality, slower; ignores the three settings above)\n"
+    "  -overwrite=M          existing outputs in this run: ask, skip, replace or rename\n"
+    "  -playlist=0|1         write Playlist.m3u in this run\n"
+    "  -open_folder=0|1      open the destination folder at the end of this run\n"
+    "  -normalize=0|1        normalise to full level in this run\n"
+    "  -mono=0|1             mix down to mono in this run\n"
+    "  --                    end of the switches: every parameter after it is a path\n"
     "  PATH                  an audio file or a folder (searched recursively)\n"
     "  @LISTFILE             a file with one path per line (a hand-over list is\n"
     "                        deleted after reading)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
-    "Switches may begin with \"-\" or \"--\". Exit codes: 0 done (every file\n"
-    "converted or skipped by the overwrite setting), 1 cancelled, 2 destination\n"
-    "folder cannot be created, 3 no display and no -run, 4 not started because\n"
-    "the encoder is missing, 5 done but at least one file failed.\n";
+    "Switches may begin with \"-\" or \"--\"; decimal numbers take \".\" in any locale.\n"
+    "Exit codes: 0 done (every file converted or skipped by the overwrite setting),\n"
+    "1 cancelled (Ctrl+C, SIGTERM, SIGHUP), 2 destination folder cannot be created,\n"
+    "3 no display and no -run, 4 not started because the encoder is missing, 5 done\n"
+    "but at least one file failed or a named path was missing, unreadable or no\n"
+    "audio file, 6 nothing to convert.\n";
 
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");

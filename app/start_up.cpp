@@ -83,10 +83,11 @@ StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& ste
   if (steps.InitShellExtensionToggle) steps.InitShellExtensionToggle();
 
   if (outcome.CommandLineRun && steps.StartConversion) {
-    // A script must learn that nothing happened, or that a file it named was left out.
+    // A script must learn that nothing happened, or that a file it named was left out: a
+    // named file that failed outweighs an empty list (a job per file then ends with 5).
     if (context.List->Count() == 0) {
       context.Front->ShowMessage(core::MessageKind::Error, core::Message(core::MessageId::NothingToConvert));
-      outcome.ExitCode = kExitNothingToConvert;
+      outcome.ExitCode = unusablePaths > 0 ? kExitSomeFailed : kExitNothingToConvert;
       return outcome;
     }
     outcome.ExitCode = steps.StartConversion();

@@ -22,7 +22,7 @@ packages=(
   pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev
   lame vorbis-tools ffmpeg sox espeak-ng
-  xvfb xauth xdotool desktop-file-utils time
+  xvfb xauth xdotool desktop-file-utils time parallel
   clang libclang-rt-14-dev
 )
 windows_packages=(

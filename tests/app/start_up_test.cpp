@@ -174,17 +174,25 @@ TEST_F(StartUpTest, RunWithFilesConvertsWithoutTheWindow) {
   EXPECT_EQ(m_calls, (QStringList{u"engine"_s, u"prepare wma"_s, u"drops"_s, u"toggle"_s, u"convert 1"_s}));
 }
 
-// A script learns that nothing happened: no window, a word and its own exit code.
+// A script learns that nothing happened: no window, a word and an exit code of its own, unless a
+// named file failed, which says more.
 TEST_F(StartUpTest, RunWithoutFilesSaysNothingToConvert) {
   File(u"notes.txt"_s, "text");
   const StartUpOutcome outcome = Run({u"-run"_s, Path(u"notes.txt"_s)});
   EXPECT_FALSE(outcome.ShowWindow);
   EXPECT_TRUE(outcome.CommandLineRun);
-  EXPECT_EQ(outcome.ExitCode, kExitNothingToConvert);
+  EXPECT_EQ(outcome.ExitCode, kExitSomeFailed);  // a named file was no audio
   EXPECT_FALSE(m_calls.contains(u"convert 0"_s));
   ASSERT_EQ(m_front.Messages.size(), 2u);
   EXPECT_EQ(m_front.Messages[1].Kind, MessageKind::Error);
   EXPECT_EQ(m_front.Messages[1].Text, u"Nothing to convert."_s);
+  m_front.Messages.clear();
+  EXPECT_EQ(Run({u"-run"_s}).ExitCode, kExitNothingToConvert);  // nothing named at all
+  EXPECT_EQ(m_front.Messages.back().Text, u"Nothing to convert."_s);
+  m_front.Messages.clear();
+  ASSERT_TRUE(QDir().mkpath(Path(u"empty"_s)));
+  EXPECT_EQ(Run({u"-run"_s, Path(u"empty"_s)}).ExitCode, kExitNothingToConvert);
+  EXPECT_EQ(m_front.Messages.size(), 1u);
 }
 
 // A converted run still tells that a named path was left out.

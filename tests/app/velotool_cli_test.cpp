@@ -48,7 +48,7 @@ TEST_F(VelotoolCliTest, ReadsAndDeletesTheListFile) {
   f.write("\xFF\xFE/\0x\0\r\0\n\0", 10);
   f.close();
   const auto r = Run({u"-run"_s, u"@"_s + list});
-  EXPECT_EQ(r.ExitCode, 6);  // its one line names nothing that exists
+  EXPECT_EQ(r.ExitCode, 5);  // its one line names nothing that exists
   EXPECT_TRUE(r.StdErr.contains(u"/x\n"_s)) << r.StdErr.toStdString();
   EXPECT_FALSE(QFile::exists(list));
 }
@@ -65,7 +65,7 @@ TEST_F(VelotoolCliTest, AFileThatIsNoHandOverListIsKept) {
   f.write(wav);
   f.close();
   const auto r = Run({u"-run"_s, u"@song.wav"_s});
-  EXPECT_EQ(r.ExitCode, 6);
+  EXPECT_EQ(r.ExitCode, 5);  // lines without a NUL name files that do not exist
   EXPECT_FALSE(r.StdErr.contains(u"Invalid command line parameter"_s)) << r.StdErr.toStdString();
   EXPECT_TRUE(r.StdErr.endsWith(u"Error: Nothing to convert.\n"_s)) << r.StdErr.toStdString();
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "deleted";

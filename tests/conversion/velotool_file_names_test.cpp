@@ -303,7 +303,7 @@ TEST_F(VelotoolFileNameTest, APathTooLongForTheSystemIsReported) {
   const QString named = Text(deep + "/deep.wav");
   for (const QByteArray& parameter : {deep + "/deep.wav", top}) {
     const Spawned r = Run({"-output_format=WAV", parameter});
-    EXPECT_EQ(r.ExitCode, 6);
+    EXPECT_EQ(r.ExitCode, 5);
     // On the terminal the message's CR LF become line breaks.
     QString expected = "Warning: " + core::Message(core::MessageId::PathsTooLong).arg(named + "\r\n") +
                        "Error: " + core::Message(core::MessageId::NothingToConvert) + "\r\n";
