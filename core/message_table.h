@@ -71,6 +71,7 @@ enum class MessageId {
   HandOverListNotWritten,
   PathNotHandedOver,
   PathWithLineBreakNotHandedOver,
+  RelativePathNotHandedOver,
   ProgramNotStarted,
   NoDataFolder,
   MenuEntryNotWritten,
