@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct UnusableFolderCase {
   const char* Label;
-  const char* Script;  // run by sh with vltext as $0; it ends by starting vltext
+  const char* Script;  // run by sh with vltext as $0; it ends by running vltext
   const char* Message;
 };
 
@@ -218,8 +218,12 @@ class VltextUnusableFolderTest : public VltextProgramTest,
 
 // A relative path that cannot be made a full path in UTF-8 is left out with its reason.
 TEST_P(VltextUnusableFolderTest, LeavesOutTheRelativePath) {
-  const auto outcome = RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(GetParam().Script),
-                                                              Vltext()},
+  // The shell keeps the standard error open until the stand-in has made its record: a
+  // shell started in a removed folder warns about it there, and a closed pipe would end it.
+  const QString script = QString::fromUtf8(GetParam().Script) +
+                         QStringLiteral("; s=$?; i=0; while [ ! -e \"$1/record\" ] && [ $i -lt 500 ]; do "
+                                        "sleep 0.02; i=$((i + 1)); done; exit $s");
+  const auto outcome = RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, Vltext(), m_root.path()},
                                   Env(), m_root.path());
   EXPECT_EQ(outcome.ExitCode, 0);
   EXPECT_TRUE(outcome.Err.contains(GetParam().Message)) << outcome.Err.toStdString();
@@ -230,9 +234,9 @@ TEST_P(VltextUnusableFolderTest, LeavesOutTheRelativePath) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, VltextUnusableFolderTest,
     testing::Values(
-        UnusableFolderCase{"NotUtf8", "d=$(printf 'caf\\351'); mkdir \"$d\" && cd \"$d\" && exec \"$0\" x.mp3 /ok.mp3",
+        UnusableFolderCase{"NotUtf8", "d=$(printf 'caf\\351'); mkdir \"$d\" && cd \"$d\" && \"$0\" x.mp3 /ok.mp3",
                            "/caf\\xE9/x.mp3' is not valid UTF-8"},
-        UnusableFolderCase{"Removed", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" x.mp3 /ok.mp3",
+        UnusableFolderCase{"Removed", "mkdir gone && cd gone && rmdir ../gone && \"$0\" x.mp3 /ok.mp3",
                            "the relative path 'x.mp3' cannot be handed over"}),
     [](const auto& testCase) { return std::string(testCase.param.Label); });
 
