@@ -126,6 +126,9 @@ QString Message(MessageId id) {
       return QStringLiteral("The path '%1' is not valid UTF-8 and cannot be handed over; it was left out.");
     case MessageId::PathWithLineBreakNotHandedOver:
       return QStringLiteral("The path '%1' holds a line break and cannot be handed over; it was left out.");
+    case MessageId::RelativePathNotHandedOver:
+      return QStringLiteral("The current folder is unknown (%2), so the relative path '%1' cannot be "
+                            "handed over; it was left out.");
     case MessageId::ProgramNotStarted: return QStringLiteral("Couldn't start '%1': %2");
     case MessageId::NoDataFolder:
       return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder for the "

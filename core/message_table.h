@@ -77,6 +77,7 @@ enum class MessageId {
   HandOverListNotWritten,
   PathNotHandedOver,
   PathWithLineBreakNotHandedOver,
+  RelativePathNotHandedOver,
   ProgramNotStarted,
   NoDataFolder,
   MenuEntryNotWritten,

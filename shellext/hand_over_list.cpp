@@ -50,6 +50,17 @@ QByteArray HandOverListBytes(const QStringList& paths) {
   return bytes;
 }
 
+QByteArray AbsoluteHandOverPath(const QByteArray& path, const QByteArray& currentFolder) {
+  if (path.startsWith('/')) return path;
+  QByteArray absolute = currentFolder;
+  while (absolute.endsWith('/')) absolute.chop(1);
+  for (const QByteArray& part : path.split('/')) {
+    if (part.isEmpty() || part == ".") continue;
+    absolute.append('/').append(part);
+  }
+  return absolute.isEmpty() ? QByteArray("/") : absolute;
+}
+
 QString HandOverListName(std::uint16_t number) {
   return QStringLiteral("VTL") + QString::number(number, 16).toUpper() + QStringLiteral(".TMP");
 }

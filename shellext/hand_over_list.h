@@ -27,6 +27,11 @@ struct HandOverResult {
 // "VTL" + number in 1 to 4 upper-case hexadecimal digits + ".TMP"; number 1 to 0xFFFF.
 [[nodiscard]] QString HandOverListName(std::uint16_t number);
 
+// A path as the list holds it: an absolute one unchanged, a relative one joined to
+// currentFolder (absolute), without "." parts and repeated or trailing "/". ".." stays,
+// since it may step out of a link to a folder. Bytes, so that any name is kept exactly.
+[[nodiscard]] QByteArray AbsoluteHandOverPath(const QByteArray& path, const QByteArray& currentFolder);
+
 // $TMPDIR when it is set and not empty, else /tmp; made absolute.
 [[nodiscard]] QString TemporaryFolder();
 

@@ -6,9 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <unistd.h>
 
+#include "core/file_name_bytes.h"
 #include "core/message_table.h"
 #include "core/preferences.h"
 #include "shellext/detached_start.h"
@@ -40,6 +44,25 @@ std::optional<QString> OwnPath() {
     return std::nullopt;
   }
   return path;
+}
+
+// An argument as the messages show it: bytes that are not UTF-8 as "\xNN".
+QString Shown(const QByteArray& argument) {
+  return vt::core::DisplayFileName(vt::core::DecodeFileName(argument));
+}
+
+// vltext's current folder as bytes (any name, UTF-8 or not), or the system's reason.
+std::optional<QByteArray> CurrentFolder(QString& reason) {
+  QByteArray folder(256, '\0');
+  while (::getcwd(folder.data(), static_cast<size_t>(folder.size())) == nullptr) {
+    if (errno != ERANGE) {
+      reason = QString::fromLocal8Bit(std::strerror(errno));
+      return std::nullopt;
+    }
+    folder.resize(folder.size() * 2);
+  }
+  folder.truncate(static_cast<qsizetype>(std::strlen(folder.constData())));
+  return folder;
 }
 
 int RunRegistrar(const QString& option) {
@@ -110,15 +133,26 @@ int main(int argc, char** argv) {
       continue;
     }
     if (!optionsEnded && raw.startsWith('-') && raw != "-") {
-      PrintError(Message(MessageId::InvalidCommandLineParameter).arg(QFile::decodeName(raw)));
+      PrintError(Message(MessageId::InvalidCommandLineParameter).arg(Shown(raw)));
       Print(stderr, Message(MessageId::VltextUsage));
       return kFailed;
     }
     if (raw.isEmpty()) continue;
-    const QString path = QFile::decodeName(raw);
+    // velotool reads the list in a folder of its own: a relative path must arrive whole.
+    QByteArray absolute = raw;
+    if (!raw.startsWith('/')) {
+      QString reason;
+      const std::optional<QByteArray> folder = CurrentFolder(reason);
+      if (!folder) {
+        PrintError(Message(MessageId::RelativePathNotHandedOver).arg(Shown(raw), reason));
+        continue;
+      }
+      absolute = vt::shellext::AbsoluteHandOverPath(raw, *folder);
+    }
+    const QString path = vt::core::DecodeFileName(absolute);
     // The list is UTF-16: a name that is not UTF-8 would arrive as a different name.
-    if (QFile::encodeName(path) != raw) {
-      PrintError(Message(MessageId::PathNotHandedOver).arg(path));
+    if (vt::core::HasUndecodableBytes(path)) {
+      PrintError(Message(MessageId::PathNotHandedOver).arg(Shown(absolute)));
       continue;
     }
     // The list has one path per line: velotool would read such a path as two.

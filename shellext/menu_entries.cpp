@@ -13,8 +13,11 @@ const QString kIconName = QStringLiteral("velotune-pro");
 
 QByteArray DolphinServiceMenu(const QString& vltextPath) {
   const QString text =
+      // An action group takes only Name, Icon and Exec; the help text is the entry's Comment.
       QStringLiteral("[Desktop Entry]\n"
                      "Type=Service\n"
+                     "Name=%2\n"
+                     "Comment=%3\n"
                      "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
                      "MimeType=%1;\n"
                      "Actions=processInVelotune;\n"
@@ -22,7 +25,6 @@ QByteArray DolphinServiceMenu(const QString& vltextPath) {
                      "\n"
                      "[Desktop Action processInVelotune]\n"
                      "Name=%2\n"
-                     "Comment=%3\n"
                      "Icon=%4\n"
                      "Exec=%5 -- %F\n")
           .arg(MenuMimeTypes().join(u';'), Message(MessageId::ContextMenuCommand),

@@ -20,10 +20,12 @@ class ShellRegistrar {
 
   // Writes every entry anew. Each file is written beside its place and renamed over it, so a
   // file is either the old one or the whole new one; when any cannot be written, none is
-  // replaced. Folders are created as needed and kept.
+  // replaced and the folders this call made are removed again. Each entry records the
+  // folders that registering made for it.
   [[nodiscard]] RegistrarOutcome Register() const;
 
-  // Removes exactly the entry files (missing ones are fine) and leaves their folders.
+  // Removes exactly the entry files (missing ones are fine), then those of the folders that
+  // registering made which are empty; every other folder stays.
   [[nodiscard]] RegistrarOutcome Unregister() const;
 
   // True when every entry file is present.

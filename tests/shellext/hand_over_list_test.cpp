@@ -101,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(Numbers, HandOverListNameTest,
                                          NameCase{0x0F0, "VTLF0.TMP"}, NameCase{0x1000, "VTL1000.TMP"},
                                          NameCase{0xFFFF, "VTLFFFF.TMP"}));
 
+struct AbsolutePathCase {
+  const char* Label;
+  QByteArray Path;
+  QByteArray Folder;
+  QByteArray Expected;
+};
+
+void PrintTo(const AbsolutePathCase& c, std::ostream* os) { *os << c.Label; }
+
+class AbsoluteHandOverPathTest : public testing::TestWithParam<AbsolutePathCase> {};
+
+TEST_P(AbsoluteHandOverPathTest, JoinsARelativePathToTheFolder) {
+  EXPECT_EQ(vt::shellext::AbsoluteHandOverPath(GetParam().Path, GetParam().Folder), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbsoluteHandOverPathTest,
+    testing::Values(AbsolutePathCase{"Absolute", "/a/./b//c.mp3", "/w", "/a/./b//c.mp3"},
+                    AbsolutePathCase{"Plain", "it's.mp3", "/w d", "/w d/it's.mp3"},
+                    AbsolutePathCase{"DotSlash", "./x.MP3", "/w", "/w/x.MP3"},
+                    AbsolutePathCase{"DotsKept", "a/../b/./c", "/w", "/w/a/../b/c"},
+                    AbsolutePathCase{"TrailingSlash", "Album//", "/w", "/w/Album"},
+                    AbsolutePathCase{"InRoot", "x.wav", "/", "/x.wav"},
+                    AbsolutePathCase{"RootItself", ".", "/", "/"},
+                    AbsolutePathCase{"RawBytes", "caf\xE9.mp3", "/w\xFF", "/w\xFF/caf\xE9.mp3"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
 TEST_F(HandOverListFileTest, PassesOverTakenNamesAndPlantedLinksWithoutTouchingThem) {
   QTemporaryDir elsewhere;
   const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));

@@ -128,13 +128,36 @@ TEST_F(ShellRegistrarTest, DolphinServiceMenuIsExecutableAndNamesTheTypesAndTheP
   EXPECT_EQ(vt::test::ListValue(menu.Values.value(QStringLiteral("Desktop Entry/MimeType"))), kMimeTypes);
   EXPECT_EQ(vt::test::ListValue(menu.Values.value(QStringLiteral("Desktop Entry/Actions"))),
             QStringList{QStringLiteral("processInVelotune")});
+  EXPECT_EQ(menu.Values.value(QStringLiteral("Desktop Entry/Name")), QStringLiteral("Process in Velotune"));
+  // The tool tip is the entry's: an action group holds only Name, Icon and Exec.
+  EXPECT_EQ(menu.Values.value(QStringLiteral("Desktop Entry/Comment")),
+            QStringLiteral("Run Velotune to tune tempo of the selected audio files"));
   const QString action = QStringLiteral("Desktop Action processInVelotune/");
   EXPECT_EQ(menu.Values.value(action + QStringLiteral("Name")), QStringLiteral("Process in Velotune"));
-  EXPECT_EQ(menu.Values.value(action + QStringLiteral("Comment")),
-            QStringLiteral("Run Velotune to tune tempo of the selected audio files"));
+  EXPECT_FALSE(menu.Values.contains(action + QStringLiteral("Comment")));
   EXPECT_EQ(ExecArgv(menu.Values.value(action + QStringLiteral("Exec")), QStringLiteral("/m/a b.mp3")),
             (QStringList{StandIn(), QStringLiteral("--"), QStringLiteral("/m/a b.mp3")}));
   EXPECT_EQ(vt::test::FileMode(Entry(kDolphin)), 0755);
+}
+
+// desktop-file-validate knows service menus only as "Service" entries of old: it objects to
+// MimeType and Actions there, which Dolphin needs. Every other finding is a fault.
+TEST_F(ShellRegistrarTest, DolphinServiceMenuPassesDesktopFileValidate) {
+  ASSERT_TRUE(Registrar().Register().Ok);
+  const auto validation = RunProgram(QStringLiteral("desktop-file-validate"), {Entry(kDolphin)},
+                                     QProcessEnvironment::systemEnvironment());
+  ASSERT_TRUE(validation.Finished);
+  const QString serviceOnly = QStringLiteral(
+      "is present in group \"Desktop Entry\", but the type is \"Service\" while this key is only "
+      "valid for type \"Application\"");
+  QStringList findings;
+  for (const QString& line : QString::fromUtf8(validation.Out + validation.Err).split(u'\n')) {
+    if (line.isEmpty()) continue;
+    const bool allowed = (line.contains(QStringLiteral("key \"MimeType\"")) ||
+                          line.contains(QStringLiteral("key \"Actions\""))) && line.contains(serviceOnly);
+    if (!allowed) findings << line;
+  }
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
 TEST_F(ShellRegistrarTest, NemoActionNamesTheTypesTheToolTipAndTheProgram) {
@@ -288,13 +311,63 @@ TEST_F(ShellRegistrarTest, UnregisteringRemovesExactlyWhatRegisteringAdded) {
   EXPECT_TRUE(registrar.Unregister().Ok);
 }
 
-TEST_F(ShellRegistrarTest, UnregisteringLeavesTheFolders) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+// Every folder below a folder, by relative path.
+std::set<QString> FoldersBelow(const QString& root) {
+  std::set<QString> folders;
+  QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) folders.insert(QDir(root).relativeFilePath(it.next()));
+  return folders;
+}
+
+struct FolderCase {
+  const char* Label;
+  QStringList Before;      // folders that exist before registering
+  int Registrations;       // how often it is registered before the one unregistering
+  QStringList AddedLater;  // files of others put beside the entries after registering
+  std::set<QString> After; // folders left after unregistering
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.Label; }
+
+class RegistrarFolderTest : public ShellRegistrarTest, public testing::WithParamInterface<FolderCase> {};
+
+// Unregistering removes the folders that registering made, when they are empty, and no other.
+TEST_P(RegistrarFolderTest, UnregisteringRemovesOnlyTheEmptyFoldersRegisteringMade) {
+  for (const QString& folder : GetParam().Before) ASSERT_TRUE(QDir().mkpath(Entry(folder)));
+  for (int i = 0; i < GetParam().Registrations; ++i) ASSERT_TRUE(Registrar().Register().Ok);
+  for (const QString& file : GetParam().AddedLater) ASSERT_TRUE(vt::test::WriteAll(Entry(file), "not ours"));
+  const auto outcome = Registrar().Unregister();
+  EXPECT_TRUE(outcome.Ok) << outcome.Message.toStdString();
+  EXPECT_EQ(FoldersBelow(Data()), GetParam().After);
+  for (const QString& file : GetParam().AddedLater) EXPECT_TRUE(QFileInfo::exists(Entry(file))) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistrarFolderTest,
+    testing::Values(
+        FolderCase{"AllMade", {}, 1, {}, {}},
+        FolderCase{"RegisteredTwice", {}, 2, {}, {}},
+        FolderCase{"AllThereBefore",
+                   {QStringLiteral("kio/servicemenus"), QStringLiteral("nautilus/scripts"), QStringLiteral("nemo/actions")},
+                   1, {},
+                   {QStringLiteral("kio"), QStringLiteral("kio/servicemenus"), QStringLiteral("nautilus"),
+                    QStringLiteral("nautilus/scripts"), QStringLiteral("nemo"), QStringLiteral("nemo/actions")}},
+        FolderCase{"ParentsThereBefore", {QStringLiteral("kio"), QStringLiteral("nautilus")}, 1, {},
+                   {QStringLiteral("kio"), QStringLiteral("nautilus")}},
+        FolderCase{"ThereBeforeASecondRegistration", {QStringLiteral("nemo/actions")}, 2, {},
+                   {QStringLiteral("nemo"), QStringLiteral("nemo/actions")}},
+        FolderCase{"NotEmptyAfterwards", {}, 1, {QStringLiteral("nautilus/scripts/Other script")},
+                   {QStringLiteral("nautilus"), QStringLiteral("nautilus/scripts")}}),
+    [](const auto& testCase) { return std::string(testCase.param.Label); });
+
+// A record in an entry that names folders off its own way removes none of them.
+TEST_F(ShellRegistrarTest, UnregisteringRemovesNoFolderAChangedEntryNames) {
+  ASSERT_TRUE(QDir().mkpath(Entry(QStringLiteral("kio/servicemenus"))));
+  ASSERT_TRUE(QDir().mkpath(Entry(QStringLiteral("empty of others"))));
+  ASSERT_TRUE(vt::test::WriteAll(
+      Entry(kDolphin), "# Folders made by vltext --register: empty of others;..;kio/servicemenus/..\n"));
   ASSERT_TRUE(Registrar().Unregister().Ok);
-  for (const char* folder : {"kio/servicemenus", "nautilus/scripts", "nemo/actions"}) {
-    EXPECT_TRUE(QFileInfo(Entry(QString::fromUtf8(folder))).isDir()) << folder;
-  }
-  EXPECT_TRUE(TakeSnapshot(Data()).empty());
+  EXPECT_EQ(FoldersBelow(Data()), (std::set<QString>{QStringLiteral("empty of others"), QStringLiteral("kio"),
+                                                     QStringLiteral("kio/servicemenus")}));
 }
 
 TEST_F(ShellRegistrarTest, StatusFollowsTheFiles) {
@@ -329,6 +402,8 @@ TEST_F(ShellRegistrarTest, AFailureOnAFreshFolderLeavesNoEntry) {
   ASSERT_TRUE(vt::test::WriteAll(Entry(QStringLiteral("nemo")), "in the way"));
   EXPECT_FALSE(Registrar().Register().Ok);
   EXPECT_EQ(TakeSnapshot(Data()).size(), 1u);
+  // Nor the folders it made for the entries that it could write.
+  EXPECT_TRUE(FoldersBelow(Data()).empty());
 }
 
 TEST_F(ShellRegistrarTest, AReadOnlyFolderIsAFailure) {

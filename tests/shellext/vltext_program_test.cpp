@@ -84,6 +84,7 @@ TEST_F(VltextProgramTest, StartsVelotoolOnceWithTheListAndReturnsWhileItRuns) {
   // vltext is started with descriptor 7 open, as a file manager may leave one.
   QProcess vltext;
   vltext.setProcessEnvironment(Env());
+  vltext.setWorkingDirectory(Bin());
   vltext.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec 7</dev/null; exec \"$0\" \"$@\""),
                                            Vltext(), paths[0], QString(), paths[1], paths[2]});
   ASSERT_TRUE(vltext.waitForFinished(10000));
@@ -100,8 +101,9 @@ TEST_F(VltextProgramTest, StartsVelotoolOnceWithTheListAndReturnsWhileItRuns) {
   ASSERT_EQ(lists.size(), 1);
   EXPECT_EQ(record[1], u'@' + QDir(Tmp()).filePath(lists[0]));
   EXPECT_NE(record[2].toLongLong(), vltextPid);
-  // The empty argument is no path; the others arrive in order, as given.
-  EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))), vt::shellext::HandOverListBytes(paths));
+  // The empty argument is no path; the others arrive in order, the relative one made absolute.
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))),
+            vt::shellext::HandOverListBytes({paths[0], paths[1], Bin() + QStringLiteral("/relative/one.wav")}));
   EXPECT_EQ(Starts(), 1);
   EXPECT_FALSE(ReadAll(Path(QStringLiteral("fds"))).split('\n').contains("7"));
   EXPECT_TRUE(ReadAll(Path(QStringLiteral("fds"))).split('\n').contains("2"));
@@ -109,11 +111,12 @@ TEST_F(VltextProgramTest, StartsVelotoolOnceWithTheListAndReturnsWhileItRuns) {
 
 TEST_F(VltextProgramTest, TakesArgumentsAfterDoubleDashAsPaths) {
   const auto outcome = RunProgram(Vltext(), {QStringLiteral("--"), QStringLiteral("-odd name.mp3"),
-                                      QStringLiteral("--register")}, Env());
+                                      QStringLiteral("--register")}, Env(), Bin());
   EXPECT_EQ(outcome.ExitCode, 0);
   ASSERT_TRUE(WaitForFile(Path(QStringLiteral("record"))));
   EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))),
-            vt::shellext::HandOverListBytes({QStringLiteral("-odd name.mp3"), QStringLiteral("--register")}));
+            vt::shellext::HandOverListBytes({Bin() + QStringLiteral("/-odd name.mp3"),
+                                             Bin() + QStringLiteral("/--register")}));
 }
 
 class VltextWithoutPathTest : public VltextProgramTest,
@@ -161,10 +164,81 @@ TEST_F(VltextProgramTest, LeavesOutANameThatIsNotUtf8) {
                             Vltext()},
                            Env());
   EXPECT_EQ(outcome.ExitCode, 0);
-  EXPECT_TRUE(outcome.Err.contains("is not valid UTF-8")) << outcome.Err.toStdString();
+  // The byte shows as \xFF, as everywhere else in the program, not as a replacement character.
+  EXPECT_TRUE(outcome.Err.contains("The path '/m/\\xFF.mp3' is not valid UTF-8")) << outcome.Err.toStdString();
   ASSERT_TRUE(WaitForFile(Path(QStringLiteral("record"))));
   EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))), vt::shellext::HandOverListBytes({QStringLiteral("/ok.mp3")}));
 }
+
+struct RelativeCase {
+  const char* Label;
+  const char* Given;
+  const char* Listed;  // below vltext's current folder
+};
+
+void PrintTo(const RelativeCase& c, std::ostream* os) { *os << c.Label; }
+
+class VltextRelativePathTest : public VltextProgramTest,
+                               public testing::WithParamInterface<RelativeCase> {};
+
+// velotool reads the list in a folder of its own, so the list holds full paths.
+TEST_P(VltextRelativePathTest, ListsThePathMadeAbsoluteAgainstTheCurrentFolder) {
+  const QString work = Path(QStringLiteral("work folder"));
+  ASSERT_TRUE(QDir().mkpath(work));
+  const auto outcome = RunProgram(Vltext(), {QStringLiteral("--"), QString::fromUtf8(GetParam().Given),
+                                             QStringLiteral("/abs/./kept as given.mp3")},
+                                  Env(), work);
+  EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err.toStdString();
+  ASSERT_TRUE(WaitForFile(Path(QStringLiteral("record"))));
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))),
+            vt::shellext::HandOverListBytes({QDir(work).filePath(QString::fromUtf8(GetParam().Listed)),
+                                             QStringLiteral("/abs/./kept as given.mp3")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, VltextRelativePathTest,
+    testing::Values(RelativeCase{"Plain", "it's.mp3", "it's.mp3"},
+                    RelativeCase{"DotSlash", "./x.MP3", "x.MP3"},
+                    RelativeCase{"DashName", "-odd.wav", "-odd.wav"},
+                    RelativeCase{"Folder", "Album/", "Album"},
+                    RelativeCase{"Dots", "a/./b//../c.mp3", "a/b/../c.mp3"},
+                    RelativeCase{"Dot", ".", ""}),
+    [](const auto& testCase) { return std::string(testCase.param.Label); });
+
+struct UnusableFolderCase {
+  const char* Label;
+  const char* Script;  // run by sh with vltext as $0; it ends by running vltext
+  const char* Message;
+};
+
+void PrintTo(const UnusableFolderCase& c, std::ostream* os) { *os << c.Label; }
+
+class VltextUnusableFolderTest : public VltextProgramTest,
+                                 public testing::WithParamInterface<UnusableFolderCase> {};
+
+// A relative path that cannot be made a full path in UTF-8 is left out with its reason.
+TEST_P(VltextUnusableFolderTest, LeavesOutTheRelativePath) {
+  // The shell keeps the standard error open until the stand-in has made its record: a
+  // shell started in a removed folder warns about it there, and a closed pipe would end it.
+  const QString script = QString::fromUtf8(GetParam().Script) +
+                         QStringLiteral("; s=$?; i=0; while [ ! -e \"$1/record\" ] && [ $i -lt 500 ]; do "
+                                        "sleep 0.02; i=$((i + 1)); done; exit $s");
+  const auto outcome = RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, Vltext(), m_root.path()},
+                                  Env(), m_root.path());
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_TRUE(outcome.Err.contains(GetParam().Message)) << outcome.Err.toStdString();
+  ASSERT_TRUE(WaitForFile(Path(QStringLiteral("record"))));
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("list.copy"))), vt::shellext::HandOverListBytes({QStringLiteral("/ok.mp3")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, VltextUnusableFolderTest,
+    testing::Values(
+        UnusableFolderCase{"NotUtf8", "d=$(printf 'caf\\351'); mkdir \"$d\" && cd \"$d\" && \"$0\" x.mp3 /ok.mp3",
+                           "/caf\\xE9/x.mp3' is not valid UTF-8"},
+        UnusableFolderCase{"Removed", "mkdir gone && cd gone && rmdir ../gone && \"$0\" x.mp3 /ok.mp3",
+                           "the relative path 'x.mp3' cannot be handed over"}),
+    [](const auto& testCase) { return std::string(testCase.param.Label); });
 
 struct LineBreakCase {
   const char* Label;

@@ -82,8 +82,8 @@ TEST_F(ShellExtensionToggleTest, RegisterAddsTheThreeEntriesAndUnregisterRemoves
   EXPECT_EQ(VltextStatus(), 1);
   EXPECT_EQ(m_action.text(), u"&Register Shell Extension"_s);
   EXPECT_EQ(toggle.Tag(), 0);
-  // The folders the entries sat in stay.
-  EXPECT_TRUE(QFileInfo(EntryFiles()[2]).dir().exists());
+  // The folders that registering made for the entries go with them.
+  EXPECT_FALSE(QFileInfo(EntryFiles()[2]).dir().exists());
 }
 
 TEST_F(ShellExtensionToggleTest, EntriesInstalledBeforeTheStartShowUnregister) {

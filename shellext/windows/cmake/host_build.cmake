@@ -56,7 +56,8 @@ foreach(_arch IN LISTS _vt_archs)
       -DCMAKE_BUILD_TYPE=Release
     INSTALL_COMMAND ""
     BUILD_ALWAYS TRUE
-    BUILD_BYPRODUCTS ${_bin}/${_dll} ${_bin}/Velotool.exe ${_bin}/vltext_com_test.exe)
+    BUILD_BYPRODUCTS ${_bin}/${_dll} ${_bin}/Velotool.exe ${_bin}/vltext_com_test.exe
+      ${_bin}/volatile_key.exe)
 
   if(VT_BUILD_TESTS)
     add_test(NAME shellext_windows_exports_${_arch}

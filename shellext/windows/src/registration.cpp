@@ -14,6 +14,7 @@
 
 #include "identities.h"
 #include "module.h"
+#include "registry_snapshot.h"
 
 namespace vt::winext {
 namespace {
@@ -156,6 +157,41 @@ void RemoveApproval() {
 // Windows of the NT family clear the high bit of GetVersion's answer.
 bool IsNtFamily() { return (GetVersion() & 0x80000000u) == 0; }
 
+// The keys below HKEY_CLASSES_ROOT that registering writes (the table's, and the type
+// library's own with its interface), the parents it may create, and the approval.
+HRESULT SaveWhatRegisteringChanges(RegistrySnapshot& snapshot) {
+  std::vector<std::wstring> trees;
+  auto insideSavedTree = [&trees](const std::wstring& path) {
+    for (const std::wstring& tree : trees) {
+      if (path.size() > tree.size() && path.compare(0, tree.size(), tree) == 0 && path[tree.size()] == L'\\') {
+        return true;
+      }
+    }
+    return false;
+  };
+  LSTATUS status = ERROR_SUCCESS;
+  for (const ScriptKey& entry : RegistrationScript()) {
+    if (insideSavedTree(entry.Path)) continue;
+    if (entry.Flag == KeyFlag::NoRemove) {
+      status = snapshot.SaveExistence(HKEY_CLASSES_ROOT, entry.Path);
+    } else {
+      status = snapshot.SaveTree(HKEY_CLASSES_ROOT, entry.Path);
+      trees.push_back(entry.Path);
+    }
+    if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
+  }
+  for (const std::wstring& path : {L"TypeLib\\" + GuidText(kLibId), L"Interface\\" + GuidText(kInterfaceId)}) {
+    status = snapshot.SaveTree(HKEY_CLASSES_ROOT, path);
+    if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
+  }
+  // Without the approved-extensions key registering writes nothing, so there is nothing to save.
+  if (IsNtFamily()) {
+    status = snapshot.SaveValue(HKEY_LOCAL_MACHINE, kApprovedKey, GuidText(kClassId));
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return HRESULT_FROM_WIN32(status);
+  }
+  return S_OK;
+}
+
 }  // namespace
 }  // namespace vt::winext
 
@@ -163,42 +199,34 @@ using namespace vt::winext;
 
 STDAPI DllRegisterServer() {
   try {
-    bool approvalWritten = false;
+    // Everything a registration may change is saved first: one that fails over a working
+    // registration must leave that registration as it was, not half of it removed.
+    RegistrySnapshot before;
+    HRESULT hr = SaveWhatRegisteringChanges(before);
+    if (FAILED(hr)) return hr;
+    auto undo = [&before](HRESULT failure) {
+      static_cast<void>(before.Restore());
+      return failure;
+    };
     if (IsNtFamily()) {
       // First, so that an ordinary user, who cannot write here, registers nothing at all.
       HKEY approved = nullptr;
-      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApprovedKey, 0, KEY_SET_VALUE | KEY_QUERY_VALUE,
-                        &approved) != ERROR_SUCCESS) {
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApprovedKey, 0, KEY_SET_VALUE, &approved) != ERROR_SUCCESS) {
         return E_ACCESSDENIED;
       }
-      const std::wstring name = GuidText(kClassId);
-      // An approval that was there before is not ours to take back on failure.
-      approvalWritten =
-          RegQueryValueExW(approved, name.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
-      const LSTATUS status = SetStringValue(approved, name.c_str(), kApprovedText);
+      const LSTATUS status = SetStringValue(approved, GuidText(kClassId).c_str(), kApprovedText);
       RegCloseKey(approved);
-      if (status != ERROR_SUCCESS) return E_ACCESSDENIED;
+      if (status != ERROR_SUCCESS) return undo(E_ACCESSDENIED);
     }
-    // A failed registration leaves nothing of its own behind: a class key whose type
-    // library points elsewhere would read as registered for a class that cannot be made.
-    auto undo = [approvalWritten](bool scriptWritten, HRESULT failure) {
-      if (scriptWritten) static_cast<void>(RunScript(false));
-      if (approvalWritten) RemoveApproval();
-      return failure;
-    };
     // The type library is loaded before anything is rewritten, so that a library the loader
-    // refuses (a path too deep for it) leaves an earlier registration as it was.
+    // refuses (a path too deep for it) touches nothing at all.
     ITypeLib* loaded = nullptr;
-    HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &loaded);
-    if (FAILED(hr)) return undo(false, hr);
+    hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &loaded);
+    if (FAILED(hr)) return undo(hr);
     const std::unique_ptr<ITypeLib, ComRelease> typeLib(loaded);
     hr = RunScript(true);
-    if (SUCCEEDED(hr)) {
-      hr = RegisterEmbeddedTypeLib(typeLib.get());
-      // What a failed type-library registration wrote goes with the rest.
-      if (FAILED(hr)) static_cast<void>(UnregisterEmbeddedTypeLib());
-    }
-    return FAILED(hr) ? undo(true, hr) : S_OK;
+    if (SUCCEEDED(hr)) hr = RegisterEmbeddedTypeLib(typeLib.get());
+    return FAILED(hr) ? undo(hr) : S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include <cstdio>
 #include <new>
 
 #include "identities.h"
@@ -16,7 +15,6 @@ constexpr const wchar_t* kHelpText = L"Run Velotune to tune tempo of the selecte
 constexpr const wchar_t* kProgramFile = L"Velotool.exe";
 constexpr const wchar_t* kStartVerb = L"open";
 constexpr const wchar_t* kListFilePrefix = L"VTL";
-constexpr const wchar_t* kListFileMode = L"wb";
 constexpr const wchar_t* kArgumentPrefix = L"@";
 
 constexpr unsigned char kByteOrderMark[] = {0xFF, 0xFE};
@@ -202,14 +200,12 @@ HRESULT VLTShlExt::WriteListFileAndStart() {
   wchar_t listFile[kTempPathSize] = {};
   if (GetTempFileNameW(tempFolder, kListFilePrefix, 0, listFile) == 0) return LastErrorResult();
 
-  // The paths go out byte for byte as UTF-16LE: no formatting, no text-mode translation.
-  if (FILE* out = _wfopen(listFile, kListFileMode)) {
-    std::fwrite(kByteOrderMark, 1, sizeof kByteOrderMark, out);
-    for (const std::wstring& path : Files) {
-      std::fwrite(path.data(), sizeof(wchar_t), path.size(), out);
-      std::fwrite(kLineEnd, sizeof(wchar_t), 2, out);
-    }
-    std::fclose(out);
+  // GetTempFileNameW answers a number even when it could not create that file (Wine does
+  // so in a folder that cannot be written), so the reservation is only trusted once the
+  // file opens; a list that is not whole must not reach the program either.
+  if (const HRESULT written = WriteListFile(listFile); FAILED(written)) {
+    DeleteFileW(listFile);
+    return written;
   }
 
   const std::wstring program = ModuleFolder() + kProgramFile;
@@ -219,6 +215,25 @@ HRESULT VLTShlExt::WriteListFileAndStart() {
   const std::wstring argument = L"\"" + std::wstring(kArgumentPrefix) + listFile + L"\"";
   ShellExecuteW(nullptr, kStartVerb, program.c_str(), argument.c_str(), nullptr, SW_SHOWNORMAL);
   return S_OK;
+}
+
+HRESULT VLTShlExt::WriteListFile(const wchar_t* listFile) const {
+  // Only the file that GetTempFileNameW made is opened: never one it failed to reserve.
+  HANDLE out = CreateFileW(listFile, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return LastErrorResult();
+  // The paths go out byte for byte as UTF-16LE: no formatting, no text-mode translation.
+  auto put = [out](const void* data, size_t bytes) {
+    DWORD written = 0;
+    return WriteFile(out, data, static_cast<DWORD>(bytes), &written, nullptr) && written == bytes;
+  };
+  bool ok = put(kByteOrderMark, sizeof kByteOrderMark);
+  for (const std::wstring& path : Files) {
+    ok = ok && put(path.data(), path.size() * sizeof(wchar_t)) && put(kLineEnd, 2 * sizeof(wchar_t));
+  }
+  HRESULT hr = ok ? S_OK : LastErrorResult();
+  if (!CloseHandle(out) && SUCCEEDED(hr)) hr = LastErrorResult();
+  return hr;
 }
 
 }  // namespace vt::winext

@@ -61,6 +61,8 @@ class VLTShlExt final : public IVLTShlExt, public IShellExtInit, public IContext
   VLTShlExt& operator=(const VLTShlExt&) = delete;
 
   HRESULT WriteListFileAndStart();
+  // Fills the list file that GetTempFileNameW reserved; a failure with the system's reason.
+  HRESULT WriteListFile(const wchar_t* listFile) const;
 
   Inner m_inner;
   IUnknown* m_controlling;

@@ -1,6 +1,6 @@
 // InvokeCommand where the selection cannot be handed over: no list file can be reserved in
-// the temporary folder (missing, a file, or too long for a temporary name), or the handler
-// was never given a file. It must start nothing and say so by its result, not by S_OK.
+// the temporary folder (missing, a file, too long for a temporary name, or a folder that
+// exists but cannot be written), or the handler was never given a file. It must start nothing and say so by its result, not by S_OK.
 
 #include "com_test_support.h"
 
@@ -10,6 +10,12 @@ namespace vt::comtest {
 namespace {
 
 constexpr const wchar_t* kGoodTemp = L"C:\\vt temp dir\\";
+
+std::wstring Environment(const wchar_t* name) {
+  std::wstring value(32768, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+  return value;
+}
 
 std::wstring StartsLog() { return ModuleFolderOfTest() + L"velotool-starts.txt"; }
 
@@ -75,12 +81,19 @@ void TestInvokeWithoutListFile() {
       const char* Label;
       std::wstring Folder;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing temporary folder", L"C:\\vt no such folder\\"},
         {"temporary folder is a file", aFile + L"\\"},
         {"temporary folder too long for a temporary name", deep + L"\\"},
         {"temporary folder longer than the path limit", deeper + L"\\"},
     };
+    // The script makes this folder unwritable on the Unix side where it can.
+    if (const std::wstring locked = Environment(L"VT_LOCKED_TEMP"); !locked.empty()) {
+      CHECK(GetFileAttributesW(locked.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+      cases.push_back({"temporary folder that cannot be written", locked});
+    } else {
+      std::printf("note: no unwritable folder could be made, that case is left out\n");
+    }
     for (const Case& c : cases) {
       g_section = c.Label;
       SetTemporaryFolder(c.Folder);

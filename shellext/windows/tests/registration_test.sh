@@ -10,6 +10,8 @@ bin64=$2
 folder="Velotune Pro"
 mkdir -p "$drive_c/$folder"
 cp "$bin32/VLTExt.dll" "$bin64/VLTExt64.dll" "$drive_c/$folder/"
+cp "$bin32/volatile_key.exe" "$drive_c/$folder/volatile_key32.exe"
+cp "$bin64/volatile_key.exe" "$drive_c/$folder/volatile_key64.exe"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -147,6 +149,24 @@ expected_absent() {
   while IFS= read -r key; do printf '> %s\n(missing)\n' "$key"; done < <(queries)
 }
 
+# Everything a registration of the selected build may touch, as reg export writes it (in
+# UTF-8, one section per key); the file classes are exported whole, parents and all.
+export_all() {
+  local key i=0
+  for key in "HKCR\\$name.VLTShlExt.1" "HKCR\\$name.VLTShlExt" "HKCR\\CLSID\\$clsid" \
+    'HKCR\mp3file' 'HKCR\SoundRec' 'HKCR\Folder' "HKCR\\TypeLib\\$libid" \
+    "HKCR\\Interface\\$iid" "$approved"; do
+    echo "> $key"
+    if $run reg export "$key" "C:\\export$i.reg" /y $view >/dev/null 2>&1; then
+      iconv -f UTF-16 -t UTF-8 "$drive_c/export$i.reg" | tr -d '\r' | sed '/^$/d'
+    else
+      echo "(missing)"
+    fi
+    rm -f "$drive_c/export$i.reg"
+    i=$((i + 1))
+  done
+}
+
 compare() {  # label expected actual
   if ! diff -u "$2" "$3" >"$work/diff"; then
     fail "$1"
@@ -225,6 +245,29 @@ for bits in 64 32; do
   compare "$name: a failed registration changed an earlier one" \
     "$work/expected$bits" "$work/refused_over$bits"
   regsvr 0 /u /s "$dll"
+done
+
+echo "== a registration that fails halfway over a working one leaves it exactly as it was"
+# Below a volatile key no ordinary key can be made: the SoundRec handler key cannot be
+# written again, after the program IDs, the class key and the mp3file handler were.
+handlers_below_root='SoundRec\ShellEx\ContextMenuHandlers'
+for bits in 64 32; do
+  select_build $bits
+  regsvr 0 /s "$dll"
+  $run "C:\\$folder\\volatile_key$bits.exe" on "$handlers_below_root" ||
+    fail "$name: could not make the handler folder volatile"
+  export_all >"$work/working$bits"
+  grep -q 'InprocServer32' "$work/working$bits" || fail "$name: the export shows no registration"
+  regsvr 1 /s "$dll"
+  export_all >"$work/after_failure$bits"
+  compare "$name: a registration that failed halfway changed the earlier one (reg export)" \
+    "$work/working$bits" "$work/after_failure$bits"
+  regsvr 0 /u /s "$dll"
+  $run "C:\\$folder\\volatile_key$bits.exe" off "$handlers_below_root" ||
+    fail "$name: could not make the handler folder an ordinary key again"
+  dump >"$work/cleared$bits"
+  compare "$name: entries left after the failed registration was unregistered" \
+    "$work/absent$bits" "$work/cleared$bits"
 done
 
 echo "== without the approved-extensions key nothing is registered"

@@ -7,9 +7,13 @@ source "$(dirname "$0")/wine_env.sh"
 approved='HKLM\Software\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved'
 log="$WINEPREFIX.log"
 
+# The COM tests make folders immutable; a run that was killed may have left one so.
+release_locked() { chattr -i "$WINEPREFIX"/drive_c/vt\ locked\ temp* 2>/dev/null || true; }
+
 case "${1:-}" in
   setup)
     [ -d "$WINEPREFIX" ] && "$VT_WINESERVER" -k >/dev/null 2>&1 || true
+    release_locked
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     # The server and the prefix's own processes live on: they must not inherit ctest's
@@ -28,6 +32,7 @@ case "${1:-}" in
   cleanup)
     "$VT_WINESERVER" -k >/dev/null 2>&1 || true
     "$VT_WINESERVER" -w >/dev/null 2>&1 || true
+    release_locked
     rm -rf "$WINEPREFIX" "$log"
     ;;
   *)
