@@ -52,11 +52,9 @@ CommitResult CommitPartial(const QString& partialPath, const QString& finalPath,
     (void)core::RemoveFile(partialPath);
     return {CommitStatus::CannotReplace, error};
   }
-  if (core::RenameWithoutReplacing(partialPath, finalPath)) {
-    // The new name lives in the folder's data: flushed too, so that it outlasts a power cut.
-    (void)core::SyncFile(core::FolderOfPath(finalPath));
-    return {};
-  }
+  // The folder is not flushed after the rename: a power cut may then forget the new name, but
+  // never leaves a name on a part of a file, and a retry converts the forgotten file again.
+  if (core::RenameWithoutReplacing(partialPath, finalPath)) return {};
   error = errno;
   (void)core::RemoveFile(partialPath);
   const core::PathInfo info = core::StatPath(finalPath);

@@ -33,7 +33,7 @@ struct CommitResult {
   int Error = 0;  // errno, for Failed and CannotReplace
 };
 
-// Makes a finished partial file the output: flushed to the disk, then renamed to finalPath,
+// Makes a finished partial file the output: its content flushed to the disk, then renamed to finalPath,
 // over an existing file only with replace. The partial file is gone afterwards, whatever the
 // result.
 [[nodiscard]] CommitResult CommitPartial(const QString& partialPath, const QString& finalPath, bool replace);

@@ -101,14 +101,6 @@ bool RenameReplacing(const QString& from, const QString& to, int* error) {
   };
   if (a.isEmpty() || b.isEmpty()) return fail(ENOENT);
   if (::rename(a.constData(), b.constData()) != 0) return fail(errno);
-  // The rename is in the folder's own data: without this a power cut may forget it.
-  const qsizetype slash = b.lastIndexOf('/');
-  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : b.left(slash);
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    (void)::fsync(fd);
-    ::close(fd);
-  }
   return true;
 }
 

@@ -35,11 +35,12 @@ struct PathInfo {
 // Renames within one file system without replacing anything: false when to exists.
 [[nodiscard]] bool RenameWithoutReplacing(const QString& from, const QString& to);
 
-// Renames from over to, replacing a file (or a link) of that name in one step, and flushes
-// the folder of to, so that the new name lasts a power cut. error receives errno of a failure.
+// Renames from over to, replacing a file (or a link) of that name in one step; error receives
+// errno of a failure.
 [[nodiscard]] bool RenameReplacing(const QString& from, const QString& to, int* error = nullptr);
 
-// Flushes a file's content to the disk; error receives errno of a failure.
+// Flushes a file's content (or a folder's entries) to the disk; error receives errno of a
+// failure.
 [[nodiscard]] bool SyncFile(const QString& path, int* error = nullptr);
 
 // The names in a folder (without "." and ".."), each through the mapping; nullopt when the
