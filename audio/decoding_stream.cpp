@@ -37,7 +37,7 @@ constexpr int kSeekWarmUpMs = 200;
 // packet costs a read, an allocation, a decoder call and a conversion call.
 constexpr int kWavPcmPacketBytes = 64 * 1024;
 // Packets of PCM-labelled WAV data that are looked at for another codec (MP3 or DTS stored as
-// PCM): 16 KiB of them find one as well as FFmpeg's 32 do, at an eighth of the probing.
+// PCM): 16 KiB of them find one as well as FFmpeg's 32 do, for a ninth of the probing.
 constexpr const char* kWavProbePackets = "4";
 
 // Demuxers that open further files or URLs named inside the input; a file must never make

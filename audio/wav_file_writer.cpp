@@ -1,7 +1,7 @@
 #include "audio/wav_file_writer.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
