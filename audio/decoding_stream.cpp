@@ -33,6 +33,12 @@ constexpr int kMaxSampleRate = 768000;
 constexpr int kMaxChannels = 64;
 // Decoded ahead of a seek target and dropped: several MP3 frames (26 ms each) or AAC blocks.
 constexpr int kSeekWarmUpMs = 200;
+// PCM in a WAV file comes in packets of this many bytes instead of the demuxer's 4 KiB: each
+// packet costs a read, an allocation, a decoder call and a conversion call.
+constexpr int kWavPcmPacketBytes = 64 * 1024;
+// Packets of PCM-labelled WAV data that are looked at for another codec (MP3 or DTS stored as
+// PCM): 16 KiB of them find one as well as FFmpeg's 32 do, for a ninth of the probing.
+constexpr const char* kWavProbePackets = "4";
 
 // Demuxers that open further files or URLs named inside the input; a file must never make
 // the program read something other than itself.
@@ -177,6 +183,8 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
     return QStringLiteral("the file refers to other files (%1)").arg(QString::fromUtf8(inputFormat->name));
   }
   AVDictionary* rawOptions = whitelist();
+  const bool wav = std::string_view(inputFormat->name) == "wav";
+  if (wav) av_dict_set(&rawOptions, "max_probe_packets", kWavProbePackets, 0);
   AVFormatContext* rawFormat = nullptr;
   int rc = avformat_open_input(&rawFormat, url.constData(), inputFormat, &rawOptions);
   av_dict_free(&rawOptions);
@@ -189,6 +197,11 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
   StreamIndex = av_find_best_stream(Format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
   if (StreamIndex < 0 || codec == nullptr) return QStringLiteral("no decodable audio stream");
   AVStream* stream = Format->streams[StreamIndex];
+  // The packets read for the stream information stay as they were; those after them are
+  // larger. Other codecs keep the demuxer's packets, which their decoders expect.
+  const AVCodecID codecId = stream->codecpar->codec_id;
+  const bool pcm = codecId >= AV_CODEC_ID_FIRST_AUDIO && codecId < AV_CODEC_ID_ADPCM_IMA_QT;
+  if (wav && pcm) (void)av_opt_set_int(Format.get(), "max_size", kWavPcmPacketBytes, AV_OPT_SEARCH_CHILDREN);
   for (unsigned i = 0; i < Format->nb_streams; ++i) {
     if (int(i) != StreamIndex) Format->streams[i]->discard = AVDISCARD_ALL;
   }

@@ -129,12 +129,13 @@ class RubberBandEngine final : public StretchEngine {
 
   // Moves everything the library has ready into m_out, without the start delay.
   void Pull() {
-    std::vector<float*> targets(m_channels);
+    // process() is done with the input planes: their pointers make room for the output's.
+    float** targets = m_pointers.data();
     for (int ready = m_stretch->available(); ready > 0; ready = m_stretch->available()) {
       const std::size_t n = std::min(std::size_t(ready), kMaxProcessFrames);
       if (m_retrieved.size() < m_channels) m_retrieved.assign(m_channels, std::vector<float>(kMaxProcessFrames));
       for (std::size_t c = 0; c < m_channels; ++c) targets[c] = m_retrieved[c].data();
-      const std::size_t got = m_stretch->retrieve(targets.data(), n);
+      const std::size_t got = m_stretch->retrieve(targets, n);
       if (got == 0) break;
       const std::size_t skip = std::min(m_discard, got);
       m_discard -= skip;
@@ -153,7 +154,7 @@ class RubberBandEngine final : public StretchEngine {
   std::unique_ptr<RubberBandStretcher> m_stretch;
   std::vector<std::vector<float>> m_planes;     // input of one process() call, per channel
   std::vector<std::vector<float>> m_retrieved;  // output of one retrieve() call, per channel
-  std::vector<float*> m_pointers;
+  std::vector<float*> m_pointers;  // one per channel, for process() and retrieve()
   std::vector<float> m_out;  // ready output, interleaved
   std::size_t m_outPos = 0;
   bool m_started = false;

@@ -55,6 +55,7 @@ struct TempoStream::Impl {
   double ExpectedOut = 0;
   std::int64_t ReceivedOut = 0;
   std::function<void(std::int16_t*, std::size_t)> Hook;
+  detail::SampleBuffer<std::int16_t> Level;  // one level reading's samples
 
   void ApplyStretchSettings();
   void ApplySpeed(const StretchParameters& p);
@@ -312,14 +313,16 @@ std::size_t TempoStream::Read(std::int16_t* dst, std::size_t maxSamples) {
 
 std::optional<LevelReading> TempoStream::ReadLevel() {
   const std::size_t channels = m_impl->ChannelCount;
-  std::vector<std::int16_t> block(std::size_t(std::lround(kLevelSeconds * m_impl->Rate)) * channels);
+  detail::SampleBuffer<std::int16_t>& block = m_impl->Level;
+  block.resize(std::size_t(std::lround(kLevelSeconds * m_impl->Rate)) * channels);
   const std::size_t got = Read(block.data(), block.size());
   if (got == 0) return std::nullopt;
+  const std::int16_t* samples = block.data();
   LevelReading level;
   for (std::size_t i = 0; i < got; i += channels) {
-    level.Left = std::max(level.Left, std::abs(int(block[i])));
-    level.Right = std::max(level.Right, std::abs(int(block[i + (channels > 1 ? 1 : 0)])));
-    for (std::size_t c = 0; c < channels; ++c) level.Peak = std::max(level.Peak, std::abs(int(block[i + c])));
+    level.Left = std::max(level.Left, std::abs(int(samples[i])));
+    level.Right = std::max(level.Right, std::abs(int(samples[i + (channels > 1 ? 1 : 0)])));
+    for (std::size_t c = 0; c < channels; ++c) level.Peak = std::max(level.Peak, std::abs(int(samples[i + c])));
   }
   level.Left = std::min(level.Left, 32767);
   level.Right = std::min(level.Right, 32767);

@@ -1,7 +1,9 @@
 #include "audio/wav_file_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
@@ -18,10 +20,13 @@ static_assert(std::endian::native == std::endian::little, "PCM is written as it 
 namespace {
 // The header's sizes are 32-bit: the RIFF size counts 36 header bytes plus the data.
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+// The samples reach the file in pieces of this size: a block of audio is a few kB, and a
+// system call for each cost more than writing it.
+constexpr std::size_t kBufferBytes = 64 * 1024;
 
 // Writes all of it at offset (or at the current position when offset is negative); errno of a
-// failure, 0 when all was written. Unbuffered, so that the failure is the system's own reason
-// (a full disk, a file too big) and not a buffer's later guess.
+// failure, 0 when all was written. Straight to the system, so that the failure is the system's
+// own reason (a full disk, a file too big) and not a library buffer's later guess.
 int WriteAll(int fd, const void* data, std::size_t size, off_t offset = -1, std::size_t* written = nullptr) {
   const auto* p = static_cast<const char*>(data);
   if (written != nullptr) *written = 0;
@@ -46,6 +51,9 @@ struct WavFileWriter::Impl {
   std::uint64_t DataBytes = 0;
   EncodeResult Failure;
   bool Finished = false;
+  std::unique_ptr<char[]> Buffer;  // kBufferBytes, from the first write on
+  std::size_t Buffered = 0;
+  std::uint64_t Reached = 0;  // data bytes that reached the file
 
   bool Fail(EncodeStatus status, const QString& why) {
     if (Failure.Ok()) Failure = {status, why};
@@ -53,6 +61,19 @@ struct WavFileWriter::Impl {
   }
   QString CannotWrite(int error) const {
     return QStringLiteral("Cannot write %1: %2").arg(core::DisplayFileName(Path), core::SystemErrorText(error));
+  }
+  // Hands the buffered samples to the file. A failure drops them: the file keeps what reached it.
+  bool Flush() {
+    if (Buffered == 0) return true;
+    std::size_t written = 0;
+    const int error = WriteAll(Fd, Buffer.get(), Buffered, -1, &written);
+    Buffered = 0;
+    Reached += written;
+    // The header counts whole frames of what reached the file.
+    const std::uint64_t frame = std::uint64_t(ChannelCount) * 2;
+    DataBytes = Reached / frame * frame;
+    if (error != 0) return Fail(EncodeStatus::WriteFailed, CannotWrite(error));
+    return true;
   }
   int WriteHeader() const {
     const auto header = detail::WavHeader(Rate, ChannelCount, std::uint32_t(DataBytes));
@@ -97,15 +118,21 @@ bool WavFileWriter::Write(const std::int16_t* samples, std::size_t count) {
   Impl& d = *m_impl;
   if (!d.Failure.Ok() || d.Finished) return false;
   const std::uint64_t bytes = std::uint64_t(count) * 2;
-  if (d.DataBytes + bytes > kMaxDataBytes) {
+  // What was taken before still reaches the file, at Finish.
+  if (d.Reached + d.Buffered + bytes > kMaxDataBytes) {
     return d.Fail(EncodeStatus::WriteFailed, QStringLiteral("The WAV file would grow past 4 GiB."));
   }
-  std::size_t written = 0;
-  const int error = WriteAll(d.Fd, samples, std::size_t(bytes), -1, &written);
-  // The header counts whole frames of what reached the file.
-  const std::size_t frame = std::size_t(d.ChannelCount) * 2;
-  d.DataBytes += written / frame * frame;
-  if (error != 0) return d.Fail(EncodeStatus::WriteFailed, d.CannotWrite(error));
+  if (!d.Buffer) d.Buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+  const auto* from = reinterpret_cast<const char*>(samples);
+  std::size_t left = std::size_t(bytes);
+  while (left > 0) {
+    const std::size_t n = std::min(left, kBufferBytes - d.Buffered);
+    std::memcpy(d.Buffer.get() + d.Buffered, from, n);
+    d.Buffered += n;
+    from += n;
+    left -= n;
+    if (d.Buffered == kBufferBytes && !d.Flush()) return false;
+  }
   return true;
 }
 
@@ -113,6 +140,7 @@ EncodeResult WavFileWriter::Finish() {
   Impl& d = *m_impl;
   if (d.Finished) return {EncodeStatus::WriteFailed, QStringLiteral("Finished twice.")};
   d.Finished = true;
+  (void)d.Flush();
   // The sizes describe what was written, also after a failure, so the file stays readable.
   if (const int error = d.WriteHeader(); error != 0) d.Fail(EncodeStatus::WriteFailed, d.CannotWrite(error));
   if (::close(d.Fd) != 0) d.Fail(EncodeStatus::WriteFailed, d.CannotWrite(errno));

@@ -1,6 +1,6 @@
 #pragma once
 // Writes 16-bit PCM into a RIFF WAVE file; the sizes in its header are filled in at the end.
-// One owner thread.
+// The samples reach the file in pieces of 64 KiB, and the rest at Finish. One owner thread.
 
 #include <QString>
 

@@ -1,12 +1,18 @@
 #include "conversion/front_end_relay.h"
 
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 namespace vt::conversion {
 
-FrontEndRelay::FrontEndRelay(core::FrontEnd& frontEnd, core::ProgressObserver& progress)
-    : m_frontEnd(frontEnd), m_progress(progress) {}
+FrontEndRelay::FrontEndRelay(core::FrontEnd& frontEnd, core::ProgressObserver& progress,
+                             std::chrono::milliseconds progressPause)
+    : m_frontEnd(frontEnd), m_progress(progress) {
+  m_pause.setSingleShot(true);
+  m_pause.setInterval(progressPause);
+  connect(&m_pause, &QTimer::timeout, this, [this] { EndPause(); });
+}
 
 FrontEndRelay::~FrontEndRelay() { (void)Close(); }
 
@@ -46,13 +52,15 @@ void FrontEndRelay::Push(Entry entry) {
     }
     auto* value = std::get_if<core::RunProgress>(&entry);
     auto* last = m_queue.empty() ? nullptr : std::get_if<core::RunProgress>(&m_queue.back());
-    if (value != nullptr && last != nullptr && last->Step == value->Step && last->Shown == value->Shown) {
+    const bool progress = value != nullptr;
+    if (progress && last != nullptr && last->Step == value->Step && last->Shown == value->Shown) {
       *last = *value;
     } else {
       m_queue.push_back(std::move(entry));
     }
-    post = !m_scheduled;
-    m_scheduled = true;
+    // During the pause the end of the pause takes the values: nothing is posted for them.
+    post = !m_scheduled && !(progress && m_pausing);
+    m_scheduled = m_scheduled || post;
   }
   if (!OnOwnThread()) {
     if (post) QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
@@ -72,9 +80,16 @@ void FrontEndRelay::Drain() {
       m_scheduled = false;
       if (m_closed || m_queue.empty()) return;
       if (m_showing == 0) {
+        // During the pause a value goes only ahead of a message, question or call.
+        if (m_pausing && std::holds_alternative<core::RunProgress>(m_queue.front()) &&
+            std::all_of(m_queue.begin(), m_queue.end(),
+                        [](const Entry& e) { return std::holds_alternative<core::RunProgress>(e); })) {
+          return;
+        }
         entry = std::move(m_queue.front());
         m_queue.pop_front();
       } else {
+        if (m_pausing) return;
         // Inside a message box: only the latest progress value goes ahead of the waiting entries.
         std::optional<core::RunProgress> latest;
         for (auto it = m_queue.begin(); it != m_queue.end();) {
@@ -96,6 +111,11 @@ void FrontEndRelay::Drain() {
 void FrontEndRelay::Deliver(Entry& entry) {
   if (auto* value = std::get_if<core::RunProgress>(&entry)) {
     m_displayOpen = value->Shown;
+    {
+      std::lock_guard lock(m_mutex);
+      m_pausing = true;
+    }
+    m_pause.start();
     m_progress.ProgressChanged(*value);
     return;
   }
@@ -114,6 +134,16 @@ void FrontEndRelay::Deliver(Entry& entry) {
   --m_showing;
 }
 
+void FrontEndRelay::EndPause() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_pausing = false;
+    // A Drain posted meanwhile takes what waits.
+    if (m_closed || m_scheduled || m_queue.empty()) return;
+  }
+  Drain();
+}
+
 bool FrontEndRelay::Close() {
   std::deque<Entry> dropped;
   {
@@ -121,6 +151,7 @@ bool FrontEndRelay::Close() {
     m_closed = true;
     dropped.swap(m_queue);
   }
+  m_pause.stop();
   if (m_asking) {
     m_asking->set_value(core::TReplaceAction::raCancel);
     m_asking.reset();

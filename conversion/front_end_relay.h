@@ -8,9 +8,16 @@
 // merged, so that a front end that is busy (a message box is open) does not fall behind. While
 // a message or question is being shown, later messages and questions wait for it; progress
 // values may pass it, so that the bars keep moving under a message box.
+//
+// Progress goes at a human rate: after a value has been delivered, the next ones wait for a
+// pause (about 30 ms) to end and then go together, so that a run that reports every block of
+// audio does not wake the front end's thread thousands of times a second. Messages, questions
+// and calls go at once, with every value given before them.
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <future>
@@ -29,7 +36,11 @@ class FrontEndRelay final : public QObject,
                             public std::enable_shared_from_this<FrontEndRelay> {
   Q_OBJECT
  public:
-  FrontEndRelay(core::FrontEnd& frontEnd, core::ProgressObserver& progress);
+  // The shortest time between two deliveries of progress values.
+  static constexpr std::chrono::milliseconds kProgressPause{30};
+
+  FrontEndRelay(core::FrontEnd& frontEnd, core::ProgressObserver& progress,
+                std::chrono::milliseconds progressPause = kProgressPause);
   ~FrontEndRelay() override;
 
   // Any thread. Called on the front end's thread, they reach it at once.
@@ -58,6 +69,7 @@ class FrontEndRelay final : public QObject,
   void Push(Entry entry);
   void Drain();
   void Deliver(Entry& entry);
+  void EndPause();
   [[nodiscard]] bool OnOwnThread() const;
 
   core::FrontEnd& m_frontEnd;
@@ -66,10 +78,12 @@ class FrontEndRelay final : public QObject,
   std::deque<Entry> m_queue;  // guarded by m_mutex
   bool m_scheduled = false;   // a Drain is posted; guarded by m_mutex
   bool m_closed = false;      // guarded by m_mutex
+  bool m_pausing = false;     // progress values wait for m_pause; guarded by m_mutex
   // Front end's thread only.
   int m_showing = 0;  // messages, questions or calls being delivered (a nested event loop runs)
   bool m_displayOpen = false;
   std::shared_ptr<std::promise<core::TReplaceAction>> m_asking;  // the question being shown
+  QTimer m_pause;  // runs from a delivered progress value to when the next ones may go
 };
 
 }  // namespace vt::conversion

@@ -2,6 +2,13 @@
 
 namespace vt::conversion {
 
+void ProgressReporter::Send() {
+  // Every block of audio reports its position; most of them move no bar by a whole percent.
+  if (m_sent == m_current) return;
+  m_sent = m_current;
+  m_observer.ProgressChanged(m_current);
+}
+
 void ProgressReporter::Open() {
   m_current = {};
   m_current.Shown = true;

@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the current progress value of a run and hands every change to the observer as one
-// whole value. Owned by the run; thread of the run.
+// whole value; a value that shows nothing new (the bars kept their whole percent) is not handed
+// on. Owned by the run; thread of the run.
 
 #include <QString>
+#include <optional>
 
 #include "core/progress_observer.h"
 
@@ -26,10 +28,11 @@ class ProgressReporter {
   [[nodiscard]] const core::RunProgress& Current() const { return m_current; }
 
  private:
-  void Send() { m_observer.ProgressChanged(m_current); }
+  void Send();
 
   core::ProgressObserver& m_observer;
   core::RunProgress m_current;
+  std::optional<core::RunProgress> m_sent;  // the last value handed on
 };
 
 }  // namespace vt::conversion

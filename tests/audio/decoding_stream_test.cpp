@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, DecodeFormatTest,
     ::testing::Values(
         FormatCase{"wav", "t.wav", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}, StreamType::Other, 1e-6},
+        FormatCase{"wav24", "t24.wav", {QStringLiteral("-c:a"), QStringLiteral("pcm_s24le")}, StreamType::Other, 1e-6},
+        FormatCase{"wavFloat", "tf.wav", {QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")}, StreamType::Other,
+                   1e-6},
+        FormatCase{"wavAdpcm", "ta.wav", {QStringLiteral("-c:a"), QStringLiteral("adpcm_ima_wav")}, StreamType::Other,
+                   0.03},
         FormatCase{"mp3", "t.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, StreamType::Mp3, 0.06},
         FormatCase{"ogg", "t.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, StreamType::Ogg, 0.01},
         FormatCase{"m4a", "t.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}, StreamType::Mp4, 0.03},
@@ -107,6 +112,74 @@ TEST_F(DecodingFixtures, SeekLandsOnTheAskedSecond) {
   std::vector<std::int16_t> rest = PullAll(*opened.Stream);
   ASSERT_EQ(rest.size(), pcm.size() / 2);
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), pcm.begin() + std::ptrdiff_t(pcm.size() / 2)));
+}
+
+struct PcmWavCase {
+  const char* label;
+  int rate;
+  int channels;
+  double seekSeconds;
+};
+
+class PcmWavTest : public DecodingFixtures, public ::testing::WithParamInterface<PcmWavCase> {};
+
+// PCM in a WAV file comes in large packets: the samples are still exactly the file's, across
+// the packets and from a seek to a frame inside one.
+TEST_P(PcmWavTest, ComesOutSampleExactAcrossPacketsAndAfterASeek) {
+  const PcmWavCase& c = GetParam();
+  std::vector<std::int16_t> pcm = Sine(440, 5.0, c.rate, c.channels, 0.3);
+  // Every sample its own value, so that a shifted or repeated stretch cannot pass.
+  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t(pcm[i] + std::int16_t(i % 97));
+  const QString path = Path(QString::fromLatin1(c.label) + QStringLiteral(".wav"));
+  ASSERT_TRUE(WriteTestWav(path, c.rate, c.channels, pcm));
+  OpenResult opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
+  EXPECT_EQ(PullAll(*opened.Stream, 3000 * std::size_t(c.channels)), pcm);
+
+  ASSERT_TRUE(opened.Stream->Seek(c.seekSeconds));
+  const std::size_t from = std::size_t(std::llround(c.seekSeconds * c.rate)) * std::size_t(c.channels);
+  const std::vector<std::int16_t> rest = PullAll(*opened.Stream);
+  ASSERT_EQ(rest.size(), pcm.size() - from);
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), pcm.begin() + std::ptrdiff_t(from)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PcmWavTest,
+                         ::testing::Values(PcmWavCase{"stereo44k", 44100, 2, 2.3456},
+                                           PcmWavCase{"mono22k", 22050, 1, 0.7771},
+                                           PcmWavCase{"sixChannels48k", 48000, 6, 4.0003}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// MP3 data in a WAV file whose header says PCM is found for what it is, as FFmpeg finds it,
+// although fewer of its packets are looked at: it decodes to the tone, not to noise.
+TEST_F(DecodingFixtures, Mp3InAWavLabelledPcmIsFound) {
+  const QString mp3 = Path(u"labelled.mp3");
+  ASSERT_TRUE(Ffmpeg({QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                      QStringLiteral("-b:a"), QStringLiteral("320k"), mp3}));
+  QFile in(mp3);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray data = in.readAll();
+  // The header of 16-bit stereo PCM, then the MP3 file as its data.
+  const QString path = Path(u"labelled.wav");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  const auto le = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.putChar(char(v >> (8 * i)));
+  };
+  out.write("RIFF", 4);
+  le(std::uint32_t(36 + data.size()), 4);
+  out.write("WAVEfmt ", 8);
+  le(16, 4), le(1, 2), le(2, 2), le(44100, 4), le(44100 * 4, 4), le(4, 2), le(16, 2);
+  out.write("data", 4);
+  le(std::uint32_t(data.size()), 4);
+  out.write(data);
+  out.close();
+
+  OpenResult opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
+  const std::vector<std::int16_t> pcm = PullAll(*opened.Stream);
+  // As PCM the data would last 0.46 s; as MP3 it is the 2 s tone.
+  EXPECT_NEAR(double(pcm.size()) / 2 / 44100, 2.0, 0.1);
+  EXPECT_NEAR(DominantFrequency(Channel(pcm, 2, 0), 44100), 440.0, 440.0 * 0.01);
 }
 
 TEST_F(DecodingFixtures, SecondPassAfterTheFileVanishedEndsCleanly) {

@@ -418,9 +418,40 @@ TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
   }
 }
 
+// The samples reach the file in pieces of 64 KiB, not one system call per block, and the rest
+// at Finish.
+TEST_F(EncoderFixtures, WavWriterWritesInPiecesOf64KiB) {
+  const QString path = Path(QStringLiteral("pieces.wav"));
+  WavOpenResult opened = WavFileWriter::Open(path, 44100, 2);
+  ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
+  const auto pcm = Sine(440, 1.0, 44100, 2);
+  constexpr std::size_t kBlock = 1000;
+  constexpr qint64 kPiece = 64 * 1024;
+  qint64 given = 0;
+  for (std::size_t at = 0; at + kBlock <= pcm.size(); at += kBlock) {
+    ASSERT_TRUE(opened.Writer->Write(pcm.data() + at, kBlock));
+    given += qint64(kBlock) * 2;
+    ASSERT_EQ(QFileInfo(path).size(), 44 + given / kPiece * kPiece) << "after " << given << " bytes";
+  }
+  EXPECT_TRUE(opened.Writer->Finish().Ok());
+  EXPECT_EQ(QFileInfo(path).size(), 44 + given);
+  EXPECT_NEAR(ProbeDuration(path), double(given) / 4 / 44100, 0.001);
+}
+
+struct DiskFullCase {
+  const char* label;
+  rlim_t limit;          // bytes the file may have
+  std::size_t block;     // samples per write
+  bool aWriteFails;      // or only Finish, which writes the rest
+};
+
+class WavWriterDiskFullTest : public EncoderFixtures, public ::testing::WithParamInterface<DiskFullCase> {};
+
 // A disk that fills up mid-file: the warning gives the system's reason from the first failed
-// write on. A file-size limit stands in for the full disk; it fails the same write() call.
-TEST_F(EncoderFixtures, WavWriterGivesTheSystemsReasonWhenTheDiskFills) {
+// write on, be it a block's or the rest at Finish. A file-size limit stands in for the full
+// disk; it fails the same write() call.
+TEST_P(WavWriterDiskFullTest, GivesTheSystemsReason) {
+  const DiskFullCase& c = GetParam();
   const QString path = Path(QStringLiteral("full.wav"));
   WavOpenResult opened = WavFileWriter::Open(path, 44100, 2);
   ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
@@ -428,22 +459,28 @@ TEST_F(EncoderFixtures, WavWriterGivesTheSystemsReasonWhenTheDiskFills) {
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = old;
-  small.rlim_cur = 100000;
+  small.rlim_cur = c.limit;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const auto pcm = Sine(440, 1.0, 44100, 2);
   bool failed = false;
-  for (std::size_t at = 0; at < pcm.size() && !failed; at += 10000)
-    failed = !opened.Writer->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at));
+  const std::size_t total = c.aWriteFails ? pcm.size() : c.block;
+  for (std::size_t at = 0; at < total && !failed; at += c.block)
+    failed = !opened.Writer->Write(pcm.data() + at, std::min<std::size_t>(c.block, total - at));
   const EncodeResult result = opened.Writer->Finish();
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
-  EXPECT_TRUE(failed);
+  EXPECT_EQ(failed, c.aWriteFails);
   EXPECT_EQ(result.Status, EncodeStatus::WriteFailed);
   EXPECT_TRUE(result.Detail.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << result.Detail.toStdString();
   EXPECT_FALSE(result.Detail.contains(u"Unknown error")) << result.Detail.toStdString();
   // What was written is still a readable WAV of that length.
-  EXPECT_NEAR(ProbeDuration(path), (100000.0 - 44) / 4 / 44100, 0.01);
+  EXPECT_NEAR(ProbeDuration(path), (double(c.limit) - 44) / 4 / 44100, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WavWriterDiskFullTest,
+                         ::testing::Values(DiskFullCase{"DuringTheWrites", 100000, 10000, true},
+                                           DiskFullCase{"AtFinish", 1000, 2000, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vt::audio

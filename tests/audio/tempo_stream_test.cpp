@@ -3,9 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "audio/mono_mixer.h"
 #include "tests/audio/audio_fixtures.h"
+
+// Counts the C++ allocations of the thread that asks for counting; the rest of the binary
+// allocates as ever.
+namespace {
+thread_local bool t_counting = false;
+thread_local long t_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (t_counting) ++t_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vt::audio {
 namespace {
@@ -374,6 +394,45 @@ TEST_F(TempoFixtures, TheLevelPeakLooksAtEveryChannel) {
   EXPECT_NEAR(level->Left, 0.05 * 32767, 100);
   EXPECT_NEAR(level->Peak, 0.8 * 32767, 100);
 }
+
+struct SteadyReadCase {
+  const char* label;
+  core::TimeStretchEngine engine;
+  bool levels;  // ReadLevel, the analysis of normalising, instead of Read
+};
+
+class SteadyReadTest : public TempoFixtures, public ::testing::WithParamInterface<SteadyReadCase> {};
+
+// Once its buffers have grown to their size, the stream allocates nothing per block: not in its
+// own stages, not around the stretch engines.
+TEST_P(SteadyReadTest, AllocatesNothingPerBlockOnceUnderWay) {
+  const SteadyReadCase& c = GetParam();
+  auto stream = OpenTempo(u"tone60.wav");
+  ASSERT_TRUE(stream);
+  Adjust(*stream, [&](StretchParameters& p) {
+    p.TempoPercent = 20;
+    p.PitchSemitones = 1;
+    p.Engine = c.engine;
+  });
+  std::vector<std::int16_t> block(10000);
+  const auto pull = [&] { return c.levels ? stream->ReadLevel().has_value() : stream->Read(block.data(), block.size()) > 0; };
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(pull());  // warm-up: the buffers grow
+  t_allocations = 0;
+  t_counting = true;
+  bool read = true;
+  for (int i = 0; i < 30 && read; ++i) read = pull();
+  t_counting = false;
+  EXPECT_TRUE(read);
+  EXPECT_EQ(t_allocations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SteadyReadTest,
+    ::testing::Values(SteadyReadCase{"StandardBlocks", core::TimeStretchEngine::Standard, false},
+                      SteadyReadCase{"StandardLevels", core::TimeStretchEngine::Standard, true},
+                      SteadyReadCase{"HighQualityBlocks", core::TimeStretchEngine::HighQuality, false},
+                      SteadyReadCase{"HighQualityLevels", core::TimeStretchEngine::HighQuality, true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vt::audio
