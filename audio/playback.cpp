@@ -201,7 +201,6 @@ void Playback::Impl::Work() {
   bool ended = false;
   std::uint32_t settingsSeen = 0;
   std::uint32_t seekSeen = 0;
-  PushMarker({0, Stream->PositionSeconds()}, true);
   while (!Quit.load(std::memory_order_acquire)) {
     // Taken before looking for work: a request made after this wakes the wait below at once.
     const std::uint32_t ticket = Wake.load(std::memory_order_acquire);
@@ -275,6 +274,8 @@ PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::un
   const OutputOpenResult opened = d->Output->Open(
       {d->Rate, int(d->ChannelCount)}, [d](std::int16_t* dst, std::size_t frames) { return d->Render(dst, frames); });
   if (!opened.Ok) return {nullptr, opened.Detail};
+  // Before the worker runs: the position is the stream's own (a start inside the file) at once.
+  d->PushMarker({0, d->Stream->PositionSeconds()}, true);
   d->Worker = std::thread([d] { d->Work(); });
   return {std::unique_ptr<Playback>(new Playback(std::move(impl))), {}};
 }

@@ -144,6 +144,7 @@ void PreviewPanel::ShowPosition(std::uint32_t seconds) {
 }
 
 void PreviewPanel::ResetControls() {
+  m_startSeconds = 0;
   trbTrackPos->setEnabled(false);
   MoveSliderAsProgram(m_state.ValueInitOnly, trbTrackPos, 0);
   trbTrackPos->setMaximum(int(std::min<std::uint32_t>(m_controller.Duration(), INT32_MAX)));
@@ -188,7 +189,7 @@ void PreviewPanel::Start() {
   const core::SpeedValues speeds{m_speeds.GetTempoScalingValue(), m_speeds.GetPitchShiftingValue(),
                                  m_speeds.GetPlaybackRateValue()};
   const core::TimeStretchSettings settings = m_setup.Prefs ? m_setup.Prefs->TimeStretch() : core::TimeStretchSettings{};
-  const QString error = m_controller.Start(speeds, settings);
+  const QString error = m_controller.Start(speeds, settings, m_startSeconds);
   if (!error.isEmpty()) {
     ShowError(error);
     return;
@@ -227,6 +228,13 @@ void PreviewPanel::trbVolumeChange() {
     return;
   }
   m_controller.SetVolume(trbVolume->value());  // kept for the next start too
+}
+
+void PreviewPanel::MoveStartPosition(double seconds) {
+  if (IsActive() || m_controller.FileName().isEmpty()) return;
+  const std::uint32_t duration = m_controller.Duration();
+  m_startSeconds = std::max(0.0, duration > 0 ? std::min(seconds, double(duration)) : seconds);
+  ShowPosition(std::uint32_t(std::min(m_startSeconds, double(INT32_MAX))));
 }
 
 void PreviewPanel::SeekTo(double seconds) {

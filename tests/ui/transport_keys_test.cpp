@@ -96,6 +96,37 @@ TEST_F(TransportKeysWindowTest, TheListAndTheSpeedTabDriveThePreview) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Preview().PlayButtonState() == Button::Stopped; }, 5000));
 }
 
+TEST_F(TransportKeysWindowTest, WhileStoppedTheArrowsAndHomeMoveWherePlayStarts) {
+  QWidget* list = Child<QWidget>("vstFileList");
+  auto* position = Child<QSlider>("trbTrackPos");
+  auto* label = Child<QLabel>("laPreviewing");
+  // Each key, and where the start stands afterwards (seconds of the 30 s file).
+  struct Step {
+    Qt::Key Key;
+    double Start;
+  };
+  const Step steps[] = {{Qt::Key_Right, 5}, {Qt::Key_Right, 10}, {Qt::Key_Left, 5}, {Qt::Key_Home, 0},
+                        {Qt::Key_Left, 0},  {Qt::Key_Right, 5},  {Qt::Key_Right, 10}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Start);
+    Press(list, step.Key);
+    EXPECT_EQ(Preview().PlayButtonState(), Button::Stopped);
+    EXPECT_DOUBLE_EQ(Preview().StartSeconds(), step.Start);
+    EXPECT_EQ(position->value(), int(step.Start));
+  }
+  EXPECT_TRUE(label->text().startsWith(u"Previewing: 0:10/"_s)) << label->text().toStdString();
+  Press(list, Qt::Key_Space);
+  ASSERT_EQ(Preview().PlayButtonState(), Button::Playing);
+  // From the start chosen at once, never from the file's beginning (which would take 10 s).
+  EXPECT_GE(Preview().PositionSeconds(), 10.0);
+  ASSERT_TRUE(WaitForPosition(10.2, 12, 3000)) << Preview().PositionSeconds();
+  // A stop forgets it: the next Play is from the beginning again.
+  Child<QPushButton>("btStop")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Preview().PlayButtonState() == Button::Stopped; }, 5000));
+  EXPECT_EQ(Preview().StartSeconds(), 0);
+  EXPECT_EQ(position->value(), 0);
+}
+
 TEST_F(TransportKeysWindowTest, SpaceInTheTitleFieldTypesABlankAndDoesNotPause) {
   Press(Child<QWidget>("vstFileList"), Qt::Key_Space);
   ASSERT_EQ(Preview().PlayButtonState(), Button::Playing);
