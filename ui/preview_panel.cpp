@@ -12,6 +12,7 @@
 #include "core/front_end.h"
 #include "core/list_column_texts.h"
 #include "core/preferences.h"
+#include "ui/palette_colours.h"
 #include "ui/panel_state.h"
 #include "ui/program_slider_move.h"
 #include "ui/speed_panel.h"
@@ -67,8 +68,9 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   btStop->setObjectName(QStringLiteral("btStop"));
   SetHint(btStop, QStringLiteral("Stop the playback"));
   btStop->setAccessibleName(QStringLiteral("Stop"));
-  btPlayPause->setIcon(ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral("play.svg")));
-  btStop->setIcon(ThemeIcon(QStringLiteral("media-playback-stop"), QStringLiteral("stop.svg")));
+  // The program's own glyphs: some desktop themes draw theirs too faint to read on a light button.
+  btPlayPause->setIcon(GlyphIcon(QStringLiteral("play.svg")));
+  btStop->setIcon(GlyphIcon(QStringLiteral("stop.svg")));
   laVolume = CentredLabel("laVolume", this);
   trbVolume = new QSlider(Qt::Horizontal, this);
   trbVolume->setObjectName(QStringLiteral("trbVolume"));
@@ -127,9 +129,7 @@ void PreviewPanel::SetButtonState(ButtonState state) {
   btPlayPause->setProperty("tag", int(state));
   SetHint(btPlayPause, QString::fromLatin1(look.Hint));
   btPlayPause->setAccessibleName(caption);
-  btPlayPause->setIcon(state == ButtonState::Playing
-                           ? ThemeIcon(QStringLiteral("media-playback-pause"), QStringLiteral("pause.svg"))
-                           : ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral("play.svg")));
+  btPlayPause->setIcon(GlyphIcon(state == ButtonState::Playing ? QStringLiteral("pause.svg") : QStringLiteral("play.svg")));
 }
 
 void PreviewPanel::ShowProgress(std::uint32_t seconds) {
