@@ -179,7 +179,10 @@ void PracticePanel::HandleKey(TransportKeys::Key key) {
   }
 }
 
-double PracticePanel::HeardSeconds() const { return m_preview.IsActive() ? m_preview.PositionSeconds() : 0; }
+// Stopped, the place Play will start from (moved with the arrow keys) stands for it.
+double PracticePanel::HeardSeconds() const {
+  return m_preview.IsActive() ? m_preview.PositionSeconds() : m_preview.StartSeconds();
+}
 
 void PracticePanel::SetA() {
   if (m_file.isEmpty()) return;
