@@ -166,19 +166,28 @@ void TempoStream::Impl::CrossfadeFrom(const std::vector<float>& tail) {
     std::copy(tail.begin(), tail.end(), Out.data() + base);
     return;
   }
-  float* fresh = Out.data() + OutPos;
+  // Compared as the sum of the channels: the cost stays that of one channel however many there are.
+  const auto mono = [this](const float* interleaved, std::size_t frames) {
+    std::vector<float> sum(frames, 0.0f);
+    for (std::size_t f = 0; f < frames; ++f) {
+      for (std::size_t c = 0; c < ChannelCount; ++c) sum[f] += interleaved[f * ChannelCount + c];
+    }
+    return sum;
+  };
+  const std::vector<float> old = mono(tail.data(), n);
+  const std::vector<float> next = mono(Out.data() + OutPos, have);
   std::size_t bestShift = 0;
   double best = -1e300;
   for (std::size_t shift = 0; shift + n <= have && shift <= AlignFrames; ++shift) {
     double sum = 0;
-    for (std::size_t i = 0; i < n * ChannelCount; ++i) sum += double(tail[i]) * fresh[shift * ChannelCount + i];
+    for (std::size_t i = 0; i < n; ++i) sum += double(old[i]) * next[shift + i];
     if (sum > best) {
       best = sum;
       bestShift = shift;
     }
   }
   Out.erase(OutPos, bestShift * ChannelCount);
-  fresh = Out.data() + OutPos;
+  float* fresh = Out.data() + OutPos;
   const std::size_t overlap = std::min(n, OutFrames());
   for (std::size_t f = 0; f < overlap; ++f) {
     const float gain = (float(f) + 0.5f) / float(overlap);
