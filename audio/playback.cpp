@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -22,6 +23,11 @@ constexpr std::size_t kBlockFrames = 512;
 constexpr std::size_t kMaxMarkers = 512;
 constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
 constexpr float kUnsetGain = std::numeric_limits<float>::quiet_NaN();
+// Pause and resume fade the sound out and in this long; a seek while playing cross-fades from
+// what was playing to the new place over as long.
+constexpr double kTransportFadeSeconds = 0.010;
+// The longest Pause() waits for the callback to have played its fade-out.
+constexpr std::chrono::milliseconds kPauseWaitLimit{150};
 
 struct Marker {
   std::uint64_t Index;  // sample index in the ring's count
@@ -41,7 +47,9 @@ struct Playback::Impl {
   double Length = 0;
   std::thread Worker;
   std::atomic<bool> Quit{false};
-  bool Playing = false;  // GUI thread only
+  bool Playing = false;        // GUI thread only
+  bool DeviceStarted = false;  // GUI thread only; the device runs on, silent, while paused
+  std::size_t TransportFadeFrames = 0;
 
   // Written by the GUI thread, applied by the worker between blocks. Until the first
   // SetParameters() the stream keeps what it was given before.
@@ -52,6 +60,15 @@ struct Playback::Impl {
   std::atomic<double> SeekTarget{0};
   std::atomic<std::uint32_t> SeekGeneration{0};
   std::atomic<std::uint32_t> SeekDone{0};
+  // The latest seek was asked for while playing: the worker cross-fades into it and the
+  // callback plays on meanwhile, instead of dropping what the ring holds.
+  std::atomic<bool> SeekCrossfade{false};
+  // Where in the ring the latest seek's sound begins: until it is heard, the position is its target.
+  std::atomic<std::uint64_t> SeekHeardFrom{0};
+  // Pause asked for: the callback fades out and then holds, taking nothing from the ring, until
+  // a resume, which fades in from where it held.
+  std::atomic<bool> Holding{false};
+  std::atomic<bool> Held{false};  // the callback has faded out and takes nothing more
 
   // Between the worker and the callback.
   std::atomic<std::uint64_t> DiscardBefore{0};
@@ -76,6 +93,7 @@ struct Playback::Impl {
   float cbStep = 0;
   int cbRemaining = 0;
   bool cbStopping = false;
+  float cbTransport = 1;  // the pause fade's gain, 0 to 1
 
   void PublishVolume(float from, float to, int frames) {
     const std::uint32_t sequence = VolumeSequence.load(std::memory_order_relaxed);
@@ -106,6 +124,7 @@ struct Playback::Impl {
 
   std::size_t Render(std::int16_t* dst, std::size_t frames);
   void Work();
+  std::size_t CrossfadeInto(const std::vector<std::int16_t>& tail, std::vector<std::int16_t>& block);
   void PushMarker(Marker m, bool reset) {
     const std::lock_guard lock(MarkerLock);
     if (reset) Markers.clear();
@@ -120,15 +139,27 @@ std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
     std::fill(dst, dst + wanted, std::int16_t(0));
     return 0;
   }
-  if (SeekDone.load(std::memory_order_acquire) != SeekGeneration.load(std::memory_order_acquire)) {
-    // A seek the worker has not carried out yet: what the ring holds is from before it.
+  if (SeekDone.load(std::memory_order_acquire) != SeekGeneration.load(std::memory_order_acquire) &&
+      !SeekCrossfade.load(std::memory_order_acquire)) {
+    // A seek made while paused that the worker has not carried out yet: what the ring holds is
+    // from before it.
+    std::fill(dst, dst + wanted, std::int16_t(0));
+    return 0;
+  }
+  const float transportStep = 1.0f / float(std::max<std::size_t>(1, TransportFadeFrames));
+  const bool holding = Holding.load(std::memory_order_acquire);
+  // Pausing: only what the fade-out still needs is taken; the rest waits in the ring.
+  std::size_t take = wanted;
+  if (holding) take = std::min(wanted, std::size_t(std::ceil(cbTransport / transportStep)) * ChannelCount);
+  if (take == 0) {
+    Held.store(true, std::memory_order_release);
     std::fill(dst, dst + wanted, std::int16_t(0));
     return 0;
   }
   const std::uint64_t readBefore = Ring.ReadIndex();
   Ring.SkipTo(DiscardBefore.load(std::memory_order_acquire));
   TakeVolumeRequests();
-  const std::size_t got = Ring.Read(dst, wanted);
+  const std::size_t got = Ring.Read(dst, take);
   if (Ring.ReadIndex() != readBefore) WakeWorker();  // room for the worker
   const std::size_t gotFrames = got / ChannelCount;
   std::size_t audible = gotFrames;
@@ -142,16 +173,23 @@ std::size_t Playback::Impl::Render(std::int16_t* dst, std::size_t frames) {
       Stopped.store(true, std::memory_order_release);
       break;
     }
-    if (cbGain != 1.0f) {
+    if (holding) {
+      cbTransport = std::max(0.0f, cbTransport - transportStep);
+    } else if (cbTransport < 1.0f) {
+      cbTransport = std::min(1.0f, cbTransport + transportStep);
+    }
+    const float gain = cbGain * cbTransport;
+    if (gain != 1.0f) {
       std::int16_t* frame = dst + f * ChannelCount;
-      for (std::size_t c = 0; c < ChannelCount; ++c) frame[c] = std::int16_t(std::lrint(float(frame[c]) * cbGain));
+      for (std::size_t c = 0; c < ChannelCount; ++c) frame[c] = std::int16_t(std::lrint(float(frame[c]) * gain));
     }
   }
   if (cbStopping && cbRemaining == 0 && audible == gotFrames && gotFrames > 0) Stopped.store(true, std::memory_order_release);
+  if (holding && cbTransport <= 0.0f) Held.store(true, std::memory_order_release);
   std::fill(dst + audible * ChannelCount, dst + wanted, std::int16_t(0));
   Gain.store(cbGain, std::memory_order_relaxed);
   FramesRendered.fetch_add(gotFrames, std::memory_order_relaxed);
-  if (got < wanted && Ring.ReadIndex() >= EndIndex.load(std::memory_order_acquire)) {
+  if (got < take && Ring.ReadIndex() >= EndIndex.load(std::memory_order_acquire)) {
     Finished.store(true, std::memory_order_release);
   }
   return audible;
@@ -193,6 +231,31 @@ void Playback::Impl::TakeVolumeRequests() {
   }
 }
 
+// Reads the stream's next samples into block (grown to hold at least the tail) with the tail
+// faded out over them; returns how many samples block now holds.
+std::size_t Playback::Impl::CrossfadeInto(const std::vector<std::int16_t>& tail, std::vector<std::int16_t>& block) {
+  if (block.size() < tail.size()) block.resize(tail.size());
+  std::size_t got = 0;
+  while (got < tail.size()) {
+    const std::size_t n = Stream->Read(block.data() + got, block.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  // Past the file's end the new place has nothing: the tail fades out over silence.
+  std::fill(block.begin() + std::ptrdiff_t(got), block.begin() + std::ptrdiff_t(std::max(got, tail.size())), std::int16_t(0));
+  got = std::max(got, tail.size());
+  const std::size_t frames = tail.size() / ChannelCount;
+  for (std::size_t f = 0; f < frames; ++f) {
+    const float gain = (float(f) + 0.5f) / float(frames);
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+      const std::size_t i = f * ChannelCount + c;
+      const float mixed = float(block[i]) * gain + float(tail[i]) * (1.0f - gain);
+      block[i] = std::int16_t(std::lrint(std::clamp(mixed, -32768.0f, 32767.0f)));
+    }
+  }
+  return got;
+}
+
 void Playback::Impl::Work() {
   std::vector<std::int16_t> block(kBlockFrames * ChannelCount);
   std::size_t pendingCount = 0;
@@ -201,7 +264,6 @@ void Playback::Impl::Work() {
   bool ended = false;
   std::uint32_t settingsSeen = 0;
   std::uint32_t seekSeen = 0;
-  PushMarker({0, Stream->PositionSeconds()}, true);
   while (!Quit.load(std::memory_order_acquire)) {
     // Taken before looking for work: a request made after this wakes the wait below at once.
     const std::uint32_t ticket = Wake.load(std::memory_order_acquire);
@@ -219,13 +281,32 @@ void Playback::Impl::Work() {
     if (seek != seekSeen) {
       seekSeen = seek;
       const double target = SeekTarget.load();
+      const bool crossfade = SeekCrossfade.load(std::memory_order_acquire);
+      // Playing, what the ring holds plays out and what would have followed fades out under the
+      // new place: no gap, no step.
+      std::vector<std::int16_t> tail;
+      if (crossfade) {
+        const std::size_t tailSamples = TransportFadeFrames * ChannelCount;
+        tail.assign(block.begin() + std::ptrdiff_t(pendingPos), block.begin() + std::ptrdiff_t(pendingCount));
+        while (!ended && tail.size() < tailSamples) {
+          const std::size_t n = Stream->Read(block.data(), block.size());
+          if (n == 0) break;
+          tail.insert(tail.end(), block.begin(), block.begin() + std::ptrdiff_t(n));
+        }
+        if (tail.size() > tailSamples) tail.resize(tailSamples);
+      }
       Stream->Seek(target);
       pendingCount = pendingPos = 0;
       ended = false;
       EndIndex.store(kNoEnd, std::memory_order_release);
       const std::uint64_t from = Ring.WriteIndex();
-      DiscardBefore.store(from, std::memory_order_release);
-      PushMarker({from, Stream->PositionSeconds()}, true);
+      if (!crossfade) DiscardBefore.store(from, std::memory_order_release);
+      PushMarker({from, Stream->PositionSeconds()}, !crossfade);
+      if (!tail.empty()) {
+        pendingCount = CrossfadeInto(tail, block);
+        positionAfterBlock = Stream->PositionSeconds();
+      }
+      SeekHeardFrom.store(from, std::memory_order_release);
       SeekDone.store(seek, std::memory_order_release);
     }
     if (!ended) {
@@ -267,6 +348,7 @@ PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::un
   auto impl = std::make_unique<Impl>(ringSamples);
   impl->Rate = stream->SampleRate();
   impl->ChannelCount = channels;
+  impl->TransportFadeFrames = std::size_t(std::lround(kTransportFadeSeconds * stream->SampleRate()));
   impl->Length = stream->LengthSeconds();
   impl->LastSet = stream->Parameters();
   impl->Stream = std::move(stream);
@@ -275,6 +357,8 @@ PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::un
   const OutputOpenResult opened = d->Output->Open(
       {d->Rate, int(d->ChannelCount)}, [d](std::int16_t* dst, std::size_t frames) { return d->Render(dst, frames); });
   if (!opened.Ok) return {nullptr, opened.Detail};
+  // Before the worker runs: the position is the stream's own (a start inside the file) at once.
+  d->PushMarker({0, d->Stream->PositionSeconds()}, true);
   d->Worker = std::thread([d] { d->Work(); });
   return {std::unique_ptr<Playback>(new Playback(std::move(impl))), {}};
 }
@@ -282,15 +366,27 @@ PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::un
 void Playback::Play() {
   Impl& d = *m_impl;
   if (d.Playing || !IsActive()) return;
-  d.Output->Start();
+  d.Holding.store(false, std::memory_order_release);
+  d.Held.store(false, std::memory_order_release);
+  if (!d.DeviceStarted) d.Output->Start();
+  d.DeviceStarted = true;
   d.Playing = true;
 }
 
 void Playback::Pause() {
   Impl& d = *m_impl;
   if (!d.Playing) return;
-  d.Output->Stop();
+  // Faded out by the callback, which then holds what is left in the ring; the device stops
+  // once the fade has been played (one device period at most, a bound should it stall).
+  d.Holding.store(true, std::memory_order_release);
   d.Playing = false;
+  const auto until = std::chrono::steady_clock::now() + kPauseWaitLimit;
+  while (!d.Held.load(std::memory_order_acquire) && IsActive() && !OutputLost() &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  d.Output->Stop();
+  d.DeviceStarted = false;
 }
 
 void Playback::Stop() {
@@ -298,11 +394,12 @@ void Playback::Stop() {
   d.Stopped.store(true, std::memory_order_release);
   d.Output->Stop();
   d.Playing = false;
+  d.DeviceStarted = false;
 }
 
 bool Playback::IsActive() const { return !m_impl->Stopped.load() && !m_impl->Finished.load(); }
 bool Playback::IsPlaying() const { return m_impl->Playing && IsActive(); }
-bool Playback::OutputRunning() const { return m_impl->Playing; }
+bool Playback::OutputRunning() const { return m_impl->DeviceStarted; }
 
 void Playback::SetVolume(double volume) { SlideVolume(volume, 0); }
 
@@ -337,6 +434,8 @@ double Playback::PositionSeconds() const {
   if (d.Markers.empty()) return 0;
   const std::uint64_t base = d.Markers.front().Index;
   const std::uint64_t heard = read > base + buffered ? read - buffered : base;
+  // A seek made while playing: what was playing before it is still being heard.
+  if (heard < d.SeekHeardFrom.load(std::memory_order_acquire)) return d.SeekTarget.load();
   const Marker* before = &d.Markers.front();
   for (const Marker& m : d.Markers) {
     if (m.Index > heard) {
@@ -354,6 +453,7 @@ double Playback::LengthSeconds() const { return m_impl->Length; }
 void Playback::Seek(double seconds) {
   Impl& d = *m_impl;
   d.SeekTarget.store(std::max(0.0, seconds));
+  d.SeekCrossfade.store(d.Playing, std::memory_order_release);
   d.SeekGeneration.fetch_add(1, std::memory_order_release);
   d.WakeWorker();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Plays one tempo stream on an output: play, pause, resume, volume and volume slides, seeking,
 // position, and live changes of tempo, pitch and rate. Every method is for the GUI thread and
-// returns at once. A worker thread owns the stream and applies the changes between blocks;
-// PCM reaches the output's callback through a lock-free ring.
+// returns at once, but Pause(), which waits for its short fade to be played. A worker thread
+// owns the stream and applies the changes between blocks; PCM reaches the output's callback
+// through a lock-free ring.
 
 #include <QString>
 
@@ -30,8 +31,10 @@ class Playback {
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
-  void Play();   // starts, or resumes where it was paused
-  void Pause();  // stays active
+  void Play();   // starts, or resumes where it was paused, fading in over 10 ms
+  // Fades out over 10 ms and holds there, returning once the fade has been played (a device
+  // period, 150 ms at the most); stays active.
+  void Pause();
   // Stops at once, without a fade. Afterwards the playback is not active.
   void Stop();
   // Active from creation until the end has been played, a fade to -1 has finished, or Stop():
@@ -52,7 +55,8 @@ class Playback {
   // Seconds of the file now being heard.
   [[nodiscard]] double PositionSeconds() const;
   [[nodiscard]] double LengthSeconds() const;
-  // Continues from that second of the file, also while paused.
+  // Continues from that second of the file, also while paused. While playing, what the ring
+  // holds plays out and then cross-fades (10 ms) into the new place: neither a gap nor a step.
   void Seek(double seconds);
 
   // As TempoStream::SetParameters(); heard within a block or two. Until it is first called the

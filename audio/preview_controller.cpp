@@ -45,7 +45,8 @@ StretchParameters PreviewController::ParametersFor(const core::SpeedValues& spee
   return p;
 }
 
-QString PreviewController::Start(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings) {
+QString PreviewController::Start(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings,
+                                 double fromSeconds) {
   // A stream still fading from before is replaced at once.
   m_progressTimer.stop();
   m_stopDetectionTimer.stop();
@@ -57,6 +58,8 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   if (!opened.Stream) return core::Message(core::MessageId::CannotStartPlayback).arg(m_item.FileName);
   std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
   if (!stream) return core::Message(core::MessageId::CannotCreateTempoStream);
+  // Before the playback exists, so that the first block heard is already from there.
+  if (fromSeconds > 0) stream->Seek(fromSeconds);
 
   // The item's own rate is what its values are measured against; the stream's, should the
   // item not know it.

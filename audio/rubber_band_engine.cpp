@@ -18,7 +18,8 @@ using RubberBand::RubberBandStretcher;
 constexpr std::size_t kMaxProcessFrames = 512;
 
 // High-quality pitch: the consistent-pitch mode smears drum hits (about a fifth of isolated
-// clicks lost at x1.2); it is not needed here, as a live pitch change restarts the stretcher.
+// clicks lost at x1.2); it is not needed here: live pitch steps come out without a step or a
+// dip in this mode (tests/audio/tempo_stream_test.cpp measures them).
 constexpr RubberBandStretcher::Options kOptions =
     RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
     RubberBandStretcher::OptionChannelsTogether | RubberBandStretcher::OptionPitchHighQuality;

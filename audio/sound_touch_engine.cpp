@@ -2,6 +2,7 @@
 
 #include <SoundTouch.h>
 
+#include <cmath>
 #include <exception>
 
 namespace vt::audio {
@@ -12,6 +13,8 @@ namespace {
 class Stretcher final : public soundtouch::SoundTouch {
  public:
   [[nodiscard]] double Speed() const { return rate * tempo; }
+  // The transposer's rate: the playback rate times the pitch factor.
+  [[nodiscard]] double EffectiveRate() const { return rate; }
 };
 
 class SoundTouchEngine final : public StretchEngine {
@@ -21,6 +24,11 @@ class SoundTouchEngine final : public StretchEngine {
     m_stretch.setTempoChange(tempoPercent);
     m_stretch.setPitchSemiTones(pitchSemitones);
     m_stretch.setRate(rate);
+  }
+  // Its transposer runs before the stretcher while the effective rate is above 1 and after it
+  // otherwise; a change across 1 moves samples between the two and loses their state.
+  [[nodiscard]] bool BreaksLive(double, double pitchSemitones, double rate) const override {
+    return (m_stretch.EffectiveRate() > 1.0) != (rate * std::exp2(pitchSemitones / 12.0) > 1.0);
   }
   void SetWindows(int sequenceMs, int seekWindowMs, int overlapMs) override {
     m_stretch.setSetting(SETTING_SEQUENCE_MS, sequenceMs);

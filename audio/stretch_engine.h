@@ -22,6 +22,12 @@ class StretchEngine {
   // Tempo change in percent, pitch change in semitones, rate as played Hz / the file's Hz.
   // Takes effect for the samples put in from now on.
   virtual void SetSpeed(double tempoPercent, double pitchSemitones, double rate) = 0;
+  // Whether going from the speed in force to this one live would glitch (the engine reorders
+  // its inner stages and drops what they hold): the tempo stream then restarts it at the point
+  // reached and cross-fades instead.
+  [[nodiscard]] virtual bool BreaksLive(double /*tempoPercent*/, double /*pitchSemitones*/, double /*rate*/) const {
+    return false;
+  }
   // The standard engine's sequence, seek window and overlap in ms (0 = automatic for the first
   // two); an engine without such windows ignores them.
   virtual void SetWindows(int sequenceMs, int seekWindowMs, int overlapMs) = 0;

@@ -32,7 +32,8 @@ struct StretchParameters {
   int SequenceMs = 0;         // 0 = automatic, up to 10000
   int SeekWindowMs = 0;       // 0 = automatic, up to 10000
   int OverlapMs = core::kDefaultOverlapLength;  // 1 to 10000; 0 = the stretcher's default (8)
-  // Fade out and in again (about 5 ms each way) around a live change of pitch or rate.
+  // For live changes (the preview): where changing the running stretcher would glitch, it is
+  // restarted at the point reached instead, cross-fading over 10 ms; never a mute.
   bool PreventClick = false;
   // Which engine stretches; the three windows above apply to the standard engine only.
   core::TimeStretchEngine Engine = core::TimeStretchEngine::Standard;

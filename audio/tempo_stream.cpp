@@ -18,7 +18,10 @@ constexpr std::size_t kInputChunkFrames = 1024;
 // Silence is fed in steps of this many frames to push the last samples out, as the
 // stretcher's own flush does (so that the outputs do not change), only without its cap.
 constexpr std::size_t kDrainChunkFrames = 128;
-constexpr double kDeclickSeconds = 0.005;
+// A restart at a live change overlaps the old values' continuation with the new output this
+// long, the new one shifted by up to kAlignSeconds to where it runs in step with the old.
+constexpr double kCrossfadeSeconds = 0.010;
+constexpr double kAlignSeconds = 0.010;
 constexpr double kLevelSeconds = 0.020;
 // The time-stretcher throws for anything faster (hi-res recordings at 352.8 or 384 kHz).
 constexpr int kMaxStretchRate = 192000;
@@ -47,8 +50,8 @@ struct TempoStream::Impl {
 
   detail::SampleBuffer<float> Out;  // produced, not yet delivered, interleaved
   std::size_t OutPos = 0;
-  std::size_t FadeInLeft = 0;  // frames still to ramp up after a declicked change
-  std::size_t DeclickFrames = 0;
+  std::size_t CrossfadeFrames = 0;
+  std::size_t AlignFrames = 0;
   bool Flushed = false;
   bool Delivered = false;  // anything delivered since the start or the last seek
   // The stretcher owes round(ExpectedOut) - ReceivedOut frames for what it has been given.
@@ -60,6 +63,8 @@ struct TempoStream::Impl {
   void ApplyStretchSettings();
   void ApplySpeed(const StretchParameters& p);
   void ApplyPending();
+  [[nodiscard]] bool BreaksLive() const;
+  void CrossfadeFrom(const std::vector<float>& tail);
   void ClearStretcher();
   void SwitchEngine();
   bool Produce();
@@ -100,37 +105,38 @@ void TempoStream::Impl::ClearStretcher() {
   ReceivedOut = 0;
 }
 
+// A live change goes to the running stretcher: the new values take over from the next block.
+// Where that would glitch (leaving the stretcher for the untouched samples or coming back to
+// it, an engine whose stages reorder) the stretcher restarts at the point of the file reached
+// with the new values, and its first output cross-fades with what the old ones would have
+// given next: no mute, no step.
+bool TempoStream::Impl::BreaksLive() const {
+  const bool bypass = IsUnchanged(Wanted, Rate);
+  if (bypass != Bypass) return true;
+  return !Bypass && Stretch->BreaksLive(Wanted.TempoPercent, Wanted.PitchSemitones, EffectiveRateHz(Wanted, Rate) / Rate);
+}
+
 // Brings the wanted parameters into effect between two blocks.
 void TempoStream::Impl::ApplyPending() {
   if (!Dirty) return;
   Dirty = false;
   const bool bypass = IsUnchanged(Wanted, Rate);
-  const bool pitchOrRate = Wanted.PitchSemitones != Applied.PitchSemitones ||
-                           EffectiveRateHz(Wanted, Rate) != EffectiveRateHz(Applied, Rate);
   const bool stretcherHolds = !Bypass && (Stretch->Available() > 0 || Stretch->Unprocessed() > 0);
-  const bool declick = Wanted.PreventClick && pitchOrRate && Delivered && !Flushed;
   // Leaving the stretcher, what it still holds is taken again from the file, untouched.
   const bool toBypass = bypass && !Bypass && !Flushed && stretcherHolds;
-  if (declick || toBypass) {
-    std::size_t n = 0;
-    if (declick) {
-      // Fade out what the old values still give, then restart at the point of the file
-      // reached, with the new values fading in: changing the stretcher's rate while it runs
-      // leaves old material in its inner stages, which glitches some milliseconds later.
-      while (OutFrames() < DeclickFrames && Produce()) {
-      }
-      n = std::min(DeclickFrames, OutFrames());
-      float* p = Out.data() + OutPos;
-      for (std::size_t i = 0; i < n; ++i) {
-        const float gain = float(n - i) / float(n + 1);
-        for (std::size_t c = 0; c < ChannelCount; ++c) p[i * ChannelCount + c] *= gain;
-      }
+  const bool restart = toBypass || (Wanted.PreventClick && Delivered && !Flushed && BreaksLive());
+  std::vector<float> tail;
+  if (restart) {
+    // What the old values give next, to fade out under the new ones.
+    while (OutFrames() < CrossfadeFrames && Produce()) {
     }
-    const double resumeAt = FilePosition(double(n));
-    Out.resize(OutPos + n * ChannelCount);
-    if (!Flushed && Source->Seek(resumeAt)) {
+    const std::size_t n = std::min(CrossfadeFrames, OutFrames());
+    const double resumeAt = FilePosition();
+    if (Source->Seek(resumeAt)) {
+      tail.assign(Out.data() + OutPos, Out.data() + OutPos + n * ChannelCount);
+      Out.resize(OutPos);
       ClearStretcher();
-      FadeInLeft = declick ? DeclickFrames : 0;
+      Flushed = false;
     }
   }
   if (Wanted.Engine != Stretch->Kind() && (!Flushed || Stretch->Available() == 0)) {
@@ -143,6 +149,54 @@ void TempoStream::Impl::ApplyPending() {
   ApplySpeed(Wanted);
   Applied = Wanted;
   Bypass = bypass;
+  if (!tail.empty()) CrossfadeFrom(tail);
+}
+
+// Lays the new output over the old values' tail (interleaved, from the next frame to be
+// delivered on), starting it where it best runs in step with the tail so that the two add up
+// instead of cancelling out.
+void TempoStream::Impl::CrossfadeFrom(const std::vector<float>& tail) {
+  const std::size_t n = tail.size() / ChannelCount;
+  while (OutFrames() < n + AlignFrames && Produce()) {
+  }
+  const std::size_t have = OutFrames();
+  if (have == 0) {
+    // The file's end: the old values finish it.
+    const std::size_t base = Out.size();
+    Out.resize(base + tail.size());
+    std::copy(tail.begin(), tail.end(), Out.data() + base);
+    return;
+  }
+  // Compared as the sum of the channels: the cost stays that of one channel however many there are.
+  const auto mono = [this](const float* interleaved, std::size_t frames) {
+    std::vector<float> sum(frames, 0.0f);
+    for (std::size_t f = 0; f < frames; ++f) {
+      for (std::size_t c = 0; c < ChannelCount; ++c) sum[f] += interleaved[f * ChannelCount + c];
+    }
+    return sum;
+  };
+  const std::vector<float> old = mono(tail.data(), n);
+  const std::vector<float> next = mono(Out.data() + OutPos, have);
+  std::size_t bestShift = 0;
+  double best = -1e300;
+  for (std::size_t shift = 0; shift + n <= have && shift <= AlignFrames; ++shift) {
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += double(old[i]) * next[shift + i];
+    if (sum > best) {
+      best = sum;
+      bestShift = shift;
+    }
+  }
+  Out.erase(OutPos, bestShift * ChannelCount);
+  float* fresh = Out.data() + OutPos;
+  const std::size_t overlap = std::min(n, OutFrames());
+  for (std::size_t f = 0; f < overlap; ++f) {
+    const float gain = (float(f) + 0.5f) / float(overlap);
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+      float& sample = fresh[f * ChannelCount + c];
+      sample = sample * gain + tail[f * ChannelCount + c] * (1.0f - gain);
+    }
+  }
 }
 
 // Continues with the wanted engine from the point of the file reached; what the old one still
@@ -181,19 +235,7 @@ void TempoStream::Impl::Drain() {
 }
 
 // Appends the next stretch of output to Out. Returns false once everything has been produced.
-bool TempoStream::Impl::Produce() {
-  const std::size_t base = Out.size();
-  if (!(Bypass ? ProduceUntouched() : ProduceStretched())) return false;
-  if (FadeInLeft > 0) {
-    float* p = Out.data() + base;
-    const std::size_t frames = (Out.size() - base) / ChannelCount;
-    for (std::size_t i = 0; i < frames && FadeInLeft > 0; ++i, --FadeInLeft) {
-      const float gain = float(DeclickFrames - FadeInLeft + 1) / float(DeclickFrames + 1);
-      for (std::size_t c = 0; c < ChannelCount; ++c) p[i * ChannelCount + c] *= gain;
-    }
-  }
-  return true;
-}
+bool TempoStream::Impl::Produce() { return Bypass ? ProduceUntouched() : ProduceStretched(); }
 
 bool TempoStream::Impl::ProduceUntouched() {
   if (Flushed) return false;
@@ -247,7 +289,8 @@ std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream>
   impl->Rate = source->SampleRate();
   impl->ChannelCount = std::size_t(source->Channels());
   impl->Source = std::move(source);
-  impl->DeclickFrames = std::size_t(std::lround(kDeclickSeconds * impl->Rate));
+  impl->CrossfadeFrames = std::size_t(std::lround(kCrossfadeSeconds * impl->Rate));
+  impl->AlignFrames = std::size_t(std::lround(kAlignSeconds * impl->Rate));
   impl->Stretch = CreateStretchEngine(impl->Wanted.Engine, impl->Rate, int(impl->ChannelCount));
   if (!impl->Stretch) return nullptr;  // a format the time-stretcher refuses
   try {
@@ -345,7 +388,6 @@ bool TempoStream::Seek(double seconds) {
   if (d.Wanted.Engine != d.Stretch->Kind()) d.SwitchEngine();
   d.Out.clear();
   d.OutPos = 0;
-  d.FadeInLeft = 0;
   d.Flushed = false;
   d.Delivered = false;
   return true;

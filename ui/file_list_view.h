@@ -14,13 +14,29 @@ class FileListView : public QTreeView {
  public:
   explicit FileListView(QWidget* parent);
 
-  // The starting widths of the four columns; called once the model is set.
+  // Follows the model's added rows, for the width of the facts column.
+  void setModel(QAbstractItemModel* model) override;
+  // The widths of the four columns, fitted into the list's width: the facts column gets what the
+  // longest facts of the files listed need, the speed column what its usual text needs, the
+  // file name and the folder share the rest. Called once the model is set, and again at every
+  // resize and addition until the user sizes a column.
   void ApplyColumnWidths();
   // Shows the sort mark on column (-1 = none) in that direction.
   void SetSortMark(int column, Qt::SortOrder order);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void vstFileListHeaderClick(int column);
+  // Widens the facts column for the rows first..last (added or all), as far as their texts need.
+  void TakeFactsWidths(int first, int last);
+  [[nodiscard]] int TextWidth(const QString& text) const;
+
+  int m_factsWidth = 0;        // what the longest facts text measured so far needs, px
+
+  bool m_fitting = false;      // the widths being set are ours, not the user's
+  bool m_userSized = false;    // the user has sized a column: the widths are theirs from then on
 };
 
 }  // namespace vt::ui

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "ui/palette_colours.h"
 #include "ui/widget_texts.h"
 
 namespace vt::ui {
@@ -64,7 +65,8 @@ MainActions::MainActions(QWidget* window) {
                                 QKeySequence(Qt::ALT | Qt::Key_Up)});
   actConvert = MakeAction(window, {"actConvert", "Run", "&Convert…", "Define options and convert all files in the list",
                                    QKeySequence(Qt::CTRL | Qt::Key_R)});
-  actConvert->setIcon(ThemeIcon(QStringLiteral("media-record"), QStringLiteral("convert.svg")));
+  // Our own: the desktop's "record" icon is a red dot, which says recording, not converting.
+  actConvert->setIcon(GlyphIcon(QStringLiteral("convert.svg")));
 
   miExit = MakeAction(window, {"miExit", "", "E&xit", "Quit the application", QKeySequence(Qt::ALT | Qt::Key_X)});
   miExit->setMenuRole(QAction::QuitRole);

@@ -295,14 +295,11 @@ void TfmMain::ConnectList() {
 }
 
 void TfmMain::TintFileListHeader() {
-  // A strip between the window's colour and its text's, with whichever of the two reads better
-  // on it: grey with white in a light theme, light grey with dark text in a dark one.
-  const QPalette window = palette();
-  const QColor strip = Blend(window.color(QPalette::Window), window.color(QPalette::WindowText), 0.55);
+  // The list header's own colours: the strip heads the list, and stands out no more than it.
+  const StripColours colours = HeaderStripColours(palette());
   QPalette tinted = m_fileListHeader->palette();
-  tinted.setColor(QPalette::Window, strip);
-  tinted.setColor(QPalette::WindowText,
-                  Legible(strip, window.color(QPalette::Window), window.color(QPalette::WindowText)));
+  tinted.setColor(QPalette::Window, colours.Background);
+  tinted.setColor(QPalette::WindowText, colours.Text);
   m_fileListHeader->setPalette(tinted);
 }
 

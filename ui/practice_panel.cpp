@@ -139,6 +139,8 @@ void PracticePanel::FollowPlayHead() {
   if (m_preview.State().FileName != m_file) FollowCurrentFile();
   if (m_preview.IsActive()) {
     pbWaveform->SetPlayHead(m_preview.PositionSeconds());
+  } else if (m_preview.StartSeconds() > 0) {
+    pbWaveform->SetPlayHead(m_preview.StartSeconds());  // where Play will start
   } else {
     pbWaveform->SetPlayHead(std::nullopt);
   }
@@ -152,15 +154,24 @@ void PracticePanel::HandleKey(TransportKeys::Key key) {
     case Key::PlayPause: m_preview.btPlayPauseClick(); break;
     case Key::SkipBack:
     case Key::SkipForward: {
-      if (!m_preview.IsActive()) break;
       const double step = key == Key::SkipBack ? -kSkipSeconds : kSkipSeconds;
+      if (!m_preview.IsActive()) {
+        m_preview.MoveStartPosition(m_preview.StartSeconds() + step);  // where Play will start
+        break;
+      }
       const double end = m_trackPos ? double(m_trackPos->maximum()) : 0.0;
       SeekTo(std::clamp(m_preview.PositionSeconds() + step, 0.0, end));
       break;
     }
-    case Key::ToStart:
-      if (m_preview.IsActive()) SeekTo(m_loop.On && m_loop.IsComplete() ? m_loop.A : 0);
+    case Key::ToStart: {
+      const double start = m_loop.On && m_loop.IsComplete() ? m_loop.A : 0;
+      if (m_preview.IsActive()) {
+        SeekTo(start);
+      } else {
+        m_preview.MoveStartPosition(start);
+      }
       break;
+    }
     case Key::SetA: SetA(); break;
     case Key::SetB: SetB(); break;
     case Key::ToggleLoop: SetLoopOn(!m_loop.On); break;
@@ -168,7 +179,10 @@ void PracticePanel::HandleKey(TransportKeys::Key key) {
   }
 }
 
-double PracticePanel::HeardSeconds() const { return m_preview.IsActive() ? m_preview.PositionSeconds() : 0; }
+// Stopped, the place Play will start from (moved with the arrow keys) stands for it.
+double PracticePanel::HeardSeconds() const {
+  return m_preview.IsActive() ? m_preview.PositionSeconds() : m_preview.StartSeconds();
+}
 
 void PracticePanel::SetA() {
   if (m_file.isEmpty()) return;

@@ -12,6 +12,7 @@
 #include "core/front_end.h"
 #include "core/list_column_texts.h"
 #include "core/preferences.h"
+#include "ui/palette_colours.h"
 #include "ui/panel_state.h"
 #include "ui/program_slider_move.h"
 #include "ui/speed_panel.h"
@@ -67,8 +68,9 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   btStop->setObjectName(QStringLiteral("btStop"));
   SetHint(btStop, QStringLiteral("Stop the playback"));
   btStop->setAccessibleName(QStringLiteral("Stop"));
-  btPlayPause->setIcon(ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral("play.svg")));
-  btStop->setIcon(ThemeIcon(QStringLiteral("media-playback-stop"), QStringLiteral("stop.svg")));
+  // The program's own glyphs: some desktop themes draw theirs too faint to read on a light button.
+  btPlayPause->setIcon(GlyphIcon(QStringLiteral("play.svg")));
+  btStop->setIcon(GlyphIcon(QStringLiteral("stop.svg")));
   laVolume = CentredLabel("laVolume", this);
   trbVolume = new QSlider(Qt::Horizontal, this);
   trbVolume->setObjectName(QStringLiteral("trbVolume"));
@@ -127,9 +129,7 @@ void PreviewPanel::SetButtonState(ButtonState state) {
   btPlayPause->setProperty("tag", int(state));
   SetHint(btPlayPause, QString::fromLatin1(look.Hint));
   btPlayPause->setAccessibleName(caption);
-  btPlayPause->setIcon(state == ButtonState::Playing
-                           ? ThemeIcon(QStringLiteral("media-playback-pause"), QStringLiteral("pause.svg"))
-                           : ThemeIcon(QStringLiteral("media-playback-start"), QStringLiteral("play.svg")));
+  btPlayPause->setIcon(GlyphIcon(state == ButtonState::Playing ? QStringLiteral("pause.svg") : QStringLiteral("play.svg")));
 }
 
 void PreviewPanel::ShowProgress(std::uint32_t seconds) {
@@ -144,6 +144,7 @@ void PreviewPanel::ShowPosition(std::uint32_t seconds) {
 }
 
 void PreviewPanel::ResetControls() {
+  m_startSeconds = 0;
   trbTrackPos->setEnabled(false);
   MoveSliderAsProgram(m_state.ValueInitOnly, trbTrackPos, 0);
   trbTrackPos->setMaximum(int(std::min<std::uint32_t>(m_controller.Duration(), INT32_MAX)));
@@ -188,7 +189,7 @@ void PreviewPanel::Start() {
   const core::SpeedValues speeds{m_speeds.GetTempoScalingValue(), m_speeds.GetPitchShiftingValue(),
                                  m_speeds.GetPlaybackRateValue()};
   const core::TimeStretchSettings settings = m_setup.Prefs ? m_setup.Prefs->TimeStretch() : core::TimeStretchSettings{};
-  const QString error = m_controller.Start(speeds, settings);
+  const QString error = m_controller.Start(speeds, settings, m_startSeconds);
   if (!error.isEmpty()) {
     ShowError(error);
     return;
@@ -227,6 +228,13 @@ void PreviewPanel::trbVolumeChange() {
     return;
   }
   m_controller.SetVolume(trbVolume->value());  // kept for the next start too
+}
+
+void PreviewPanel::MoveStartPosition(double seconds) {
+  if (IsActive() || m_controller.FileName().isEmpty()) return;
+  const std::uint32_t duration = m_controller.Duration();
+  m_startSeconds = std::max(0.0, duration > 0 ? std::min(seconds, double(duration)) : seconds);
+  ShowPosition(std::uint32_t(std::min(m_startSeconds, double(INT32_MAX))));
 }
 
 void PreviewPanel::SeekTo(double seconds) {

@@ -78,6 +78,12 @@ class PreviewPanel : public QWidget {
   void LiveRate(double percent);  // at 0 the file's own rate, set explicitly
   void LiveReset();
 
+  // While stopped: where the next Play starts, in seconds of the file (0 to its duration),
+  // shown on the position slider; nothing while the player is active. Back to 0 whenever the
+  // controls are reset (another file, the end, Stop).
+  void MoveStartPosition(double seconds);
+  [[nodiscard]] double StartSeconds() const { return m_startSeconds; }
+
   // Seeks the active player to that point of the file exactly (the position slider moves to
   // its whole second); nothing while the position slider is disabled.
   void SeekTo(double seconds);
@@ -107,6 +113,7 @@ class PreviewPanel : public QWidget {
   Setup m_setup;
   audio::PreviewController m_controller;
   ButtonState m_button = ButtonState::Stopped;
+  double m_startSeconds = 0;
 
   QLabel* laPreviewing = nullptr;
   QSlider* trbTrackPos = nullptr;

@@ -187,7 +187,7 @@ TEST_P(StreamLoopPositionTest, ThePositionStaysInTheLoopAcrossWrapsAndALiveChang
   Adjust(*stream, [&](StretchParameters& p) {
     p.TempoPercent = c.tempo;
     p.PitchSemitones = c.pitch;
-    p.PreventClick = true;  // as the preview: a pitch change restarts the stretcher at the position
+    p.PreventClick = true;  // as the preview
   });
   stream->Seek(1.0);
   stream->SetLoop(kRate, 2 * kRate);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 
 #include "audio/mono_mixer.h"
 #include "tests/audio/audio_fixtures.h"
@@ -179,27 +182,95 @@ TEST_F(TempoFixtures, TempoChangedHalfwayTakesEffectThere) {
   EXPECT_NEAR(double(total) / 2 / 44100, 3.0, 0.05);
 }
 
-TEST_F(TempoFixtures, PreventClickFadesAroundALivePitchChange) {
+// A live change as the preview makes it (PreventClick on, blocks of 512 frames as the player
+// pulls them): neither a mute (the level of every 2 ms stays up) nor a step steeper than the
+// tone's own, with either engine, from and to the untouched stream too.
+struct LiveChangeCase {
+  const char* label;
+  core::TimeStretchEngine engine;
+  StretchParameters from;  // speed values only; PreventClick and the engine are set by the test
+  StretchParameters to;
+};
+void PrintTo(const LiveChangeCase& c, std::ostream* os) { *os << c.label; }
+
+StretchParameters Speeds(double tempo, double pitch, double rateHz) {
+  StretchParameters p;
+  p.TempoPercent = tempo;
+  p.PitchSemitones = pitch;
+  p.RateHz = rateHz;
+  return p;
+}
+
+class LiveChangeTest : public TempoFixtures, public ::testing::WithParamInterface<LiveChangeCase> {};
+
+TEST_P(LiveChangeTest, NeitherMutesNorSteps) {
+  const LiveChangeCase& c = GetParam();
   auto stream = OpenTempo(u"tone4.wav");
   ASSERT_TRUE(stream);
-  Adjust(*stream, [&](StretchParameters& p) { p.PreventClick = true; });
-  std::vector<std::int16_t> before(44100 * 2);
-  ASSERT_EQ(stream->Read(before.data(), before.size()), before.size());
-  Adjust(*stream, [&](StretchParameters& p) { p.PitchSemitones = 5; });
-  std::vector<std::int16_t> after(44100 / 5 * 2);  // 200 ms
-  ASSERT_EQ(stream->Read(after.data(), after.size()), after.size());
-  // Around the change the level dips to near silence and comes back.
-  int minPeak = 32767;
-  for (std::size_t start = 0; start + 44 * 2 <= after.size(); start += 44 * 2) {
-    int peak = 0;
-    for (std::size_t i = start; i < start + 44 * 2; ++i) peak = std::max(peak, std::abs(int(after[i])));
-    minPeak = std::min(minPeak, peak);
-  }
-  EXPECT_LT(minPeak, 0.25 * 16384);
-  // Nowhere a jump bigger than the tone's own steepest step.
-  const double maxStep = 0.5 * 32767 * 2 * M_PI * 440 * 1.334 / 44100 * 1.2;
-  for (std::size_t i = 2; i < after.size(); i += 2) EXPECT_LT(std::abs(after[i] - after[i - 2]), maxStep) << i;
+  StretchParameters from = c.from;
+  from.PreventClick = true;
+  from.Engine = c.engine;
+  stream->SetParameters(from);
+  constexpr std::size_t kBlock = 512 * 2;
+  std::vector<std::int16_t> out;
+  const auto pull = [&](double seconds) {
+    std::vector<std::int16_t> block(kBlock);
+    for (std::size_t got = 0; got < std::size_t(seconds * 44100) * 2;) {
+      const std::size_t n = stream->Read(block.data(), block.size());
+      ASSERT_GT(n, 0u);
+      out.insert(out.end(), block.begin(), block.begin() + std::ptrdiff_t(n));
+      got += n;
+    }
+  };
+  pull(0.8);
+  const std::size_t changedAt = out.size() / 2;
+  StretchParameters to = c.to;
+  to.PreventClick = true;
+  to.Engine = c.engine;
+  stream->SetParameters(to);
+  pull(0.4);
+  const std::vector<float> x = Channel(out, 2, 0);
+  // The tone's own: its steepest step at the higher of the two frequencies.
+  const auto hz = [](const StretchParameters& p) {
+    return 440 * std::exp2(p.PitchSemitones / 12) * (p.RateHz > 0 ? p.RateHz / 44100 : 1.0);
+  };
+  const double own = 0.5 * 32767 * 2 * M_PI * std::max(hz(c.from), hz(c.to)) / 44100;
+  const auto rms = [&](std::size_t from, std::size_t frames) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + frames; ++i) sum += double(x[i]) * x[i];
+    return std::sqrt(sum / double(frames));
+  };
+  const double steady = rms(changedAt - 8820, 8820);
+  double lowest = steady;
+  double largestStep = 0;
+  const std::size_t window = 88;  // 2 ms
+  for (std::size_t f = changedAt; f + window < changedAt + 15000; f += window / 2) lowest = std::min(lowest, rms(f, window));
+  for (std::size_t f = changedAt - 4410; f < changedAt + 15000; ++f) largestStep = std::max(largestStep, double(std::abs(x[f] - x[f - 1])));
+  std::printf("[ figures  ] %s: lowest 2 ms level %.0f%% of the steady one; largest step %.2f of the tone's own\n",
+              c.label, 100 * lowest / steady, largestStep / own);
+  EXPECT_GT(lowest, 0.5 * steady);
+  EXPECT_LT(largestStep, 1.3 * own);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LiveChangeTest,
+    ::testing::Values(
+        LiveChangeCase{"pitch_from_untouched", core::TimeStretchEngine::Standard, Speeds(0, 0, 0), Speeds(0, 1, 0)},
+        LiveChangeCase{"pitch_step", core::TimeStretchEngine::Standard, Speeds(0, 1, 0), Speeds(0, 1.5, 0)},
+        LiveChangeCase{"pitch_across_zero", core::TimeStretchEngine::Standard, Speeds(0, 0.5, 0), Speeds(0, -0.5, 0)},
+        LiveChangeCase{"pitch_to_untouched", core::TimeStretchEngine::Standard, Speeds(0, 0.5, 0), Speeds(0, 0, 0)},
+        LiveChangeCase{"tempo_step", core::TimeStretchEngine::Standard, Speeds(10, 0, 0), Speeds(12, 0, 0)},
+        LiveChangeCase{"tempo_from_untouched", core::TimeStretchEngine::Standard, Speeds(0, 0, 0), Speeds(2, 0, 0)},
+        LiveChangeCase{"rate_step", core::TimeStretchEngine::Standard, Speeds(0, 0, 46305), Speeds(0, 0, 46746)},
+        LiveChangeCase{"rate_across_the_files", core::TimeStretchEngine::Standard, Speeds(0, 0, 44541),
+                       Speeds(0, 0, 43659)},
+        LiveChangeCase{"all_three", core::TimeStretchEngine::Standard, Speeds(-20, 2.5, 47628), Speeds(-18, 3, 48069)},
+        LiveChangeCase{"hq_pitch_step", core::TimeStretchEngine::HighQuality, Speeds(0, 1, 0), Speeds(0, 1.5, 0)},
+        LiveChangeCase{"hq_pitch_from_untouched", core::TimeStretchEngine::HighQuality, Speeds(0, 0, 0),
+                       Speeds(0, 1, 0)},
+        LiveChangeCase{"hq_rate_step", core::TimeStretchEngine::HighQuality, Speeds(-10, 0, 46305),
+                       Speeds(-10, 0, 46746)}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST_F(TempoFixtures, SeekMovesThePosition) {
   auto stream = OpenTempo(u"tone4.wav");

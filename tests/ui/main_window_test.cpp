@@ -190,26 +190,32 @@ TEST_F(MainWindowTest, MenusToolBarAndTabsAreComposedInOrder) {
   EXPECT_EQ(Child<QLabel>("stbMainPanel1")->text(), u"Total files: 0"_s);
 }
 
-TEST_F(MainWindowTest, TheFileListStripReadsInLightAndDarkThemes) {
+TEST_F(MainWindowTest, TheFileListStripReadsInLightAndDarkThemesInTheHeadersColours) {
   auto* strip = Child<QLabel>("pnFileListHeader");
   struct Theme {
     const char* Name;
     const char* Window;
     const char* Text;
+    const char* Button;  // what the list's header is painted with, and its text
+    const char* ButtonText;
   };
   // A light desktop, the dark one GTK's Adwaita gives, and a black high-contrast one.
-  for (const Theme& theme : {Theme{"light", "#efefef", "#000000"}, Theme{"dark", "#323232", "#f0f0f0"},
-                             Theme{"black", "#000000", "#ffffff"}}) {
+  for (const Theme& theme : {Theme{"light", "#efefef", "#000000", "#e8e8e7", "#2e3436"},
+                             Theme{"dark", "#323232", "#f0f0f0", "#353535", "#eeeeec"},
+                             Theme{"black", "#000000", "#ffffff", "#000000", "#ffffff"}}) {
     SCOPED_TRACE(theme.Name);
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Window, QColor(QString::fromLatin1(theme.Window)));
     palette.setColor(QPalette::WindowText, QColor(QString::fromLatin1(theme.Text)));
+    palette.setColor(QPalette::Button, QColor(QString::fromLatin1(theme.Button)));
+    palette.setColor(QPalette::ButtonText, QColor(QString::fromLatin1(theme.ButtonText)));
     m_window->setPalette(palette);
     const QColor back = strip->palette().color(QPalette::Window);
     const QColor text = strip->palette().color(QPalette::WindowText);
     EXPECT_GE(vt::ui::Contrast(back, text), 4.5) << back.name().toStdString() << " " << text.name().toStdString();
-    // A strip, not the window's own colour.
-    EXPECT_GE(vt::ui::Contrast(back, palette.color(QPalette::Window)), 1.5);
+    // The header's own colours: never a bright bar over a dark list.
+    EXPECT_EQ(back, palette.color(QPalette::Button)) << back.name().toStdString();
+    EXPECT_EQ(text, palette.color(QPalette::ButtonText)) << text.name().toStdString();
   }
 }
 

@@ -4,6 +4,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "audio/playback.h"
 #include "core/message_table.h"
@@ -43,7 +47,52 @@ class PreviewSoundTest : public SoundPanelFixture {
     return all;
   }
   std::uint64_t Ms(double ms) const { return std::uint64_t(ms * m_route->Rate() / 1000.0); }
+  double MsOf(std::uint64_t frames) const { return double(frames) * 1000.0 / m_route->Rate(); }
 
+  // Channel 0 of the recording.
+  static std::vector<double> Left(const std::vector<std::int16_t>& pcm) {
+    std::vector<double> x(pcm.size() / 2);
+    for (std::size_t f = 0; f < x.size(); ++f) x[f] = pcm[f * 2];
+    return x;
+  }
+  // Whether frame f lies in or next to a run of digital silence (4 frames or more): where the
+  // output had nothing ready on a busy machine, or where the preview itself is silent.
+  static bool NearSilence(const std::vector<double>& x, std::size_t f) {
+    const std::size_t from = f >= 4 ? f - 4 : 0;
+    std::size_t run = 0;
+    for (std::size_t i = from; i < std::min(x.size(), f + 5); ++i) {
+      run = x[i] == 0 ? run + 1 : 0;
+      if (run >= 4) return true;
+    }
+    return false;
+  }
+  // The steps in [from, to) steeper than `limit`, away from digital silence, and the largest.
+  static std::pair<int, double> Steps(const std::vector<double>& x, std::size_t from, std::size_t to, double limit) {
+    int steep = 0;
+    double largest = 0;
+    for (std::size_t f = std::max<std::size_t>(from, 1); f < std::min(to, x.size()); ++f) {
+      const double step = std::abs(x[f] - x[f - 1]);
+      if (step <= limit / 2 || NearSilence(x, f)) continue;
+      largest = std::max(largest, step);
+      steep += step > limit;
+    }
+    return {steep, largest};
+  }
+  // The longest stretch of [from, to), in ms, whose 1 ms peaks stay under `level`.
+  double LongestQuietMs(const std::vector<double>& x, std::size_t from, std::size_t to, double level) const {
+    const std::size_t window = Ms(1);
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    for (std::size_t f = from; f + window <= std::min(to, x.size()); f += window) {
+      double peak = 0;
+      for (std::size_t i = f; i < f + window; ++i) peak = std::max(peak, std::abs(x[i]));
+      run = peak < level ? run + window : 0;
+      longest = std::max(longest, run);
+    }
+    return MsOf(longest);
+  }
+  // The steepest step of a half-scale tone of hz: what the signal itself does.
+  double OwnStep(double hz) const { return 16383.0 * 2 * M_PI * hz / m_route->Rate(); }
 };
 
 TEST_F(PreviewSoundTest, TheRateSliderAnOctaveUpRecordsAtTwiceTheFrequency) {
@@ -169,6 +218,127 @@ TEST(PauseAndResumeReading, TellsThePlacesInTheFileAcrossDropoutsAndShowsAJump) 
     EXPECT_NEAR(points->PausedAt, c.Paused, 0.005) << c.Name;
     EXPECT_NEAR(points->ResumedAt, c.Resumed, 0.005) << c.Name;
   }
+}
+
+TEST_F(PreviewSoundTest, DraggingThePitchSliderNeverMutesNorSteps) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 8.0));
+  PlayAndSettle();
+  Run(400ms);
+  // A drag of a dozen steps of half a semitone, one every 50 ms: from 0 to +6 st.
+  const SoundClock::time_point first = SoundClock::now();
+  for (int value = 21; value <= 32; ++value) {
+    Slider("trbPitchShifting")->setValue(value);
+    Run(50ms);
+  }
+  Run(400ms);
+  const auto pcm = m_route->Captured();
+  const std::vector<double> x = Left(pcm);
+  const std::size_t from = std::size_t(m_route->FrameAt(first));
+  const std::size_t to = x.size() - Ms(50);
+  ASSERT_GT(to, from + Ms(600));
+  const double steady = test::SteadyLevel(pcm, 2, m_route->Rate(), from - Ms(300), Ms(300));
+  // Dips: 2 ms windows far below the tone's level that are not a busy machine's silence.
+  int dips = 0;
+  bool inDip = false;
+  for (std::size_t f = from; f + Ms(2) < to; f += Ms(1)) {
+    bool silent = false;
+    for (std::size_t i = f; i < f + Ms(2) && !silent; i += 2) silent = NearSilence(x, i);
+    const bool low = !silent && test::Rms(pcm, 2, f, Ms(2)) < 0.3 * steady;
+    dips += low && !inDip;
+    inDip = low;
+  }
+  const double own = OwnStep(440 * std::exp2(6.0 / 12));
+  const auto [steep, largest] = Steps(x, from, to, 1.5 * own);
+  std::printf("[ figures  ] 12 slider steps: %d dips below 30%% of the level; largest step %.2f of the tone's own, %d "
+              "steeper than 1.5\n",
+              dips, largest / own, steep);
+  EXPECT_EQ(dips, 0);
+  // One scrap the sound server drops on a busy machine may show as a step; a fault shows at every change.
+  EXPECT_LE(steep, 1);
+}
+
+TEST_F(PreviewSoundTest, PauseAndResumeFadeOverAboutTenMilliseconds) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 10.0));
+  PlayAndSettle();
+  for (int i = 0; i < 3; ++i) {
+    Run(400ms);
+    PlayButton()->click();  // pause
+    ASSERT_EQ(Preview().PlayButtonState(), PreviewPanel::ButtonState::Paused);
+    Run(300ms);
+    PlayButton()->click();  // resume
+  }
+  Run(400ms);
+  const auto pcm = m_route->Captured();
+  const std::vector<double> x = Left(pcm);
+  const double own = OwnStep(440);
+  // Each pause: a silence of 150 ms or more, the fade before it and after it.
+  std::vector<double> fadesOut;
+  std::vector<double> fadesIn;
+  int steepEdges = 0;
+  const auto peakAt = [&](std::size_t f) {
+    double peak = 0;
+    for (std::size_t i = f; i < std::min(x.size(), f + Ms(1)); ++i) peak = std::max(peak, std::abs(x[i]));
+    return peak;
+  };
+  for (std::size_t f = Ms(100); f < x.size();) {
+    std::size_t end = f;
+    while (end < x.size() && std::abs(x[end]) <= 2) ++end;
+    if (end - f < Ms(150) || end == x.size()) {
+      f = end + 1;
+      continue;
+    }
+    // Back from the silence to where the tone was at 90 % of its height; on from it likewise.
+    std::size_t out = f;
+    while (out > Ms(40) && peakAt(out - Ms(1)) < 0.9 * 16383 && f - out < Ms(40)) out -= Ms(1);
+    std::size_t in = end;
+    while (in + Ms(1) < x.size() && peakAt(in) < 0.9 * 16383 && in - end < Ms(40)) in += Ms(1);
+    fadesOut.push_back(MsOf(f - out));
+    fadesIn.push_back(MsOf(in - end));
+    // The steps into the silence and out of it (which Steps leaves out), and those around them.
+    steepEdges += std::abs(x[f - 1]) > 1.5 * own || Steps(x, f - Ms(30), f, 1.5 * own).first > 0;
+    steepEdges += std::abs(x[end]) > 1.5 * own || Steps(x, end, end + Ms(30), 1.5 * own).first > 0;
+    f = end;
+  }
+  ASSERT_EQ(fadesOut.size(), 3u) << "the three pauses were not found";
+  for (std::size_t i = 0; i < fadesOut.size(); ++i) {
+    std::printf("[ figures  ] pause %zu: faded out in %.0f ms, back in %.0f ms\n", i, fadesOut[i], fadesIn[i]);
+  }
+  std::printf("[ figures  ] %d of the six edges step\n", steepEdges);
+  std::sort(fadesOut.begin(), fadesOut.end());
+  std::sort(fadesIn.begin(), fadesIn.end());
+  // The middle one: a busy machine's gap in one fade does not decide it.
+  EXPECT_GE(fadesOut[1], 5);
+  EXPECT_LE(fadesOut[1], 25);
+  EXPECT_GE(fadesIn[1], 5);
+  EXPECT_LE(fadesIn[1], 25);
+  EXPECT_LE(steepEdges, 1) << "pause or resume cut in with a step";
+}
+
+TEST_F(PreviewSoundTest, ASeekWhilePlayingCrossFadesWithoutAGapOrAStep) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 20.0));
+  PlayAndSettle();
+  std::vector<SoundClock::time_point> seeks;
+  for (int i = 0; i < 5; ++i) {
+    Run(400ms);
+    seeks.push_back(SoundClock::now());
+    Preview().SeekTo(2.3 + 3 * i);
+  }
+  Run(400ms);
+  const auto pcm = m_route->Captured();
+  const std::vector<double> x = Left(pcm);
+  const double own = OwnStep(440);
+  int clean = 0;
+  for (std::size_t i = 0; i < seeks.size(); ++i) {
+    const std::size_t at = std::size_t(m_route->FrameAt(seeks[i]));
+    const double quiet = LongestQuietMs(x, at, at + Ms(250), 0.2 * 16383);
+    const auto [steep, largest] = Steps(x, at, at + Ms(250), 1.5 * own);
+    std::printf("[ figures  ] seek %zu: longest quiet %.0f ms, largest step %.2f of the tone's own\n", i, quiet,
+                largest / own);
+    clean += quiet < 5 && steep == 0;
+  }
+  // A busy machine's gap may spoil one.
+  EXPECT_GE(clean, 4);
+  EXPECT_NEAR(Preview().PositionSeconds(), 2.3 + 12 + 0.4, 0.3);
 }
 
 TEST_F(PreviewSoundTest, StopFadesOutInAboutATenthOfASecond) {

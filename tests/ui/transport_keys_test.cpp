@@ -18,6 +18,7 @@
 #include "tests/support/scripted_front_end.h"
 #include "ui/main_window.h"
 #include "ui/panel_state.h"
+#include "ui/practice_panel.h"
 #include "ui/preview_panel.h"
 #include "ui/qt_front_end.h"
 #include "ui/speed_panel.h"
@@ -94,6 +95,44 @@ TEST_F(TransportKeysWindowTest, TheListAndTheSpeedTabDriveThePreview) {
   // A focused button keeps Space for itself: Stop is pressed.
   Press(stop, Qt::Key_Space);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Preview().PlayButtonState() == Button::Stopped; }, 5000));
+}
+
+TEST_F(TransportKeysWindowTest, WhileStoppedTheArrowsAndHomeMoveWherePlayStarts) {
+  QWidget* list = Child<QWidget>("vstFileList");
+  auto* position = Child<QSlider>("trbTrackPos");
+  auto* label = Child<QLabel>("laPreviewing");
+  auto* practice = Child<vt::ui::PracticePanel>("pnPractice");
+  // The practice tools take up the selected file as the window does, after its own slots.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !practice->OverviewFile().isEmpty(); }, 2000));
+  // Each key, and where the start stands afterwards (seconds of the 30 s file).
+  struct Step {
+    Qt::Key Key;
+    double Start;
+  };
+  const Step steps[] = {{Qt::Key_Right, 5}, {Qt::Key_Right, 10}, {Qt::Key_Left, 5}, {Qt::Key_Home, 0},
+                        {Qt::Key_Left, 0},  {Qt::Key_Right, 5},  {Qt::Key_Right, 10}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Start);
+    Press(list, step.Key);
+    EXPECT_EQ(Preview().PlayButtonState(), Button::Stopped);
+    EXPECT_DOUBLE_EQ(Preview().StartSeconds(), step.Start);
+    EXPECT_EQ(position->value(), int(step.Start));
+  }
+  EXPECT_TRUE(label->text().startsWith(u"Previewing: 0:10/"_s)) << label->text().toStdString();
+  // [ sets A where Play will start.
+  Press(list, Qt::Key_BracketLeft);
+  const QString loop = practice->findChild<QLabel*>(u"laLoop"_s)->text();
+  EXPECT_TRUE(loop.startsWith(u"A 0:10.0"_s)) << loop.toStdString();
+  Press(list, Qt::Key_Space);
+  ASSERT_EQ(Preview().PlayButtonState(), Button::Playing);
+  // From the start chosen at once, never from the file's beginning (which would take 10 s).
+  EXPECT_GE(Preview().PositionSeconds(), 10.0);
+  ASSERT_TRUE(WaitForPosition(10.2, 12, 3000)) << Preview().PositionSeconds();
+  // A stop forgets it: the next Play is from the beginning again.
+  Child<QPushButton>("btStop")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Preview().PlayButtonState() == Button::Stopped; }, 5000));
+  EXPECT_EQ(Preview().StartSeconds(), 0);
+  EXPECT_EQ(position->value(), 0);
 }
 
 TEST_F(TransportKeysWindowTest, SpaceInTheTitleFieldTypesABlankAndDoesNotPause) {
