@@ -2,13 +2,38 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
+#include "core/file_name_bytes.h"
 #include "core/file_system.h"
 #include "core/message_table.h"
 #include "core/scan_folder.h"
 
 namespace vt::app {
+namespace {
+
+// The system says "too long" both for a path over PATH_MAX and for one name in it over NAME_MAX;
+// the message names the limit that was hit.
+bool HoldsOverlongName(const QString& path) {
+  const QList<QByteArray> names = core::EncodeFileName(path).split('/');
+  return std::any_of(names.begin(), names.end(), [](const QByteArray& name) { return name.size() > NAME_MAX; });
+}
+
+void ReportTooLong(const QStringList& paths, core::FrontEnd& frontEnd) {
+  QString pathLines;
+  QString nameLines;
+  for (const QString& path : paths) (HoldsOverlongName(path) ? nameLines : pathLines) += path + QStringLiteral("\r\n");
+  if (!pathLines.isEmpty()) {
+    frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::PathsTooLong).arg(pathLines));
+  }
+  if (!nameLines.isEmpty()) {
+    frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::NamesTooLong).arg(nameLines));
+  }
+}
+
+}  // namespace
 
 QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
                                     bool wmaSupported, QStringList* tooLong) {
@@ -40,11 +65,7 @@ void ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, c
                       bool wmaSupported, core::FrontEnd* frontEnd) {
   QStringList tooLong;
   const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong);
-  if (!tooLong.isEmpty() && frontEnd != nullptr) {
-    QString lines;
-    for (const QString& path : tooLong) lines += path + QStringLiteral("\r\n");
-    frontEnd->ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::PathsTooLong).arg(lines));
-  }
+  if (frontEnd != nullptr) ReportTooLong(tooLong, *frontEnd);
   if (files.isEmpty()) return;
   (void)list.AddItemsToFileList(files);
   ApplyCommandLineSpeeds(request, list);

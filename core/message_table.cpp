@@ -60,6 +60,9 @@ QString Message(MessageId id) {
     case MessageId::PathsTooLong:
       return QStringLiteral("These paths are longer than the system allows (4095 bytes), therefore were not "
                             "included in the list:\r\n%1");
+    case MessageId::NamesTooLong:
+      return QStringLiteral("These paths hold a name longer than the system allows (255 bytes for one name), "
+                            "therefore were not included in the list:\r\n%1");
     case MessageId::PlaylistLineBreak:
       return QStringLiteral("The name of '%1' holds a line break, which would break its line in the playlist; "
                             "it was left out of the playlist.");

@@ -43,6 +43,7 @@ enum class MessageId {
   ReplacePrompt,
   ProgressLine,
   PathsTooLong,
+  NamesTooLong,
   PlaylistLineBreak,
   ProgressLineFiles,
   TimeStretchLimited,
