@@ -100,6 +100,10 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
     return failed();
   }
+  if (const QString refused = audio::TempoStream::Refusal(*opened.Stream, item.FilePath); !refused.isEmpty()) {
+    Warn(frontEnd, refused);
+    return failed();
+  }
   auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));

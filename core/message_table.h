@@ -47,6 +47,8 @@ enum class MessageId {
   PlaylistLineBreak,
   ProgressLineFiles,
   TimeStretchLimited,
+  TooManyChannelsToConvert,
+  SampleRateTooHighToConvert,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,
