@@ -16,8 +16,10 @@ namespace vt::audio {
 static_assert(std::endian::native == std::endian::little, "PCM is written as it lies in memory");
 
 namespace {
-// The header's sizes are 32-bit: the RIFF size counts 36 header bytes plus the data.
-constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+// The header's sizes are 32-bit: the RIFF size counts the header after its first 8 bytes plus
+// the data; the larger header sets the limit for both.
+constexpr std::uint64_t kMaxDataBytes =
+    std::numeric_limits<std::uint32_t>::max() - (detail::kExtensibleWavHeaderBytes - 8);
 
 // Writes all of it at offset (or at the current position when offset is negative); errno of a
 // failure, 0 when all was written. Unbuffered, so that the failure is the system's own reason
@@ -43,6 +45,7 @@ struct WavFileWriter::Impl {
   int Fd = -1;
   int Rate = 0;
   int ChannelCount = 0;
+  std::uint32_t ChannelMask = 0;
   std::uint64_t DataBytes = 0;
   EncodeResult Failure;
   bool Finished = false;
@@ -55,7 +58,7 @@ struct WavFileWriter::Impl {
     return QStringLiteral("Cannot write %1: %2").arg(core::DisplayFileName(Path), core::SystemErrorText(error));
   }
   int WriteHeader() const {
-    const auto header = detail::WavHeader(Rate, ChannelCount, std::uint32_t(DataBytes));
+    const auto header = detail::WavHeader(Rate, ChannelCount, std::uint32_t(DataBytes), ChannelMask);
     return WriteAll(Fd, header.data(), header.size(), 0);
   }
 };
@@ -66,7 +69,7 @@ WavFileWriter::~WavFileWriter() {
   if (!m_impl->Finished) (void)Finish();
 }
 
-WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int channels) {
+WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int channels, std::uint32_t channelMask) {
   if (sampleRate <= 0 || channels < 1 || channels > 16) {
     return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("No audio format.")}};
   }
@@ -74,6 +77,7 @@ WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int chann
   impl->Path = path;
   impl->Rate = sampleRate;
   impl->ChannelCount = channels;
+  impl->ChannelMask = channelMask;
   const QByteArray name = core::EncodeFileName(path);
   impl->Fd = name.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (impl->Fd < 0) {
@@ -82,7 +86,7 @@ WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int chann
                                                      .arg(core::DisplayFileName(path), core::SystemErrorText(error))}};
   }
   // The data follows the header, which is rewritten with the sizes at the end.
-  const auto header = detail::WavHeader(sampleRate, channels, 0);
+  const auto header = detail::WavHeader(sampleRate, channels, 0, channelMask);
   if (const int error = WriteAll(impl->Fd, header.data(), header.size()); error != 0) {
     const QString why = impl->CannotWrite(error);
     ::close(impl->Fd);

@@ -53,7 +53,8 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
 // Where the encoded samples go: the encoder's standard input, or the WAV file. Null, with the
 // reason in failure, when it cannot be started.
 std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
-                                          int sampleRate, int channels, QString& failure) {
+                                          int sampleRate, int channels, std::uint32_t channelMask,
+                                          QString& failure) {
   EncoderCommandInput input;
   input.EncoderPath = context.EncoderPath;
   input.OutputName = output.Name;
@@ -62,7 +63,7 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   input.ListPosition = context.Index + 1;
   const EncoderCommand command = BuildEncoderCommandLine(context.Options, input);
   if (command.Pcm) {
-    auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels);
+    auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels, channelMask);
     failure = opened.Failure.Detail;
     return std::move(opened.Writer);
   }
@@ -134,7 +135,8 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   QString failure;
   std::unique_ptr<audio::PcmSink> sink;
   if (!options.DownmixToMono || mixer)
-    sink = StartSink(context, output, source.SampleRate(), source.Channels(), failure);
+    sink = StartSink(context, output, source.SampleRate(), source.Channels(),
+                     mixer ? 0 : tempo->Source().ChannelMask(), failure);
   if (!sink) {
     mixer.reset();
     tempo.reset();

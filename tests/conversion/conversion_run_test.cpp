@@ -350,6 +350,21 @@ TEST_F(ConversionRunTest, NormalisingBringsThePeakToFullScale) {
   EXPECT_GE(testing::SoxPeak(m_out + "/quiet.wav"), 0.995);
 }
 
+// Through the time-stretcher into the WAV file, the speaker positions stay the source's.
+TEST_F(ConversionRunTest, WavOutputKeepsTheSourcesSurroundLayout) {
+  core::AudioFileItem item = AddWav("src/surround.wav", 0.5, 6);
+  ASSERT_EQ(testing::RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-af",
+                               "aformat=channel_layouts=5.1", item.FilePath})
+                .ExitCode,
+            0);
+  m_items[0].TempoScaling = 10;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  const auto probed = testing::RunTool("ffprobe", {"-v", "error", "-show_entries", "stream=channels,channel_layout", "-of",
+                                          "compact=p=0", m_out + "/surround.wav"});
+  EXPECT_EQ(probed.Output.trimmed().toStdString(), "channels=6|channel_layout=5.1");
+}
+
 TEST_F(ConversionRunTest, SilenceIsLeftUnscaled) {
   AddWav("src/silent.wav", 0.5, 1, 0.0);
   m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
