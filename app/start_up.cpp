@@ -2,13 +2,38 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
+#include "core/file_name_bytes.h"
 #include "core/file_system.h"
 #include "core/message_table.h"
 #include "core/scan_folder.h"
 
 namespace vt::app {
+namespace {
+
+// The system says "too long" both for a path over PATH_MAX and for one name in it over NAME_MAX;
+// the message names the limit that was hit.
+bool HoldsOverlongName(const QString& path) {
+  const QList<QByteArray> names = core::EncodeFileName(path).split('/');
+  return std::any_of(names.begin(), names.end(), [](const QByteArray& name) { return name.size() > NAME_MAX; });
+}
+
+void ReportTooLong(const QStringList& paths, core::FrontEnd& frontEnd) {
+  QString pathLines;
+  QString nameLines;
+  for (const QString& path : paths) (HoldsOverlongName(path) ? nameLines : pathLines) += path + QStringLiteral("\r\n");
+  if (!pathLines.isEmpty()) {
+    frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::PathsTooLong).arg(pathLines));
+  }
+  if (!nameLines.isEmpty()) {
+    frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::NamesTooLong).arg(nameLines));
+  }
+}
+
+}  // namespace
 
 QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
                                     bool wmaSupported, QStringList* tooLong, QStringList* missing) {
@@ -50,7 +75,7 @@ int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, co
     for (const QString& path : paths) lines += path + QStringLiteral("\r\n");
     frontEnd->ShowMessage(core::MessageKind::Warning, core::Message(id).arg(lines));
   };
-  warn(core::MessageId::PathsTooLong, tooLong);
+  if (frontEnd != nullptr) ReportTooLong(tooLong, *frontEnd);
   warn(core::MessageId::PathsMissing, missing);
   const int unusable = static_cast<int>(tooLong.size() + missing.size());
   if (files.isEmpty()) return unusable;

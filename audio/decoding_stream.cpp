@@ -397,6 +397,12 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
 
 int DecodingStream::SampleRate() const { return m_impl->Rate; }
 int DecodingStream::Channels() const { return m_impl->ChannelCount; }
+
+std::uint32_t DecodingStream::ChannelMask() const {
+  const AVChannelLayout& layout = m_impl->OutLayout;
+  if (layout.order != AV_CHANNEL_ORDER_NATIVE || layout.u.mask > 0xFFFFFFFFu) return 0;
+  return std::uint32_t(layout.u.mask);
+}
 StreamType DecodingStream::Type() const { return m_impl->Type; }
 double DecodingStream::LengthSeconds() const { return m_impl->Length; }
 std::int64_t DecodingStream::FileSize() const { return m_impl->FileSizeBytes; }

@@ -51,6 +51,10 @@ class DecodingStream final : public PcmSource {
 
   [[nodiscard]] int SampleRate() const override;
   [[nodiscard]] int Channels() const override;
+  // The speaker positions of the channels in the order Read() delivers them, as the bits of a
+  // WAV file's channel mask (FFmpeg's native layouts use the same); a file that names none gets
+  // the usual layout for its channel count. 0 when its positions have no such bits.
+  [[nodiscard]] std::uint32_t ChannelMask() const;
   std::size_t Read(std::int16_t* dst, std::size_t maxSamples) override;
   [[nodiscard]] bool Active() const override;
 

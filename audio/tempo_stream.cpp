@@ -7,6 +7,7 @@
 
 #include "audio/sample_buffer.h"
 #include "audio/stretch_engine.h"
+#include "core/message_table.h"
 
 namespace vt::audio {
 
@@ -279,6 +280,16 @@ bool TempoStream::Impl::ProduceStretched() {
 
 TempoStream::TempoStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 TempoStream::~TempoStream() = default;
+
+QString TempoStream::Refusal(const DecodingStream& source, const QString& path) {
+  if (source.Channels() > kMaxStretchChannels) {
+    return core::Message(core::MessageId::TooManyChannelsToConvert).arg(path).arg(source.Channels()).arg(kMaxStretchChannels);
+  }
+  if (source.SampleRate() > kMaxStretchRate) {
+    return core::Message(core::MessageId::SampleRateTooHighToConvert).arg(path).arg(source.SampleRate()).arg(kMaxStretchRate);
+  }
+  return {};
+}
 
 std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream> source) {
   if (!source || source->Channels() < 1 || source->Channels() > kMaxStretchChannels || source->SampleRate() <= 0 ||

@@ -3,6 +3,8 @@
 // and playback rate. Delivers at the file's own sample rate. One owner thread; new parameters
 // take effect from the next pulled block (a player sets them between blocks).
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +28,9 @@ class TempoStream final : public PcmSource {
   // Takes the decoding stream over; null when the time-stretcher cannot handle its format
   // (16 channels or more, or more than 192 kHz).
   [[nodiscard]] static std::unique_ptr<TempoStream> Create(std::unique_ptr<DecodingStream> source);
+  // Why Create() would refuse the stream's format, as a warning naming the file at path;
+  // empty when the format is one it takes.
+  [[nodiscard]] static QString Refusal(const DecodingStream& source, const QString& path);
   ~TempoStream() override;
   TempoStream(const TempoStream&) = delete;
   TempoStream& operator=(const TempoStream&) = delete;

@@ -18,8 +18,10 @@ namespace vt::audio {
 static_assert(std::endian::native == std::endian::little, "PCM is written as it lies in memory");
 
 namespace {
-// The header's sizes are 32-bit: the RIFF size counts 36 header bytes plus the data.
-constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+// The header's sizes are 32-bit: the RIFF size counts the header after its first 8 bytes plus
+// the data; the larger header sets the limit for both.
+constexpr std::uint64_t kMaxDataBytes =
+    std::numeric_limits<std::uint32_t>::max() - (detail::kExtensibleWavHeaderBytes - 8);
 // The samples reach the file in pieces of this size: a block of audio is a few kB, and a
 // system call for each cost more than writing it.
 constexpr std::size_t kBufferBytes = 64 * 1024;
@@ -48,6 +50,7 @@ struct WavFileWriter::Impl {
   int Fd = -1;
   int Rate = 0;
   int ChannelCount = 0;
+  std::uint32_t ChannelMask = 0;
   std::uint64_t DataBytes = 0;
   EncodeResult Failure;
   bool Finished = false;
@@ -76,7 +79,7 @@ struct WavFileWriter::Impl {
     return true;
   }
   int WriteHeader() const {
-    const auto header = detail::WavHeader(Rate, ChannelCount, std::uint32_t(DataBytes));
+    const auto header = detail::WavHeader(Rate, ChannelCount, std::uint32_t(DataBytes), ChannelMask);
     return WriteAll(Fd, header.data(), header.size(), 0);
   }
 };
@@ -87,7 +90,7 @@ WavFileWriter::~WavFileWriter() {
   if (!m_impl->Finished) (void)Finish();
 }
 
-WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int channels) {
+WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int channels, std::uint32_t channelMask) {
   if (sampleRate <= 0 || channels < 1 || channels > 16) {
     return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("No audio format.")}};
   }
@@ -95,6 +98,7 @@ WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int chann
   impl->Path = path;
   impl->Rate = sampleRate;
   impl->ChannelCount = channels;
+  impl->ChannelMask = channelMask;
   const QByteArray name = core::EncodeFileName(path);
   impl->Fd = name.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (impl->Fd < 0) {
@@ -103,7 +107,7 @@ WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int chann
                                                      .arg(core::DisplayFileName(path), core::SystemErrorText(error))}};
   }
   // The data follows the header, which is rewritten with the sizes at the end.
-  const auto header = detail::WavHeader(sampleRate, channels, 0);
+  const auto header = detail::WavHeader(sampleRate, channels, 0, channelMask);
   if (const int error = WriteAll(impl->Fd, header.data(), header.size()); error != 0) {
     const QString why = impl->CannotWrite(error);
     ::close(impl->Fd);

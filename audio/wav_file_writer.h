@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 #include "audio/pcm_sink.h"
@@ -19,8 +20,10 @@ struct WavOpenResult {
 
 class WavFileWriter final : public PcmSink {
  public:
-  // Creates (or truncates) the file. sampleRate in Hz, channels 1 to 16.
-  [[nodiscard]] static WavOpenResult Open(const QString& path, int sampleRate, int channels);
+  // Creates (or truncates) the file. sampleRate in Hz, channels 1 to 16; channelMask gives their
+  // speaker positions (DecodingStream::ChannelMask(); 0 = none known), so that 5.1 stays 5.1.
+  [[nodiscard]] static WavOpenResult Open(const QString& path, int sampleRate, int channels,
+                                          std::uint32_t channelMask = 0);
   ~WavFileWriter() override;
   WavFileWriter(const WavFileWriter&) = delete;
   WavFileWriter& operator=(const WavFileWriter&) = delete;

@@ -56,6 +56,7 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
 // cannot be started.
 std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
                                           const QString& partialName, int sampleRate, int channels,
+                                          std::uint32_t channelMask,
                                           QString& failure) {
   EncoderCommandInput input;
   input.EncoderPath = context.EncoderPath;
@@ -65,7 +66,7 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   input.ListPosition = context.Index + 1;
   const EncoderCommand command = BuildEncoderCommandLine(context.Options, input);
   if (command.Pcm) {
-    auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels);
+    auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels, channelMask);
     failure = opened.Failure.Detail;
     return std::move(opened.Writer);
   }
@@ -105,6 +106,10 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
     return failed();
   }
+  if (const QString refused = audio::TempoStream::Refusal(*opened.Stream, item.FilePath); !refused.isEmpty()) {
+    Warn(frontEnd, refused);
+    return failed();
+  }
   auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
@@ -135,7 +140,8 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   QString failure;
   std::unique_ptr<audio::PcmSink> sink;
   if (!options.DownmixToMono || mixer)
-    sink = StartSink(context, output, partialName, source.SampleRate(), source.Channels(), failure);
+    sink = StartSink(context, output, partialName, source.SampleRate(), source.Channels(),
+                     mixer ? 0 : tempo->Source().ChannelMask(), failure);
   if (!sink) {
     mixer.reset();
     tempo.reset();

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QMetaObject>
+#include <QSet>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -19,6 +20,13 @@
 namespace vt::core {
 namespace {
 
+// Appends the path to the report unless it is there already.
+void ReportOnce(QStringList& report, QSet<QString>& reported, const QString& path) {
+  if (reported.contains(path)) return;
+  reported.insert(path);
+  report.append(path);
+}
+
 // Each path followed by CR LF, as the reports list them.
 QString PathLines(const QStringList& paths) {
   QString text;
@@ -29,11 +37,13 @@ QString PathLines(const QStringList& paths) {
 }  // namespace
 
 // One add: its paths, the probe results as the pool delivers them, and what the GUI thread has
-// taken in so far.
-struct FileList::AddJob {
+// taken in so far. A path that is listed already, or named earlier in the same add, is not
+// probed: it is ready from the start, with no result, and settled when it is taken in.
+struct FileList::AddJob : std::enable_shared_from_this<FileList::AddJob> {
   explicit AddJob(const QStringList& paths, bool notify)
       : Paths(paths), Notify(notify), Results(static_cast<std::size_t>(paths.size())),
-        Ready(static_cast<std::size_t>(paths.size()), false) {}
+        Ready(static_cast<std::size_t>(paths.size()), false),
+        Unprobed(static_cast<std::size_t>(paths.size()), false) {}
 
   const QStringList Paths;
   const bool Notify;  // post a take-in to the GUI thread after each probe
@@ -44,9 +54,13 @@ struct FileList::AddJob {
   std::condition_variable Probed;
   std::vector<std::optional<ProbeResult>> Results;
   std::vector<bool> Ready;
-  int DoneCount = 0;
+  int DoneCount = 0;  // how many are Ready
 
   // GUI thread only.
+  std::vector<bool> Unprobed;  // ready without a probe
+  // Each path goes into a report once, however often it is named.
+  QSet<QString> NotRecognizedPaths;
+  QSet<QString> AlreadyListedPaths;
   qsizetype Next = 0;  // the first path not taken in
   AddResult Result;
   const AudioFileItem* FirstAdded = nullptr;
@@ -81,30 +95,48 @@ std::shared_ptr<FileList::AddJob> FileList::QueueAdd(const QStringList& paths, b
   auto job = std::make_shared<AddJob>(paths, notify);
   m_jobs.push_back(job);
   m_queuedTotal += static_cast<int>(paths.size());
+  // A list file of many equal lines would otherwise open the same file once per line.
+  QSet<QString> named;
+  named.reserve(paths.size());
+  {
+    const std::lock_guard lock(job->Lock);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+      const bool repeated = named.contains(paths[i]) || m_paths.Contains(paths[i]);
+      named.insert(paths[i]);
+      if (!repeated) continue;
+      job->Unprobed[static_cast<std::size_t>(i)] = true;
+      job->Ready[static_cast<std::size_t>(i)] = true;
+      ++job->DoneCount;
+    }
+  }
   if (notify) Q_EMIT AddProgress(m_finishedPaths, m_queuedTotal);
   for (qsizetype i = 0; i < paths.size(); ++i) {
-    m_pool.start([this, job, i] {
-      if (job->Cancelled.load()) return;
-      std::optional<ProbeResult> result;
-      try {
-        result = m_probe(job->Paths[i]);
-      } catch (...) {
-        // A probe that throws has not recognised the file; nothing may leave a pool thread.
-      }
-      {
-        const std::lock_guard lock(job->Lock);
-        job->Results[static_cast<std::size_t>(i)] = std::move(result);
-        job->Ready[static_cast<std::size_t>(i)] = true;
-        ++job->DoneCount;
-      }
-      job->Probed.notify_all();
-      // One take-in on its way is enough: it collects whatever is ready by then.
-      if (job->Notify && !m_takeInPosted.exchange(true)) {
-        QMetaObject::invokeMethod(this, [this] { TakeInResults(); }, Qt::QueuedConnection);
-      }
-    });
+    if (!job->Unprobed[static_cast<std::size_t>(i)]) StartProbe(job, i);
   }
   return job;
+}
+
+void FileList::StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i) {
+  m_pool.start([this, job, i] {
+    if (job->Cancelled.load()) return;
+    std::optional<ProbeResult> result;
+    try {
+      result = m_probe(job->Paths[i]);
+    } catch (...) {
+      // A probe that throws has not recognised the file; nothing may leave a pool thread.
+    }
+    {
+      const std::lock_guard lock(job->Lock);
+      job->Results[static_cast<std::size_t>(i)] = std::move(result);
+      job->Ready[static_cast<std::size_t>(i)] = true;
+      ++job->DoneCount;
+    }
+    job->Probed.notify_all();
+    // One take-in on its way is enough: it collects whatever is ready by then.
+    if (job->Notify && !m_takeInPosted.exchange(true)) {
+      QMetaObject::invokeMethod(this, [this] { TakeInResults(); }, Qt::QueuedConnection);
+    }
+  });
 }
 
 void FileList::AddItemsToFileListAsync(const QStringList& paths) {
@@ -140,7 +172,10 @@ void FileList::TakeInResults(const AddJob* waitFor) {
         job->Probed.wait(lock, [&job] { return job->DoneCount == job->Paths.size(); });
       }
       InsertReady(*job);
-      if (job->Next < job->Paths.size()) break;  // the rest is still being probed
+      if (job->Next < job->Paths.size()) {
+        if (waitFor != nullptr) continue;  // a probe started late: wait for it too
+        break;  // the rest is still being probed
+      }
       m_jobs.pop_front();
       m_finishedPaths += static_cast<int>(job->Paths.size());
       FinishAdd(*job);
@@ -164,24 +199,46 @@ void FileList::TakeInResults(const AddJob* waitFor) {
 }
 
 void FileList::InsertReady(AddJob& job) {
+  const auto from = static_cast<std::size_t>(job.Next);
   std::vector<std::optional<ProbeResult>> ready;
   {
     const std::lock_guard lock(job.Lock);
-    for (auto i = static_cast<std::size_t>(job.Next); i < job.Ready.size() && job.Ready[i]; ++i) {
-      ready.push_back(std::move(job.Results[i]));
-    }
+    for (std::size_t i = from; i < job.Ready.size() && job.Ready[i]; ++i) ready.push_back(std::move(job.Results[i]));
   }
   std::vector<std::unique_ptr<AudioFileItem>> added;
   for (std::optional<ProbeResult>& probed : ready) {
-    const QString& path = job.Paths[job.Next++];
-    // Probing comes first, so an undecodable file is reported as such even when a
-    // same-named entry exists.
+    const qsizetype at = job.Next;
+    const QString& path = job.Paths[at];
+    if (job.Unprobed[static_cast<std::size_t>(at)]) {
+      if (m_paths.Contains(path)) {
+        ReportOnce(job.Result.AlreadyListed, job.AlreadyListedPaths, path);
+      } else if (!job.NotRecognizedPaths.contains(path)) {
+        // Its entry left the list after the add was queued: it is probed after all, and the
+        // results after it wait for their turn.
+        job.Unprobed[static_cast<std::size_t>(at)] = false;
+        {
+          const std::lock_guard lock(job.Lock);
+          job.Ready[static_cast<std::size_t>(at)] = false;
+          --job.DoneCount;
+          for (auto i = static_cast<std::size_t>(at) + 1; i < from + ready.size(); ++i) {
+            job.Results[i] = std::move(ready[i - from]);
+          }
+        }
+        StartProbe(job.shared_from_this(), at);
+        break;
+      }
+      ++job.Next;
+      continue;
+    }
+    ++job.Next;
+    // A probed path was not listed when the add was queued; an undecodable file is reported
+    // as such even when an earlier add has listed it since.
     if (!probed) {
-      job.Result.NotRecognized.append(path);
+      ReportOnce(job.Result.NotRecognized, job.NotRecognizedPaths, path);
       continue;
     }
     if (!m_paths.Insert(path)) {
-      job.Result.AlreadyListed.append(path);
+      ReportOnce(job.Result.AlreadyListed, job.AlreadyListedPaths, path);
       continue;
     }
     auto item = std::make_unique<AudioFileItem>();

@@ -55,9 +55,9 @@ class FileList : public QAbstractTableModel {
   // How many probes run at once; one per core by default.
   void SetProbeThreadCount(int count);
 
-  // Adding: each path is probed (on the pool, several at once) and the files that decode and
-  // are not listed yet are appended in the order of the paths, whatever order the probes end
-  // in; a path given twice is added once. When the whole add is in: the count text is
+  // Adding: each path that is not listed yet is probed (on the pool, several at once) and the
+  // files that decode are appended in the order of the paths, whatever order the probes end
+  // in; a path named several times is probed and added once, and named once in a report. When the whole add is in: the count text is
   // refreshed, the sort column cleared if something was added, FirstItemAdded emitted, the
   // reports go to the front end (the warning about unrecognised files first, then the note
   // about files already listed), and AddFinished is emitted. Adds queue up: each one starts
@@ -127,6 +127,7 @@ class FileList : public QAbstractTableModel {
   struct AddJob;
 
   std::shared_ptr<AddJob> QueueAdd(const QStringList& paths, bool notify);
+  void StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i);
   // Takes in the results that are ready, in order, and finishes the adds that are complete.
   // waitFor: the calling thread waits for that add's probes instead of returning.
   void TakeInResults(const AddJob* waitFor = nullptr);

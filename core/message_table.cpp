@@ -60,6 +60,9 @@ QString Message(MessageId id) {
     case MessageId::PathsTooLong:
       return QStringLiteral("These paths are longer than the system allows (4095 bytes), therefore were not "
                             "included in the list:\r\n%1");
+    case MessageId::NamesTooLong:
+      return QStringLiteral("These paths hold a name longer than the system allows (255 bytes for one name), "
+                            "therefore were not included in the list:\r\n%1");
     case MessageId::PlaylistLineBreak:
       return QStringLiteral("The name of '%1' holds a line break, which would break its line in the playlist; "
                             "it was left out of the playlist.");
@@ -80,6 +83,12 @@ QString Message(MessageId id) {
     case MessageId::TimeStretchLimited:
       return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
                             "sequence %1 ms, seek window %2 ms, overlap %3 ms.");
+    case MessageId::TooManyChannelsToConvert:
+      return QStringLiteral("Could not create the resampled stream of the file '%1': it has %2 channels, "
+                            "more than the %3 that the program converts.");
+    case MessageId::SampleRateTooHighToConvert:
+      return QStringLiteral("Could not create the resampled stream of the file '%1': its sample rate of %2 Hz "
+                            "is above the %3 Hz that the program converts.");
 
     case MessageId::ListHeaderFileName: return QStringLiteral("File Name");
     case MessageId::ListHeaderParams: return QStringLiteral("Params");

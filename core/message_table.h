@@ -43,6 +43,7 @@ enum class MessageId {
   ReplacePrompt,
   ProgressLine,
   PathsTooLong,
+  NamesTooLong,
   PlaylistLineBreak,
   ProgressLineFiles,
   TimeStretchLimited,
@@ -52,6 +53,8 @@ enum class MessageId {
   PathsMissing,
   NothingToConvert,
   PreferencesNotKept,
+  TooManyChannelsToConvert,
+  SampleRateTooHighToConvert,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,

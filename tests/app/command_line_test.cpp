@@ -319,7 +319,8 @@ TEST_F(HandOverListTest, ALinkWithTheListsNameIsReadAndNeitherItNorItsTargetIsDe
 
 // A WAV named with "@" is no list: its lines that hold NUL bytes are left out without a word.
 TEST_F(HandOverListTest, LinesHoldingANulByteAreLeftOutQuietly) {
-  const QString list = Write(QByteArray("RIFF\0\0\0WAVE\r\n/b.mp3\r\ndata\0\x01\n", 31));
+  // The literal's own length, NULs included: a count typed by hand read past its end.
+  const QString list = Write("RIFF\0\0\0\0WAVE\r\n/b.mp3\r\ndata\0\x01\0\0\n"_ba);
   const Parsed p = Parse({u"@"_s + list});
   EXPECT_TRUE(p.Warnings.isEmpty());
   ASSERT_EQ(p.Request.PathEntries.size(), 1u);

@@ -9,7 +9,9 @@
 #include "app/start_up.h"
 #include "core/message_table.h"
 #include "core/file_list.h"
+#include "core/message_table.h"
 #include "support/qt_printers.h"
+#include "support/test_label.h"
 #include "support/scripted_front_end.h"
 
 namespace {
@@ -164,6 +166,28 @@ TEST_F(StartUpTest, RelativeListLinesAreLookedUpInTheCurrentFolder) {
             vt::core::Message(vt::core::MessageId::PathsMissing).arg(Path(u"rel/nothing.mp3"_s) + u"\r\n"_s));
   EXPECT_FALSE(list.exists());
 }
+
+// The system's one error for both limits; the warning names the one that was passed.
+struct TooLongCase {
+  const char* label;
+  QString tail;  // after the test's folder
+  vt::core::MessageId expected;
+};
+class TooLongPathTest : public StartUpTest, public testing::WithParamInterface<TooLongCase> {};
+TEST_P(TooLongPathTest, NamesTheLimitThatWasHit) {
+  const QString path = Path(GetParam().tail);
+  (void)Run({path, Path(u"a.mp3"_s)});
+  ASSERT_EQ(m_front.Messages.size(), 1u);
+  EXPECT_EQ(m_front.Messages[0].Kind, MessageKind::Warning);
+  EXPECT_EQ(m_front.Messages[0].Text, vt::core::Message(GetParam().expected).arg(path + u"\r\n"_s));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, TooLongPathTest, testing::Values(
+    TooLongCase{"name_of_300_bytes", QString(296, u'n') + u".mp3"_s, vt::core::MessageId::NamesTooLong},
+    TooLongCase{"name_of_300_bytes_in_the_middle", QString(300, u'n') + u"/a.mp3"_s, vt::core::MessageId::NamesTooLong},
+    TooLongCase{"two_byte_characters", QString(128, u'\u00e9') + u".mp3"_s, vt::core::MessageId::NamesTooLong},
+    TooLongCase{"path_of_5000_bytes", (QString(200, u'd') + u'/').repeated(25) + u"a.mp3"_s,
+                vt::core::MessageId::PathsTooLong}),
+    vt::test::LabelOf());
 
 TEST_F(StartUpTest, RunWithFilesConvertsWithoutTheWindow) {
   File(u"a.mp3"_s);

@@ -404,6 +404,68 @@ TEST_F(EncoderFixtures, WavWriterFillsInTheSizes) {
   EXPECT_EQ(PullAll(*back.Stream).size(), frames * 2);
 }
 
+// A source of each layout, decoded and written again: every reader sees the same speaker
+// positions. The plain header, which names none, is kept where it implies the right ones
+// (ffprobe reports its layout as unknown; every reader takes it as centre, or left and right).
+struct LayoutCase {
+  const char* label;
+  const char* spec;    // what FFmpeg's aformat filter is given
+  const char* layout;  // what ffprobe reports of the source
+  int channels;
+  qsizetype headerBytes;
+  const char* written;  // what ffprobe reports of the output
+};
+class WavLayoutTest : public EncoderFixtures, public ::testing::WithParamInterface<LayoutCase> {};
+TEST_P(WavLayoutTest, TheSourcesChannelLayoutIsKept) {
+  const LayoutCase& c = GetParam();
+  const QString source = Path(QStringLiteral("source.wav"));
+  ASSERT_TRUE(Ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      // Above 48 kHz FFmpeg writes the mask of one and two channels too.
+                      QStringLiteral("sine=frequency=440:duration=0.3:sample_rate=96000"), QStringLiteral("-af"),
+                      QStringLiteral("aformat=channel_layouts=%1").arg(QLatin1String(c.spec)), source}));
+  const auto probeLayout = [](const QString& path) {
+    return RunTool(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                               QStringLiteral("stream=channel_layout"), QStringLiteral("-of"),
+                                               QStringLiteral("default=nw=1:nk=1"), path})
+        .Output.trimmed()
+        .toStdString();
+  };
+  ASSERT_EQ(probeLayout(source), c.layout);
+
+  OpenResult opened = DecodingStream::Open(source);
+  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
+  ASSERT_EQ(opened.Stream->Channels(), c.channels);
+  const QString path = Path(QStringLiteral("out.wav"));
+  WavOpenResult writer = WavFileWriter::Open(path, opened.Stream->SampleRate(), c.channels, opened.Stream->ChannelMask());
+  ASSERT_TRUE(writer.Writer) << writer.Failure.Detail.toStdString();
+  const auto pcm = PullAll(*opened.Stream);
+  ASSERT_TRUE(writer.Writer->Write(pcm.data(), pcm.size()));
+  ASSERT_TRUE(writer.Writer->Finish().Ok());
+
+  EXPECT_EQ(probeLayout(path), c.written);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_EQ(bytes.size(), c.headerBytes + qsizetype(pcm.size() * 2));
+  EXPECT_EQ(bytes.mid(c.headerBytes - 8, 4), QByteArray("data"));
+  OpenResult back = DecodingStream::Open(path);
+  ASSERT_TRUE(back.Stream);
+  EXPECT_EQ(back.Stream->ChannelMask(), opened.Stream->ChannelMask());
+  EXPECT_EQ(PullAll(*back.Stream), pcm);
+}
+INSTANTIATE_TEST_SUITE_P(Layouts, WavLayoutTest, ::testing::Values(
+    LayoutCase{"mono", "mono", "mono", 1, 44, "unknown"},
+    LayoutCase{"stereo", "stereo", "stereo", 2, 44, "unknown"},
+    LayoutCase{"left_alone", "FL", "1 channels (FL)", 1, 68, "1 channels (FL)"},
+    LayoutCase{"centre_and_bass", "FC+LFE", "2 channels (FC+LFE)", 2, 68, "2 channels (FC+LFE)"},
+    LayoutCase{"three_one", "3.1", "3.1", 4, 68, "3.1"},
+    LayoutCase{"quad", "quad", "quad", 4, 68, "quad"},
+    LayoutCase{"five_one_back", "5.1", "5.1", 6, 68, "5.1"},
+    LayoutCase{"five_one_side", "5.1(side)", "5.1(side)", 6, 68, "5.1(side)"},
+    LayoutCase{"six_zero", "6.0", "6.0", 6, 68, "6.0"},
+    LayoutCase{"seven_one", "7.1", "7.1", 8, 68, "7.1"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
   WavOpenResult opened = WavFileWriter::Open(Path(QStringLiteral("no/such/folder/x.wav")), 44100, 2);
   EXPECT_FALSE(opened.Writer);

@@ -35,14 +35,14 @@ class ConversionRunTest : public ::testing::Test {
   }
 
   core::AudioFileItem AddWav(const QString& relative, double seconds = 1.0, int channels = 2,
-                             double amplitude = 0.5) {
+                             double amplitude = 0.5, int rate = 44100) {
     const QString path = m_dir.filePath(relative);
-    EXPECT_TRUE(testing::MakeSineWav(path, seconds, channels, 440, amplitude));
+    EXPECT_TRUE(testing::MakeSineWav(path, seconds, channels, 440, amplitude, rate));
     core::AudioFileItem item;
     item.FilePath = path;
     item.FileDir = path.left(path.lastIndexOf(u'/') + 1);
     item.FileName = path.mid(path.lastIndexOf(u'/') + 1);
-    item.SampleRate = 44100;
+    item.SampleRate = std::uint32_t(rate);
     item.Channels = std::uint32_t(channels);
     item.Duration = std::uint32_t(std::lround(seconds));
     m_items.push_back(item);
@@ -183,12 +183,17 @@ TEST_F(ConversionRunTest, AFailingEncoderIsWarnedAboutAndLeftOutOfThePlaylist) {
   }
 }
 
-TEST_F(ConversionRunTest, AStreamTheTimeStretcherRefusesIsWarnedAboutAndSkipped) {
-  AddWav("src/many.wav", 0.1, 18);  // more channels than the time-stretcher takes
+// The warning names the file and what the time-stretcher cannot take.
+TEST_F(ConversionRunTest, AStreamTheTimeStretcherRefusesIsWarnedAboutWithItsReasonAndSkipped) {
+  const QString many = AddWav("src/many.wav", 0.1, 18).FilePath;
+  const QString fast = AddWav("src/fast.wav", 0.1, 2, 0.5, 384000).FilePath;
   AddWav("src/fine.wav", 0.1);
   m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
   EXPECT_EQ(Run(), RunOutcome::DoneWithFailures);
-  EXPECT_EQ(Warnings(), std::vector<QString>{core::Message(core::MessageId::CannotCreateTempoStream)});
+  EXPECT_EQ(Warnings(), (std::vector<QString>{
+                            core::Message(core::MessageId::TooManyChannelsToConvert).arg(many).arg(18).arg(15),
+                            core::Message(core::MessageId::SampleRateTooHighToConvert).arg(fast).arg(384000).arg(192000),
+                        }));
   EXPECT_EQ(Playlist(), "fine.wav\r\n");
 }
 
@@ -344,6 +349,21 @@ TEST_F(ConversionRunTest, NormalisingBringsThePeakToFullScale) {
   m_settings.Options.NormalizeVolume = true;
   EXPECT_EQ(Run(), RunOutcome::Done);
   EXPECT_GE(testing::SoxPeak(m_out + "/quiet.wav"), 0.995);
+}
+
+// Through the time-stretcher into the WAV file, the speaker positions stay the source's.
+TEST_F(ConversionRunTest, WavOutputKeepsTheSourcesSurroundLayout) {
+  core::AudioFileItem item = AddWav("src/surround.wav", 0.5, 6);
+  ASSERT_EQ(testing::RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-af",
+                               "aformat=channel_layouts=5.1", item.FilePath})
+                .ExitCode,
+            0);
+  m_items[0].TempoScaling = 10;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
+  EXPECT_EQ(Run(), RunOutcome::Done);
+  const auto probed = testing::RunTool("ffprobe", {"-v", "error", "-show_entries", "stream=channels,channel_layout", "-of",
+                                          "compact=p=0", m_out + "/surround.wav"});
+  EXPECT_EQ(probed.Output.trimmed().toStdString(), "channels=6|channel_layout=5.1");
 }
 
 TEST_F(ConversionRunTest, SilenceIsLeftUnscaled) {

@@ -69,7 +69,7 @@ TEST_F(TempoFaultsTest, SixteenChannelsAreRefusedAndTheRunGoesOn) {
   const auto r = Run({"-tempo=10", many, fine});
   ASSERT_FALSE(r.Crashed) << r.StdErr.toStdString();
   EXPECT_EQ(r.ExitCode, 5) << r.StdErr.toStdString();
-  EXPECT_TRUE(r.StdErr.contains("Warning: " + core::Message(core::MessageId::CannotCreateTempoStream)))
+  EXPECT_TRUE(r.StdErr.contains("Warning: " + core::Message(core::MessageId::TooManyChannelsToConvert).arg(many).arg(16).arg(15)))
       << r.StdErr.toStdString();
   EXPECT_EQ(Playlist(), "fine.wav\r\n");
 }

@@ -216,6 +216,22 @@ TEST_F(FileListAsyncTest, SynchronousAddWaitsForTheAddsQueuedBeforeIt) {
   EXPECT_FALSE(m_list.IsAdding());
 }
 
+// A path listed when the add was queued is not probed, unless its entry leaves meanwhile.
+TEST_F(FileListAsyncTest, AnEntryRemovedWhileTheAddComesInIsProbedAndAddedAfterAll) {
+  for (const char* p : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) m_probe.Decodable(S(p));
+  (void)m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/c.mp3")});
+  m_probe.CloseGate();
+  m_list.AddItemsToFileListAsync({S("/m/b.mp3"), S("/m/a.mp3"), S("/m/c.mp3"), S("/m/a.mp3")});
+  m_list.RemoveItems({0});
+  m_probe.OpenGate();
+  ASSERT_TRUE(WaitForAdds(2));
+  EXPECT_EQ(Paths(), (QStringList{S("/m/c.mp3"), S("/m/b.mp3"), S("/m/a.mp3")}));
+  EXPECT_EQ(m_finished[1].AddedCount, 2);
+  EXPECT_EQ(m_finished[1].AlreadyListed, (QStringList{S("/m/c.mp3"), S("/m/a.mp3")}));
+  EXPECT_EQ(m_probe.Calls(), 4);  // a and c, then b, then a once more
+  EXPECT_EQ(m_progress.back(), std::make_pair(4, 4));
+}
+
 TEST_F(FileListAsyncTest, SortingWhileAnAddComesInIsClearedByTheAdd) {
   for (const char* p : {"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}) m_probe.Decodable(S(p));
   (void)m_list.AddItemsToFileList({S("/m/b.mp3"), S("/m/a.mp3")});

@@ -111,17 +111,36 @@ TEST_F(FileListTest, ReportsUnrecognisedThenAlreadyListedInOrder) {
   EXPECT_EQ(m_frontEnd.Messages[1].Kind, MessageKind::Information);
   EXPECT_EQ(m_frontEnd.Messages[1].Text,
             S("These files already exist, therefore were not included in the list:\r\n/m/b.ogg\r\n/m/a.mp3\r\n"));
-  // A listed file is probed again before the duplicate is noticed.
-  EXPECT_EQ(m_probeCount[S("/m/a.mp3")], 2);
+  // Duplicates are recognised before probing: each file is opened once.
+  EXPECT_EQ(m_probeCount[S("/m/a.mp3")], 1);
+  EXPECT_EQ(m_probeCount[S("/m/b.ogg")], 1);
 }
 
-TEST_F(FileListTest, UndecodableDuplicateIsReportedAsNotRecognised) {
+TEST_F(FileListTest, AListedPathIsNotProbedAgain) {
   Decodable("/m/a.mp3");
   m_list.AddItemsToFileList({S("/m/a.mp3")});
-  m_decodable.clear();  // the file broke after it was listed
-  m_list.AddItemsToFileList({S("/m/a.mp3")});
-  ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
-  EXPECT_EQ(m_frontEnd.Messages[0].Kind, MessageKind::Warning);
+  m_decodable.clear();  // the file broke after it was listed; its entry stays as it is
+  const auto result = m_list.AddItemsToFileList({S("/m/a.mp3")});
+  EXPECT_EQ(result.AlreadyListed, QStringList{S("/m/a.mp3")});
+  EXPECT_TRUE(result.NotRecognized.isEmpty());
+  EXPECT_EQ(m_probeCount[S("/m/a.mp3")], 1);
+}
+
+// A list file of many equal lines: each path is opened once and named once in each report.
+TEST_F(FileListTest, APathNamedManyTimesIsProbedAndReportedOnce) {
+  Decodable("/m/a.mp3");
+  Decodable("/m/b.mp3");
+  QStringList paths;
+  for (int i = 0; i < 1000; ++i) paths << S("/m/a.mp3") << S("/m/bad.txt") << S("/m/b.mp3");
+  const auto first = m_list.AddItemsToFileList(paths);
+  EXPECT_EQ(Paths(), (QStringList{S("/m/a.mp3"), S("/m/b.mp3")}));
+  EXPECT_EQ(first.NotRecognized, QStringList{S("/m/bad.txt")});
+  EXPECT_EQ(first.AlreadyListed, (QStringList{S("/m/a.mp3"), S("/m/b.mp3")}));
+  const auto again = m_list.AddItemsToFileList(paths);
+  EXPECT_EQ(again.AddedCount, 0);
+  EXPECT_EQ(again.AlreadyListed, (QStringList{S("/m/a.mp3"), S("/m/b.mp3")}));
+  EXPECT_EQ(again.NotRecognized, QStringList{S("/m/bad.txt")});
+  EXPECT_EQ(m_probeCount, (std::map<QString, int>{{S("/m/a.mp3"), 1}, {S("/m/b.mp3"), 1}, {S("/m/bad.txt"), 2}}));
 }
 
 TEST_F(FileListTest, PathsDifferingInCaseAreTwoEntries) {
