@@ -175,6 +175,7 @@ struct TooLongCase {
 };
 class TooLongPathTest : public StartUpTest, public testing::WithParamInterface<TooLongCase> {};
 TEST_P(TooLongPathTest, NamesTheLimitThatWasHit) {
+  File(u"a.mp3"_s);
   const QString path = Path(GetParam().tail);
   (void)Run({path, Path(u"a.mp3"_s)});
   ASSERT_EQ(m_front.Messages.size(), 1u);
