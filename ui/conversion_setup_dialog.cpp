@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -90,6 +91,10 @@ QWidget* TfmConversionSetup::BuildOutputOptionsPage() {
   cmbDestinationFolder->setEditable(true);
   // The items are the remembered folders; a typed folder joins them only on Convert.
   cmbDestinationFolder->setInsertPolicy(QComboBox::NoInsert);
+  // What the user types is the destination: completion only offers remembered folders in a
+  // popup to pick from, and never takes "/D5" for a remembered "/d5" (Return would convert there).
+  cmbDestinationFolder->completer()->setCaseSensitivity(Qt::CaseSensitive);
+  cmbDestinationFolder->completer()->setCompletionMode(QCompleter::PopupCompletion);
   cmbDestinationFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cmbDestinationFolder->setMinimumContentsLength(30);
   auto* laDestinationFolder =

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -206,6 +207,7 @@ QWidget* TfmMain::BuildFileListPanel() {
   TintFileListHeader();
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
+  vstFileList->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(pnFileList);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -344,6 +346,18 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   // Closing during a run ends the run at its next block, as Cancel would.
   if (m_job) m_job->Cancel();
   QMainWindow::closeEvent(event);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  // A disabled Next or Prev (several files selected) lets its key through to the list, which
+  // would move the cursor and collapse the selection to one row: the key does nothing then.
+  if (watched == vstFileList && event->type() == QEvent::KeyPress) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* step : {m_actions.actNext, m_actions.actPrev}) {
+      if (!step->isEnabled() && step->shortcut() == pressed) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfmMain::AcceptDroppedFiles() { setAcceptDrops(true); }
