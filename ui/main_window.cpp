@@ -519,7 +519,11 @@ void TfmMain::StartConversion() {
   if (m_job || m_list.Count() == 0) return;
   std::vector<core::AudioFileItem> items;
   items.reserve(static_cast<std::size_t>(m_list.Count()));
-  for (int row = 0; row < m_list.Count(); ++row) items.push_back(m_list.Item(row));
+  QStringList sources;
+  for (int row = 0; row < m_list.Count(); ++row) {
+    items.push_back(m_list.Item(row));
+    sources.append(items.back().FilePath);
+  }
   conversion::RunSettings settings;
   settings.Options = m_prefs.Conversion;
   settings.TimeStretch = m_prefs.TimeStretch();
@@ -530,9 +534,11 @@ void TfmMain::StartConversion() {
   settings.SearchPath = core::PathFromEnvironment("PATH");
   settings.Jobs = m_prefs.ConversionJobs;
   // The job works on a worker; its messages, question and progress come to m_frontEnd here.
+  m_frontEnd.SetRunSources(std::move(sources));
   m_job = new conversion::ConversionJob(std::move(items), std::move(settings), m_frontEnd, m_frontEnd, this);
   connect(m_job, &conversion::ConversionJob::Finished, this, &TfmMain::FinishConversion);
   if (!m_job->Start()) {  // a check failed and was shown
+    m_frontEnd.SetRunSources({});
     delete m_job.data();
     return;
   }
@@ -543,6 +549,7 @@ void TfmMain::StartConversion() {
 
 void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   m_converting = false;
+  m_frontEnd.SetRunSources({});
   showNormal();
   raise();
   activateWindow();

@@ -4,13 +4,16 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
 #include <QVariantMap>
 
+#include "conversion/run_sources.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
 #include "ui/progress_window.h"
 #include "ui/replace_dialog.h"
+#include "ui/window_placement.h"
 
 namespace vt::ui {
 
@@ -58,7 +61,16 @@ void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
 
 core::TReplaceAction QtFrontEnd::AskReplace(const QString& outputPath) {
   if (m_closeTimer.isActive()) CloseProgressNow();
-  ReplaceDialog dialog(core::DisplayFileName(outputPath), m_owner.data());
+  ReplaceDialog dialog(core::DisplayFileName(outputPath), m_owner.data(),
+                       conversion::IsSourceOfRun(outputPath, m_runSources));
+  // Both centred on the main window, the question would hide the progress window exactly.
+  if (m_progress && m_progress->isVisible() && m_progress->screen()) {
+    dialog.adjustSize();
+    const QRect keep = m_progress->frameGeometry();
+    // The question's frame is not known before it is shown; the progress window's is alike.
+    const QSize frame = dialog.size() + keep.size() - m_progress->size();
+    dialog.move(PlaceApart(keep, frame, m_progress->screen()->availableGeometry()));
+  }
   if (dialog.exec() != QDialog::Accepted) return core::TReplaceAction::raCancel;
   return dialog.ReplaceAction();
 }

@@ -5,11 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +49,12 @@ class User : public QObject {
   bool SawProgress = false;
   bool Cancelled = false;
   QStringList Messages;
+  // The Replace question: answered with this button, "to all files"; what it looked like.
+  const char* ReplaceAnswer = "btSkip";
+  int Questions = 0;
+  bool ReplaceOffered = false;
+  QRect QuestionFrame;
+  QRect ProgressFrame;  // at the question; empty when the progress window was not shown
 
  private:
   void Look() {
@@ -65,6 +73,15 @@ class User : public QObject {
             }
           }
         }
+      } else if (top->objectName() == u"fmReplace") {
+        ++Questions;
+        ReplaceOffered = top->findChild<QPushButton*>(u"btReplace"_s)->isEnabled();
+        QuestionFrame = top->frameGeometry();
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+          if (other->isVisible() && other->objectName() == u"fmProgress") ProgressFrame = other->frameGeometry();
+        }
+        top->findChild<QCheckBox*>(u"cbApplyToAll"_s)->setChecked(true);
+        top->findChild<QPushButton*>(QString::fromLatin1(ReplaceAnswer))->click();
       } else if (auto* box = qobject_cast<QMessageBox*>(top)) {
         Messages.append(box->text());
         box->button(QMessageBox::Ok)->click();
@@ -148,6 +165,58 @@ TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
   EXPECT_FALSE(QFile::exists(m_out + u"/third.wav"_s));
   EXPECT_TRUE(m_window->FileListWidget()->isEnabled());
 }
+
+// Asked about an existing output, the question stands beside the progress window, both in
+// view on the screen; an output that would overwrite its own source gets no Replace at all.
+struct QuestionCase {
+  const char* label;
+  bool intoSourceFolder;  // the outputs are the sources themselves
+  const char* answer;
+  bool replaceOffered;
+};
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.label; }
+class WindowQuestionTest : public WindowConversionTest, public testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(WindowQuestionTest, TheQuestionLeavesTheProgressInViewAndOffersOnlyWhatCanBeDone) {
+  m_prefs.Conversion.OverwritingOption = vt::core::OverwriteMode::Ask;
+  m_prefs.Conversion.CreatePlaylist = false;
+  QByteArray before;
+  if (GetParam().intoSourceFolder) {
+    m_prefs.Conversion.DestFolders = {m_dir.path()};
+    QFile source(m_sources[0]);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    before = source.readAll();
+  } else {
+    ASSERT_TRUE(QDir().mkpath(m_out));
+    QFile old(m_out + u"/first.wav"_s);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  User user{QString()};
+  user.ReplaceAnswer = GetParam().answer;
+  ConvertByKeys(user);
+  EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
+  EXPECT_EQ(user.Questions, 1);  // answered for all files
+  EXPECT_EQ(user.ReplaceOffered, GetParam().replaceOffered);
+  ASSERT_FALSE(user.ProgressFrame.isEmpty()) << "no progress window during the question";
+  EXPECT_FALSE(user.QuestionFrame.intersects(user.ProgressFrame))
+      << "question " << user.QuestionFrame.x() << "," << user.QuestionFrame.y() << " progress "
+      << user.ProgressFrame.x() << "," << user.ProgressFrame.y();
+  const QRect screen = m_window->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(user.QuestionFrame));
+  EXPECT_TRUE(screen.contains(user.ProgressFrame));
+  if (GetParam().intoSourceFolder) {
+    QFile source(m_sources[0]);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), before);
+  } else {
+    EXPECT_NEAR(vt::conversion::testing::Decode(m_out + u"/first.wav"_s).Seconds(), 50.0, 0.5);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, WindowQuestionTest,
+                         testing::Values(QuestionCase{"existing_output", false, "btReplace", true},
+                                         QuestionCase{"output_is_the_source", true, "btSkip", false}),
+                         [](const testing::TestParamInfo<QuestionCase>& param) { return std::string(param.param.label); });
 
 // A destination whose bytes are not UTF-8 (kept in the preferences, shown in the setup dialog)
 // is the folder the run makes and writes into, and the one saved for the next start; no folder
