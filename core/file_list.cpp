@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QMetaObject>
+#include <QSet>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -49,6 +50,13 @@ struct FileList::AddJob {
   // GUI thread only.
   qsizetype Next = 0;  // the first path not taken in
   AddResult Result;
+  // A file named and also found by a folder scan is reported once.
+  QSet<QString> Reported;
+  void Report(QStringList& report, const QString& path) {
+    if (Reported.contains(path)) return;
+    Reported.insert(path);
+    report.append(path);
+  }
   const AudioFileItem* FirstAdded = nullptr;
 };
 
@@ -177,11 +185,11 @@ void FileList::InsertReady(AddJob& job) {
     // Probing comes first, so an undecodable file is reported as such even when a
     // same-named entry exists.
     if (!probed) {
-      job.Result.NotRecognized.append(path);
+      job.Report(job.Result.NotRecognized, path);
       continue;
     }
     if (!m_paths.Insert(path)) {
-      job.Result.AlreadyListed.append(path);
+      job.Report(job.Result.AlreadyListed, path);
       continue;
     }
     auto item = std::make_unique<AudioFileItem>();

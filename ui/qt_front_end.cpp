@@ -11,6 +11,7 @@
 #include "conversion/run_sources.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
+#include "ui/list_message_box.h"
 #include "ui/progress_window.h"
 #include "ui/replace_dialog.h"
 #include "ui/window_placement.h"
@@ -35,6 +36,9 @@ void SendLauncherProgress(bool visible, int value) {
 
 }  // namespace
 
+// Lines after a message's first that a plain message box still shows.
+constexpr int kInlineListLines = 10;
+
 // Long enough for the full bars to be seen, short enough not to be waited for.
 constexpr int kHoldFinalProgressMs = 100;
 
@@ -54,7 +58,14 @@ void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
     case core::MessageKind::Warning: icon = QMessageBox::Warning; break;
     case core::MessageKind::Information: icon = QMessageBox::Information; break;
   }
-  QMessageBox box(icon, core::MessageTitle(kind), core::DisplayFileName(text), QMessageBox::Ok, m_owner.data());
+  const QString shown = core::DisplayFileName(text);
+  // A long list of files scrolls inside a box that fits the screen.
+  if (const std::optional<ListMessage> list = SplitListMessage(shown, kInlineListLines)) {
+    ListMessageBox box(icon, core::MessageTitle(kind), *list, m_owner.data());
+    box.exec();
+    return;
+  }
+  QMessageBox box(icon, core::MessageTitle(kind), shown, QMessageBox::Ok, m_owner.data());
   box.setObjectName(QStringLiteral("MessageBox"));
   box.exec();
 }

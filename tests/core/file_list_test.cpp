@@ -115,6 +115,18 @@ TEST_F(FileListTest, ReportsUnrecognisedThenAlreadyListedInOrder) {
   EXPECT_EQ(m_probeCount[S("/m/a.mp3")], 2);
 }
 
+TEST_F(FileListTest, AFileNamedAndFoundByAFolderScanIsReportedOnce) {
+  Decodable("/m/a.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  // Named on their own, then again among what a scan of /m found.
+  m_list.AddItemsToFileList({S("/m/bad.mp3"), S("/m/a.mp3"), S("/m/a.mp3"), S("/m/bad.mp3"), S("/m/x.ogg")});
+  ASSERT_EQ(m_frontEnd.Messages.size(), 2u);
+  EXPECT_EQ(m_frontEnd.Messages[0].Text,
+            S("These files were not recognized as supported audio formats:\r\n/m/bad.mp3\r\n/m/x.ogg\r\n"));
+  EXPECT_EQ(m_frontEnd.Messages[1].Text,
+            S("These files already exist, therefore were not included in the list:\r\n/m/a.mp3\r\n"));
+}
+
 TEST_F(FileListTest, UndecodableDuplicateIsReportedAsNotRecognised) {
   Decodable("/m/a.mp3");
   m_list.AddItemsToFileList({S("/m/a.mp3")});
