@@ -135,6 +135,8 @@ void FileList::TakeInResults(const AddJob* waitFor) {
   // A synchronous add cannot wait, so it goes on from inside.
   if (m_takingIn && waitFor == nullptr) {
     m_takeInAgain = true;
+    // The probes of the adds queued behind it go on meanwhile; their progress stays current.
+    if (m_queuedTotal > 0) EmitCurrentAddProgress();
     return;
   }
   const bool outer = !m_takingIn;
@@ -162,13 +164,23 @@ void FileList::TakeInResults(const AddJob* waitFor) {
     m_queuedTotal = 0;
     m_finishedPaths = 0;
   } else {
-    int done = m_finishedPaths;
-    for (const auto& job : m_jobs) {
-      const std::lock_guard lock(job->Lock);
-      done += job->DoneCount;
-    }
-    Q_EMIT AddProgress(done, m_queuedTotal);
+    Q_EMIT AddProgress(ProbedPaths(), m_queuedTotal);
   }
+}
+
+void FileList::EmitCurrentAddProgress() {
+  // All probed is not all in: the end is said once the files of every queued add are in.
+  const int done = m_jobs.empty() ? m_queuedTotal : std::min(ProbedPaths(), m_queuedTotal - 1);
+  Q_EMIT AddProgress(done, m_queuedTotal);
+}
+
+int FileList::ProbedPaths() const {
+  int done = m_finishedPaths;
+  for (const auto& job : m_jobs) {
+    const std::lock_guard lock(job->Lock);
+    done += job->DoneCount;
+  }
+  return done;
 }
 
 void FileList::InsertReady(AddJob& job) {
@@ -233,6 +245,9 @@ void FileList::FinishAdd(AddJob& job) {
     }
     if (result.FirstAddedRow >= 0) Q_EMIT FirstItemAdded(result.FirstAddedRow);
   }
+  // Where the adds stand, while the reports are read.
+  if (m_queuedTotal > 0 && (!result.NotRecognized.isEmpty() || !result.AlreadyListed.isEmpty()))
+    EmitCurrentAddProgress();
   if (!result.NotRecognized.isEmpty()) {
     m_frontEnd.ShowMessage(MessageKind::Warning,
                            Message(MessageId::FilesNotRecognized).arg(PathLines(result.NotRecognized)));

@@ -132,6 +132,10 @@ class FileList : public QAbstractTableModel {
   void TakeInResults(const AddJob* waitFor = nullptr);
   void InsertReady(AddJob& job);
   void FinishAdd(AddJob& job);
+  // Probes done of the adds queued since the queue was last empty.
+  [[nodiscard]] int ProbedPaths() const;
+  // AddProgress now, also while a report box holds up the take-in.
+  void EmitCurrentAddProgress();
   void RemoveRange(int first, int last);
   void ChangeItem(int row, const std::function<void(AudioFileItem&)>& change);
   [[nodiscard]] int RowOf(const AudioFileItem* item) const;

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyleOptionProgressBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -55,6 +56,20 @@ namespace {
 
 constexpr int kRightPanelWidth = 234;
 constexpr int kCountPanelWidth = 180;
+
+// A progress bar's width at which the style's label area holds text on one line, with a
+// little room on either side.
+int WidthForText(const QProgressBar& bar, const QString& text) {
+  QStyleOptionProgressBar option;
+  option.initFrom(&bar);
+  option.rect = QRect(0, 0, 1000, bar.sizeHint().height());
+  option.textVisible = true;
+  option.text = text;
+  option.state |= QStyle::State_Horizontal;
+  const QRect label = bar.style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, &bar);
+  const QFontMetrics metrics(bar.font());
+  return metrics.horizontalAdvance(text) + (option.rect.width() - label.width()) + 2 * metrics.averageCharWidth();
+}
 
 }  // namespace
 
@@ -275,7 +290,11 @@ void TfmMain::BuildStatusBar() {
   prbAdding->setObjectName(QStringLiteral("prbAdding"));
   prbAdding->setAccessibleName(QStringLiteral("Adding files"));
   prbAdding->setFormat(QStringLiteral("Adding %v of %m"));
-  prbAdding->setMaximumWidth(220);
+  // One width for every count up to the largest, whatever the status bar's width leaves it:
+  // a bar at its own size hint cut the text off ("Adding 1052 of" over "2000").
+  prbAdding->setFixedWidth(WidthForText(*prbAdding, QString(prbAdding->format())
+                                                       .replace(QStringLiteral("%v"), QStringLiteral("99999"))
+                                                       .replace(QStringLiteral("%m"), QStringLiteral("99999"))));
   prbAdding->hide();
   m_countPanel = new QLabel(m_list.ItemCountText(), stbMain);
   m_countPanel->setObjectName(QStringLiteral("stbMainPanel1"));

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStyleOptionProgressBar>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
@@ -89,6 +91,34 @@ TEST_F(WindowDisplayTest, ALongNotRecognizedReportFitsTheScreenAndListsEachFileO
   EXPECT_TRUE(scrolls);
   EXPECT_EQ(listed.size(), broken.size());
   EXPECT_TRUE(listed == broken);
+}
+
+// The add's progress beside the file count: "Adding 99999 of 99999" on one line in full, at the
+// window's default width and at any other.
+TEST_F(WindowDisplayTest, TheAddProgressFitsTheLargestCountAtAnyWindowWidth) {
+  auto* bar = m_window->findChild<QProgressBar*>(u"prbAdding"_s);
+  ASSERT_NE(bar, nullptr);
+  bar->setRange(0, 99999);
+  bar->setValue(99999);
+  bar->show();
+  const int defaultWidth = m_window->width();
+  for (const int width : {defaultWidth, 560, 1200}) {
+    m_window->resize(width, m_window->height());
+    QTest::qWait(50);
+    QStyleOptionProgressBar option;
+    option.initFrom(bar);
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.progress = bar->value();
+    option.text = bar->text();
+    option.textVisible = true;
+    option.state |= QStyle::State_Horizontal;
+    const QRect label = bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, bar);
+    EXPECT_EQ(bar->text(), u"Adding 99999 of 99999"_s);
+    EXPECT_GE(label.width(), bar->fontMetrics().horizontalAdvance(bar->text()))
+        << "window " << width << " px, bar " << bar->width() << " px";
+    EXPECT_GE(label.height(), bar->fontMetrics().height()) << "window " << width << " px";
+  }
 }
 
 }  // namespace
