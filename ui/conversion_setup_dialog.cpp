@@ -21,6 +21,7 @@
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
 #include "core/preferences.h"
+#include "ui/combo_box_accessible.h"
 #include "ui/widget_texts.h"
 
 namespace vt::ui {
@@ -56,6 +57,7 @@ QLabel* LabelFor(const char* name, const QString& caption, QWidget* control, QWi
 }  // namespace
 
 TfmConversionSetup::TfmConversionSetup(QWidget* owner) : QDialog(owner) {
+  NameComboBoxesByTheirLabels();
   setObjectName(QStringLiteral("fmConversionSetup"));
   setWindowTitle(QStringLiteral("Conversion Setup"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -35,6 +37,7 @@
 #include "core/scan_folder.h"
 #include "core/number_text.h"
 #include "ui/about_box.h"
+#include "ui/combo_box_accessible.h"
 #include "ui/conversion_setup_dialog.h"
 #include "ui/file_list_view.h"
 #include "ui/home_pages.h"
@@ -85,6 +88,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(QStringLiteral("Velotune Pro v1.5 by Brenvik"));
   setWindowIcon(ProgramIcon());
+  NameComboBoxesByTheirLabels();
   m_frontEnd.SetOwner(this);
   m_list.SetIconIndexFunction([this](const QString& path) { return m_icons.IconIndex(path); });
   m_list.SetDecorationFunction([this](int iconIndex) { return QVariant(m_icons.Icon(iconIndex)); });
@@ -189,6 +193,7 @@ void TfmMain::BuildMenus() {
   miEdit->addActions({a.actSelectAll, a.actSelectNone, a.actInvertSelection});
   miEdit->addSeparator();
   miEdit->addActions({a.actRegUnregShlExt, a.miSettings});
+  BuildViewMenu(menu("miView", QStringLiteral("&View")));
   menu("miRun", QStringLiteral("&Run"))->addAction(a.actConvert);
   QMenu* miHelp = menu("miHelp", QStringLiteral("&Help"));
   miHelp->addActions({a.miCompanyHomePage, a.miProgramHomePage});
@@ -200,6 +205,41 @@ void TfmMain::BuildMenus() {
   pmMain->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
   pmMain->addSeparator();
   pmMain->addAction(a.actConvert);
+}
+
+void TfmMain::BuildViewMenu(QMenu* miView) {
+  // The header's clicks from the keyboard: a column sorts ascending, Reverse Order flips it.
+  QMenu* miSortBy = miView->addMenu(QStringLiteral("&Sort by"));
+  miSortBy->setObjectName(QStringLiteral("miSortBy"));
+  miSortBy->menuAction()->setObjectName(QStringLiteral("miSortBy"));
+  m_sortColumns = new QActionGroup(this);
+  m_sortColumns->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (int column = 0; column < m_list.columnCount(); ++column) {
+    QAction* byColumn =
+        miSortBy->addAction(u'&' + m_list.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    byColumn->setObjectName(QStringLiteral("miSortByColumn%1").arg(column));
+    byColumn->setCheckable(true);
+    m_sortColumns->addAction(byColumn);
+    connect(byColumn, &QAction::triggered, this, [this, column] {
+      m_list.sort(column, miSortReverse->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+  }
+  miSortBy->addSeparator();
+  miSortReverse = miSortBy->addAction(QStringLiteral("&Reverse Order"));
+  miSortReverse->setObjectName(QStringLiteral("miSortReverse"));
+  miSortReverse->setCheckable(true);
+  connect(miSortReverse, &QAction::triggered, this, [this](bool reverse) {
+    if (m_list.SortColumn() >= 0) m_list.sort(m_list.SortColumn(), reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+  });
+  m_sortByMenu = miSortBy->menuAction();
+  connect(&m_list, &core::FileList::SortColumnChanged, this, &TfmMain::ShowSortColumn);
+}
+
+void TfmMain::ShowSortColumn(int column, Qt::SortOrder order) {
+  const QList<QAction*> columns = m_sortColumns->actions();
+  for (int i = 0; i < columns.size(); ++i) columns[i]->setChecked(i == column);
+  // Unsorted, the direction stays as the user left it for the next column picked.
+  if (column >= 0) miSortReverse->setChecked(order == Qt::DescendingOrder);
 }
 
 QWidget* TfmMain::BuildFileListPanel() {
@@ -222,6 +262,16 @@ QWidget* TfmMain::BuildFileListPanel() {
   TintFileListHeader();
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
+  // The desktop's other key for a context menu, beside the Menu key that the view takes itself:
+  // the menu opens at the current entry.
+  auto* contextMenuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), vstFileList);
+  contextMenuKey->setObjectName(QStringLiteral("scContextMenu"));
+  contextMenuKey->setContext(Qt::WidgetShortcut);
+  connect(contextMenuKey, &QShortcut::activated, this, [this] {
+    const QModelIndex current = vstFileList->currentIndex();
+    const QRect row = current.isValid() ? vstFileList->visualRect(current) : QRect();
+    vstFileListContextMenu(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+  });
   vstFileList->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(pnFileList);
@@ -513,7 +563,7 @@ void TfmMain::EnableDisableListControls(bool enable) {
   vstFileList->setEnabled(enable);
   for (QAction* action : {m_actions.actAddFile, m_actions.actAddDirectory, m_actions.actRemoveFromList,
                           m_actions.actClearList, m_actions.actSelectAll, m_actions.actSelectNone,
-                          m_actions.actInvertSelection, m_actions.actConvert}) {
+                          m_actions.actInvertSelection, m_actions.actConvert, m_sortByMenu}) {
     action->setEnabled(enable);
   }
   // Every control on the two tabs, but not the tabs themselves. A control that a panel has

@@ -13,6 +13,7 @@
 #include "ui/file_icon_cache.h"
 #include "ui/main_actions.h"
 
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -92,6 +93,9 @@ class TfmMain : public QMainWindow {
   void FitHeightToSpeedTab();
   void BuildToolBar();
   void BuildMenus();
+  void BuildViewMenu(QMenu* miView);
+  // The View menu's sort marks follow the list's sort column, however it was sorted.
+  void ShowSortColumn(int column, Qt::SortOrder order);
   QWidget* BuildFileListPanel();
   QWidget* BuildRightPanel();
   void BuildStatusBar();
@@ -128,6 +132,9 @@ class TfmMain : public QMainWindow {
 
   QToolBar* tbMain = nullptr;
   QMenu* pmMain = nullptr;
+  QActionGroup* m_sortColumns = nullptr;  // View > Sort by: one per column
+  QAction* miSortReverse = nullptr;
+  QAction* m_sortByMenu = nullptr;
   FileListView* vstFileList = nullptr;
   QTabWidget* pcRight = nullptr;
   QWidget* tsSpeedSettings = nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -44,6 +46,72 @@ TEST_F(MainWindowCommandsTest, AltUpAndDownLeaveSeveralSelectedFilesSelected) {
   EXPECT_EQ(m_window->State().SelectedRows(), QList<int>{2});
   QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
   EXPECT_EQ(m_window->State().SelectedRows(), QList<int>{1});
+}
+
+TEST_F(MainWindowCommandsTest, ShiftF10OpensTheListsContextMenuAtTheCurrentEntry) {
+  OpenWithFiles(3);
+  vt::ui::FileListView* list = m_window->FileListWidget();
+  m_window->State().SelectOnly(2);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr) << "no menu";
+  EXPECT_EQ(popup->objectName(), u"pmMain"_s);
+  const QRect row = list->visualRect(list->currentIndex());
+  EXPECT_EQ(popup->pos(), list->viewport()->mapToGlobal(row.bottomLeft()));
+  QTest::keyClick(popup, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Alt+V, then the menu's mnemonics, as a keyboard user sorts.
+void TypeInMenus(QWidget* window, const QList<Qt::Key>& keys) {
+  QTest::keyClick(window, Qt::Key_V, Qt::AltModifier);
+  for (const Qt::Key key : keys) {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "no menu open for key " << key;
+    QTest::keyClick(popup, key);
+  }
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stayed open";
+}
+
+TEST_F(MainWindowCommandsTest, TheViewMenuSortsByEachColumnAndReversesFromTheKeyboard) {
+  Open();
+  AddAndWait({MakeFile(u"b/2.mp3"_s, 225), MakeFile(u"c/1.mp3"_s, 600), MakeFile(u"a/3.mp3"_s, 59)});
+  QHeaderView* header = m_window->FileListWidget()->header();
+  const auto checked = [this](const char* name) {
+    return m_window->findChild<QAction*>(QString::fromLatin1(name))->isChecked();
+  };
+  struct Step {
+    QList<Qt::Key> keys;
+    QStringList names;
+    int column;
+    Qt::SortOrder order;
+  };
+  const Step steps[] = {
+      {{Qt::Key_S, Qt::Key_F}, {u"1.mp3"_s, u"2.mp3"_s, u"3.mp3"_s}, 0, Qt::AscendingOrder},  // File Name
+      {{Qt::Key_S, Qt::Key_R}, {u"3.mp3"_s, u"2.mp3"_s, u"1.mp3"_s}, 0, Qt::DescendingOrder},  // reversed
+      // Another column in the reversed direction; durations compare as text: "0:59" < "10:00" < "3:45".
+      {{Qt::Key_S, Qt::Key_P}, {u"2.mp3"_s, u"1.mp3"_s, u"3.mp3"_s}, 1, Qt::DescendingOrder},
+      {{Qt::Key_S, Qt::Key_R}, {u"3.mp3"_s, u"1.mp3"_s, u"2.mp3"_s}, 1, Qt::AscendingOrder},
+      {{Qt::Key_S, Qt::Key_D}, {u"3.mp3"_s, u"2.mp3"_s, u"1.mp3"_s}, 3, Qt::AscendingOrder},  // Directory
+  };
+  for (const Step& step : steps) {
+    TypeInMenus(m_window.get(), step.keys);
+    EXPECT_EQ(Names(), step.names) << "column " << step.column;
+    EXPECT_EQ(m_list.SortColumn(), step.column);
+    EXPECT_EQ(m_list.SortOrder(), step.order);
+    EXPECT_EQ(header->sortIndicatorSection(), step.column);
+    EXPECT_EQ(header->sortIndicatorOrder(), step.order);
+    EXPECT_TRUE(checked(qPrintable(u"miSortByColumn%1"_s.arg(step.column))));
+    EXPECT_EQ(checked("miSortReverse"), step.order == Qt::DescendingOrder);
+  }
+  // A header click moves the marks too; an add, which leaves no column in order, clears them.
+  ClickHeader(0);
+  EXPECT_TRUE(checked("miSortByColumn0"));
+  EXPECT_FALSE(checked("miSortByColumn3"));
+  AddAndWait({MakeFile(u"d/0.mp3"_s)});
+  for (const char* name : {"miSortByColumn0", "miSortByColumn1", "miSortByColumn2", "miSortByColumn3"})
+    EXPECT_FALSE(checked(name)) << name;
 }
 
 }  // namespace

@@ -147,12 +147,16 @@ TEST_F(MainWindowTest, MenusToolBarAndTabsAreComposedInOrder) {
   EXPECT_FALSE(m_window->windowIcon().isNull());
   QStringList top;
   for (const QAction* action : m_window->menuBar()->actions()) top.append(action->text());
-  EXPECT_EQ(top, (QStringList{u"&File"_s, u"&Edit"_s, u"&Run"_s, u"&Help"_s}));
+  EXPECT_EQ(top, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Run"_s, u"&Help"_s}));
   EXPECT_EQ(Entries(Child<QMenu>("miFile")), QStringList{u"miExit"_s});
   EXPECT_EQ(Entries(Child<QMenu>("miEdit")),
             (QStringList{u"actAddFile"_s, u"actAddDirectory"_s, u"actRemoveFromList"_s, u"actClearList"_s, u"-"_s,
                          u"actSelectAll"_s, u"actSelectNone"_s, u"actInvertSelection"_s, u"-"_s,
                          u"actRegUnregShlExt"_s, u"miSettings"_s}));
+  EXPECT_EQ(Entries(Child<QMenu>("miView")), QStringList{u"miSortBy"_s});
+  EXPECT_EQ(Entries(Child<QMenu>("miSortBy")),
+            (QStringList{u"miSortByColumn0"_s, u"miSortByColumn1"_s, u"miSortByColumn2"_s, u"miSortByColumn3"_s,
+                         u"-"_s, u"miSortReverse"_s}));
   EXPECT_EQ(Entries(Child<QMenu>("miRun")), QStringList{u"actConvert"_s});
   EXPECT_EQ(Entries(Child<QMenu>("miHelp")),
             (QStringList{u"miCompanyHomePage"_s, u"miProgramHomePage"_s, u"-"_s, u"miAbout"_s}));
