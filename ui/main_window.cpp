@@ -163,6 +163,7 @@ void TfmMain::BuildToolBar() {
   connect(m_actions.actAddDirectory, &QAction::triggered, this, &TfmMain::actAddDirectoryExecute);
   connect(m_actions.actRemoveFromList, &QAction::triggered, this, &TfmMain::actRemoveFromListExecute);
   connect(m_actions.actClearList, &QAction::triggered, this, &TfmMain::actClearListExecute);
+  connect(m_actions.actUndo, &QAction::triggered, this, &TfmMain::actUndoExecute);
   connect(m_actions.actSelectAll, &QAction::triggered, this, &TfmMain::actSelectAllExecute);
   connect(m_actions.actSelectNone, &QAction::triggered, this, &TfmMain::actSelectNoneExecute);
   connect(m_actions.actInvertSelection, &QAction::triggered, this, &TfmMain::actInvertSelectionExecute);
@@ -188,6 +189,8 @@ void TfmMain::BuildMenus() {
   const MainActions& a = m_actions;
   menu("miFile", QStringLiteral("&File"))->addAction(a.miExit);
   QMenu* miEdit = menu("miEdit", QStringLiteral("&Edit"));
+  miEdit->addAction(a.actUndo);
+  miEdit->addSeparator();
   miEdit->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
   miEdit->addSeparator();
   miEdit->addActions({a.actSelectAll, a.actSelectNone, a.actInvertSelection});
@@ -360,6 +363,8 @@ void TfmMain::ConnectList() {
   connect(&m_list, &core::FileList::SortColumnChanged, vstFileList, &FileListView::SetSortMark);
   connect(&m_list, &core::FileList::FirstItemAdded, this, &TfmMain::FirstItemAdded);
   connect(&m_list, &core::FileList::AddProgress, this, &TfmMain::AddProgress);
+  connect(&m_list, &core::FileList::UndoAvailableChanged, this, &TfmMain::UpdateUndoEnabled);
+  UpdateUndoEnabled();
   m_addProgressDelay.setSingleShot(true);
   m_addProgressDelay.setInterval(500);
   connect(&m_addProgressDelay, &QTimer::timeout, prbAdding, &QWidget::show);
@@ -531,6 +536,21 @@ void TfmMain::actRemoveFromListExecute() {
 
 void TfmMain::actClearListExecute() { m_list.Clear(); }
 
+void TfmMain::actUndoExecute() {
+  const QList<int> rows = m_list.UndoRemoval();
+  if (rows.isEmpty()) return;
+  // The entries that came back are the selection, as they were when they went.
+  QItemSelection back;
+  for (const int row : rows) back.select(m_list.index(row, 0), m_list.index(row, m_list.columnCount() - 1));
+  vstFileList->selectionModel()->select(back, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  vstFileList->selectionModel()->setCurrentIndex(m_list.index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+  vstFileList->scrollTo(m_list.index(rows.front(), 0), QAbstractItemView::EnsureVisible);
+}
+
+void TfmMain::UpdateUndoEnabled() {
+  m_actions.actUndo->setEnabled(m_state->ListControlsEnabled() && m_list.CanUndoRemoval());
+}
+
 void TfmMain::actSelectAllExecute() { m_state->SelectAll(); }
 
 void TfmMain::actSelectNoneExecute() { m_state->SelectNone(); }
@@ -573,6 +593,7 @@ void TfmMain::EnableDisableListControls(bool enable) {
   m_tagsContents->setEnabled(enable);
   m_state->SetListControlsEnabled(enable);
   UpdateConvertEnabled();
+  UpdateUndoEnabled();
 }
 
 void TfmMain::actConvertExecute() {

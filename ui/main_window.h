@@ -105,6 +105,8 @@ class TfmMain : public QMainWindow {
   void actAddDirectoryExecute();
   void actRemoveFromListExecute();
   void actClearListExecute();
+  void actUndoExecute();
+  void UpdateUndoEnabled();
   void actSelectAllExecute();
   void actSelectNoneExecute();
   void actInvertSelectionExecute();

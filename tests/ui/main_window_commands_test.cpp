@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -112,6 +115,56 @@ TEST_F(MainWindowCommandsTest, TheViewMenuSortsByEachColumnAndReversesFromTheKey
   AddAndWait({MakeFile(u"d/0.mp3"_s)});
   for (const char* name : {"miSortByColumn0", "miSortByColumn1", "miSortByColumn2", "miSortByColumn3"})
     EXPECT_FALSE(checked(name)) << name;
+}
+
+TEST_F(MainWindowCommandsTest, CtrlZPutsBackWhatClearAndRemoveTookOut) {
+  OpenWithFiles(4);
+  m_list.SetSpeeds(1, 25, -3, 10);
+  QAction* undo = m_window->Actions().actUndo;
+  EXPECT_FALSE(undo->isEnabled());
+  const QStringList all = Names();
+  vt::ui::FileListView* list = m_window->FileListWidget();
+
+  // Remove from List (Shift+Del) of two, then Ctrl+Z: back in place and selected.
+  SelectRows({1, 3});
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(Names(), (QStringList{all[0], all[2]}));
+  EXPECT_TRUE(undo->isEnabled());
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), all);
+  EXPECT_EQ(m_window->State().SelectedRows(), (QList<int>{1, 3}));
+  EXPECT_EQ(m_list.Item(1).TempoScaling, 25);
+  EXPECT_EQ(m_list.Item(1).PitchShifting, -3);
+  EXPECT_FALSE(undo->isEnabled());
+
+  // Clear List (Ctrl+N), then Edit > Undo.
+  QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_EQ(m_window->findChild<QLabel*>(u"stbMainPanel1"_s)->text(), u"Total files: 0"_s);
+  undo->trigger();
+  EXPECT_EQ(Names(), all);
+  EXPECT_EQ(m_window->findChild<QLabel*>(u"stbMainPanel1"_s)->text(), u"Total files: 4"_s);
+  EXPECT_EQ(m_list.Item(1).TempoScaling, 25);
+
+  // In a text field Ctrl+Z is the field's own undo, never the list's.
+  m_window->State().SelectOnly(0);
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+  m_window->State().SelectOnly(0);
+  auto* title = m_window->findChild<QLineEdit*>(u"edTitle"_s);
+  ASSERT_NE(title, nullptr);
+  m_window->findChild<QTabWidget*>(u"pcRight"_s)->setCurrentWidget(m_window->TagsTab());
+  title->setFocus();
+  QTest::keyClicks(title, u"x"_s);
+  QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(m_list.Count(), 3);
+  EXPECT_TRUE(undo->isEnabled());
+
+  // A run locks the list: no Undo until it is over.
+  m_window->EnableDisableListControls(false);
+  EXPECT_FALSE(undo->isEnabled());
+  m_window->EnableDisableListControls(true);
+  EXPECT_TRUE(undo->isEnabled());
 }
 
 }  // namespace
