@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
@@ -33,6 +34,7 @@
 #include "conversion/conversion_run.h"
 #include "core/file_list.h"
 #include "core/file_system.h"
+#include "core/message_table.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
 #include "core/number_text.h"
@@ -417,9 +419,29 @@ bool TfmMain::event(QEvent* event) {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-  // Closing during a run ends the run at its next block, as Cancel would.
-  if (m_job) m_job->Cancel();
-  QMainWindow::closeEvent(event);
+  if (!m_job) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
+  // A run goes on until the user decides; once it is told to stop, the window closes when the
+  // encoders have ended (FinishConversion), never with an output half written.
+  event->ignore();
+  if (m_askingToQuit || m_quitAfterRun) return;
+  m_askingToQuit = true;
+  QMessageBox question(QMessageBox::Question, PlainCaption(m_actions.miExit->text()),
+                       core::Message(core::MessageId::StopConversionAndQuit), QMessageBox::Yes | QMessageBox::No,
+                       this);
+  question.setObjectName(QStringLiteral("MessageBox"));
+  question.setDefaultButton(QMessageBox::No);
+  question.setEscapeButton(QMessageBox::No);
+  const bool stop = question.exec() == QMessageBox::Yes;
+  m_askingToQuit = false;
+  if (!stop || !m_job) {
+    if (stop) close();  // the run ended by itself meanwhile
+    return;
+  }
+  m_quitAfterRun = true;
+  m_job->Cancel();  // as the progress window's Cancel
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -644,6 +666,12 @@ void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   raise();
   activateWindow();
   EnableDisableListControls(true);
+  if (m_quitAfterRun) {
+    // Gone now, the job shows no outcome message: the user asked to quit, and the window closes.
+    delete m_job.data();
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
   const QString folder = conversion::FolderToOpen(m_job->Settings().Options, outcome);
   if (!folder.isEmpty()) QtFrontEnd::OpenFolder(folder);
   // The job shows the outcome message once this returns, then goes.

@@ -125,6 +125,8 @@ class TfmMain : public QMainWindow {
   QtFrontEnd& m_frontEnd;
   bool m_wmaSupported = true;
   bool m_converting = false;
+  bool m_askingToQuit = false;  // the quit question of a run is open
+  bool m_quitAfterRun = false;  // Yes to it: the window closes once the cancelled run has ended
   bool m_adding = false;
   QTimer m_addProgressDelay;
   QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
