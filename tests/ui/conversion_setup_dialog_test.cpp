@@ -132,17 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.label); });
 
 // Typed as a user types, ended with Return (which converts): the text typed is the destination.
-struct TypedDestinationCase {
-  const char* label;
-  QString typed;
-  QStringList expected;
-};
-void PrintTo(const TypedDestinationCase& c, std::ostream* os) { *os << c.label; }
-class ConversionSetupTypedDestinationTest : public testing::TestWithParam<TypedDestinationCase> {};
+const QStringList kHistory{u"/out/d5"_s, u"/other"_s};
+class ConversionSetupTypedDestinationTest : public testing::TestWithParam<DestinationCase> {};
 
 TEST_P(ConversionSetupTypedDestinationTest, ReturnConvertsIntoTheFolderAsTyped) {
   ConversionOptions options;
-  options.DestFolders = {u"/out/d5"_s, u"/other"_s};
+  options.DestFolders = GetParam().stored;
   TfmConversionSetup dialog(nullptr);
   dialog.ApplyPreferences(options);
   dialog.show();
@@ -163,10 +158,10 @@ TEST_P(ConversionSetupTypedDestinationTest, ReturnConvertsIntoTheFolderAsTyped) 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConversionSetupTypedDestinationTest,
     testing::Values(
-        TypedDestinationCase{"other_case_is_a_new_folder", u"/out/D5"_s, {u"/out/D5"_s, u"/out/d5"_s, u"/other"_s}},
-        TypedDestinationCase{"prefix_is_not_completed", u"/out/d"_s, {u"/out/d"_s, u"/out/d5"_s, u"/other"_s}},
-        TypedDestinationCase{"listed_folder_moves_to_head", u"/other"_s, {u"/other"_s, u"/out/d5"_s}}),
-    [](const testing::TestParamInfo<TypedDestinationCase>& info) { return std::string(info.param.label); });
+        DestinationCase{"other_case_is_a_new_folder", kHistory, u"/out/D5"_s, {u"/out/D5"_s, u"/out/d5"_s, u"/other"_s}},
+        DestinationCase{"prefix_is_not_completed", kHistory, u"/out/d"_s, {u"/out/d"_s, u"/out/d5"_s, u"/other"_s}},
+        DestinationCase{"listed_folder_moves_to_head", kHistory, u"/other"_s, {u"/other"_s, u"/out/d5"_s}}),
+    [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.label); });
 
 TEST(ConversionSetupDialog, ShowsAFolderThatIsNotUtf8WithEscapes) {
   ConversionOptions options;
