@@ -437,7 +437,8 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   const bool stop = question.exec() == QMessageBox::Yes;
   m_askingToQuit = false;
   if (!stop || !m_job) {
-    if (stop) close();  // the run ended by itself meanwhile
+    // The run ended by itself meanwhile. Not close() from inside this close: Qt ignores that.
+    if (stop) QTimer::singleShot(0, this, &QWidget::close);
     return;
   }
   m_quitAfterRun = true;

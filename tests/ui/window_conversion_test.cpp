@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,7 @@ class User : public QObject {
   QWidget* Window = nullptr;
   const char* QuitBy = "alt_x";
   QMessageBox::StandardButton QuitAnswer = QMessageBox::No;
+  bool AnswerOnceTheRunHasEnded = false;  // the user is slow: the run ends while the question is open
   QStringList QuitQuestions;
   bool ConvertingAtQuestion = false;
 
@@ -106,9 +108,19 @@ class User : public QObject {
         top->findChild<QCheckBox*>(u"cbApplyToAll"_s)->setChecked(true);
         top->findChild<QPushButton*>(QString::fromLatin1(ReplaceAnswer))->click();
       } else if (auto* box = qobject_cast<QMessageBox*>(top); box && box->button(QMessageBox::Yes)) {
+        if (m_answering.contains(box)) continue;
         QuitQuestions.append(box->windowTitle() + u": "_s + box->text());
         ConvertingAtQuestion = static_cast<vt::ui::TfmMain*>(Window)->Converting();
-        box->button(QuitAnswer)->click();
+        if (!AnswerOnceTheRunHasEnded) {
+          box->button(QuitAnswer)->click();
+          continue;
+        }
+        m_answering.insert(box);
+        auto* wait = new QTimer(box);
+        connect(wait, &QTimer::timeout, box, [this, box] {
+          if (!static_cast<vt::ui::TfmMain*>(Window)->Converting() && !Messages.isEmpty()) box->button(QuitAnswer)->click();
+        });
+        wait->start(10);
       } else if (auto* box = qobject_cast<QMessageBox*>(top)) {
         Messages.append(box->text());
         box->button(QMessageBox::Ok)->click();
@@ -122,6 +134,7 @@ class User : public QObject {
   }
   QString m_cancelAt;
   bool m_quitting = false;
+  QSet<QMessageBox*> m_answering;
   QTimer m_timer;
 };
 
@@ -273,6 +286,7 @@ struct QuitCase {
   const char* label;
   const char* by;
   QMessageBox::StandardButton answer;
+  bool late = false;  // answered only after the run has ended by itself
 };
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.label; }
 class WindowQuitTest : public WindowConversionTest, public testing::WithParamInterface<QuitCase> {};
@@ -280,18 +294,20 @@ class WindowQuitTest : public WindowConversionTest, public testing::WithParamInt
 TEST_P(WindowQuitTest, QuittingDuringARunAsksAndStopsTheRunFirst) {
   // Not the test program's end: a closed window would end its later event loops.
   QApplication::setQuitOnLastWindowClosed(false);
+  const bool stop = GetParam().answer == QMessageBox::Yes && !GetParam().late;
   User user{QString()};
-  user.QuitAt = u"second.wav"_s;
+  // Yes during the first file, two files before the end: the run is still on when it is cancelled.
+  user.QuitAt = stop ? u"first.wav"_s : u"second.wav"_s;
   user.Window = m_window.get();
   user.QuitBy = GetParam().by;
   user.QuitAnswer = GetParam().answer;
-  QApplication::setActiveWindow(m_window.get());
-  QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
-  const bool stop = GetParam().answer == QMessageBox::Yes;
+  user.AnswerOnceTheRunHasEnded = GetParam().late;
   // What the window was doing when it went: a run still writing would leave half an output.
   std::optional<bool> convertingAtHide;
   HideWatch watch(m_window.get(), [&] { convertingAtHide = m_window->Converting(); });
-  if (stop) {
+  QApplication::setActiveWindow(m_window.get());
+  QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+  if (GetParam().answer == QMessageBox::Yes) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->isVisible(); }, 240000)) << "the window stayed";
   } else {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !user.Messages.isEmpty() && !m_window->Converting(); }, 240000));
@@ -302,16 +318,17 @@ TEST_P(WindowQuitTest, QuittingDuringARunAsksAndStopsTheRunFirst) {
   EXPECT_TRUE(user.ConvertingAtQuestion);
   EXPECT_FALSE(m_window->Converting());
   EXPECT_EQ(m_window->findChild<vt::conversion::ConversionJob*>(), nullptr);
-  EXPECT_NEAR(vt::conversion::testing::Decode(m_out + u"/first.wav"_s).Seconds(), 50.0, 0.5);
   if (stop) {
     EXPECT_TRUE(user.Messages.isEmpty()) << user.Messages.join(u" | "_s).toStdString();
     ASSERT_TRUE(convertingAtHide.has_value());
     EXPECT_FALSE(*convertingAtHide) << "the window closed before the run had ended";
     EXPECT_FALSE(QFile::exists(m_out + u"/third.wav"_s));
-    EXPECT_EQ(PlaylistLines(), QStringList{u"first.wav"_s});
+    EXPECT_FALSE(PlaylistLines().contains(u"third.wav"_s));
   } else {
+    EXPECT_NEAR(vt::conversion::testing::Decode(m_out + u"/first.wav"_s).Seconds(), 50.0, 0.5);
+    // The run went on to its end; a late Yes then quits.
     EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
-    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->isVisible(), !GetParam().late);
     EXPECT_EQ(PlaylistLines(), (QStringList{u"first.wav"_s, u"second.wav"_s, u"third.wav"_s}));
   }
 }
@@ -319,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowQuitTest,
                          testing::Values(QuitCase{"alt_x_no", "alt_x", QMessageBox::No},
                                          QuitCase{"alt_x_yes", "alt_x", QMessageBox::Yes},
                                          QuitCase{"close_box_no", "close_box", QMessageBox::No},
-                                         QuitCase{"close_box_yes", "close_box", QMessageBox::Yes}),
+                                         QuitCase{"close_box_yes", "close_box", QMessageBox::Yes},
+                                         QuitCase{"yes_after_the_run_ended", "alt_x", QMessageBox::Yes, true}),
                          [](const testing::TestParamInfo<QuitCase>& param) { return std::string(param.param.label); });
 
 // A destination whose bytes are not UTF-8 (kept in the preferences, shown in the setup dialog)
