@@ -668,7 +668,8 @@ void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   activateWindow();
   EnableDisableListControls(true);
   if (m_quitAfterRun) {
-    // Gone now, the job shows no outcome message: the user asked to quit, and the window closes.
+    // The user asked to quit: no outcome message to click away. A job destroyed from its
+    // Finished shows none (it looks whether it still exists), so this one goes now, not later.
     delete m_job.data();
     QTimer::singleShot(0, this, &QWidget::close);
     return;
