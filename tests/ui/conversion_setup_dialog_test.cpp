@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"other_case_is_a_new_folder", kHistory, u"/out/D5"_s, {u"/out/D5"_s, u"/out/d5"_s, u"/other"_s}},
         DestinationCase{"prefix_is_not_completed", kHistory, u"/out/d"_s, {u"/out/d"_s, u"/out/d5"_s, u"/other"_s}},
         DestinationCase{"listed_folder_moves_to_head", kHistory, u"/other"_s, {u"/other"_s, u"/out/d5"_s}}),
-    [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<DestinationCase>& param) { return std::string(param.param.label); });
 
 TEST(ConversionSetupDialog, ShowsAFolderThatIsNotUtf8WithEscapes) {
   ConversionOptions options;

@@ -107,18 +107,18 @@ class User : public QObject {
         }
         top->findChild<QCheckBox*>(u"cbApplyToAll"_s)->setChecked(true);
         top->findChild<QPushButton*>(QString::fromLatin1(ReplaceAnswer))->click();
-      } else if (auto* box = qobject_cast<QMessageBox*>(top); box && box->button(QMessageBox::Yes)) {
-        if (m_answering.contains(box)) continue;
-        QuitQuestions.append(box->windowTitle() + u": "_s + box->text());
+      } else if (auto* question = qobject_cast<QMessageBox*>(top); question && question->button(QMessageBox::Yes)) {
+        if (m_answering.contains(question)) continue;
+        QuitQuestions.append(question->windowTitle() + u": "_s + question->text());
         ConvertingAtQuestion = static_cast<vt::ui::TfmMain*>(Window)->Converting();
         if (!AnswerOnceTheRunHasEnded) {
-          box->button(QuitAnswer)->click();
+          question->button(QuitAnswer)->click();
           continue;
         }
-        m_answering.insert(box);
-        auto* wait = new QTimer(box);
-        connect(wait, &QTimer::timeout, box, [this, box] {
-          if (!static_cast<vt::ui::TfmMain*>(Window)->Converting() && !Messages.isEmpty()) box->button(QuitAnswer)->click();
+        m_answering.insert(question);
+        auto* wait = new QTimer(question);
+        connect(wait, &QTimer::timeout, question, [this, question] {
+          if (!static_cast<vt::ui::TfmMain*>(Window)->Converting() && !Messages.isEmpty()) question->button(QuitAnswer)->click();
         });
         wait->start(10);
       } else if (auto* box = qobject_cast<QMessageBox*>(top)) {

@@ -20,7 +20,9 @@ TEST_P(PlaceApartTest, LeavesTheOtherWindowInViewOnTheScreen) {
   EXPECT_EQ(at, GetParam().expected) << at.x() << "," << at.y();
   const QRect placed(at, GetParam().size);
   EXPECT_TRUE(kScreen.contains(placed));
-  if (GetParam().label != std::string("screen_too_small")) EXPECT_FALSE(placed.intersects(GetParam().keep));
+  if (GetParam().label != std::string("screen_too_small")) {
+    EXPECT_FALSE(placed.intersects(GetParam().keep));
+  }
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaceApartTest,
