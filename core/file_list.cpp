@@ -159,6 +159,8 @@ void FileList::TakeInResults(const AddJob* waitFor) {
   // A synchronous add cannot wait, so it goes on from inside.
   if (m_takingIn && waitFor == nullptr) {
     m_takeInAgain = true;
+    // The probes of the adds queued behind it go on meanwhile; their progress stays current.
+    if (m_queuedTotal > 0) EmitCurrentAddProgress();
     return;
   }
   const bool outer = !m_takingIn;
@@ -189,13 +191,23 @@ void FileList::TakeInResults(const AddJob* waitFor) {
     m_queuedTotal = 0;
     m_finishedPaths = 0;
   } else {
-    int done = m_finishedPaths;
-    for (const auto& job : m_jobs) {
-      const std::lock_guard lock(job->Lock);
-      done += job->DoneCount;
-    }
-    Q_EMIT AddProgress(done, m_queuedTotal);
+    Q_EMIT AddProgress(ProbedPaths(), m_queuedTotal);
   }
+}
+
+void FileList::EmitCurrentAddProgress() {
+  // All probed is not all in: the end is said once the files of every queued add are in.
+  const int done = m_jobs.empty() ? m_queuedTotal : std::min(ProbedPaths(), m_queuedTotal - 1);
+  Q_EMIT AddProgress(done, m_queuedTotal);
+}
+
+int FileList::ProbedPaths() const {
+  int done = m_finishedPaths;
+  for (const auto& job : m_jobs) {
+    const std::lock_guard lock(job->Lock);
+    done += job->DoneCount;
+  }
+  return done;
 }
 
 void FileList::InsertReady(AddJob& job) {
@@ -255,6 +267,7 @@ void FileList::InsertReady(AddJob& job) {
   }
   if (added.empty()) return;
 
+  SetRemoved({});
   if (job.FirstAdded == nullptr) job.FirstAdded = added.front().get();
   job.Result.AddedCount += static_cast<int>(added.size());
   const int first = Count();
@@ -282,6 +295,9 @@ void FileList::FinishAdd(AddJob& job) {
     }
     if (result.FirstAddedRow >= 0) Q_EMIT FirstItemAdded(result.FirstAddedRow);
   }
+  // Where the adds stand, while the reports are read.
+  if (m_queuedTotal > 0 && (!result.NotRecognized.isEmpty() || !result.AlreadyListed.isEmpty()))
+    EmitCurrentAddProgress();
   if (!result.NotRecognized.isEmpty()) {
     m_frontEnd.ShowMessage(MessageKind::Warning,
                            Message(MessageId::FilesNotRecognized).arg(PathLines(result.NotRecognized)));
@@ -308,31 +324,75 @@ void FileList::RemoveItems(QList<int> rows) {
     if (row >= 0 && row < Count()) taken.insert(row);
   }
   if (taken.empty()) return;
-  // From the last to the first, one run of neighbouring rows at a time.
+  // From the last to the first, one run of neighbouring rows at a time: the rows before a run
+  // keep their numbers, so each entry is kept with the row it had.
+  std::vector<RemovedEntry> removed;
   auto it = taken.rbegin();
   while (it != taken.rend()) {
     const int last = *it;
     int first = last;
     ++it;
     while (it != taken.rend() && *it == first - 1) first = *it++;
-    RemoveRange(first, last);
+    RemoveRange(first, last, removed);
   }
+  std::sort(removed.begin(), removed.end(), [](const RemovedEntry& a, const RemovedEntry& b) { return a.Row < b.Row; });
+  SetRemoved(std::move(removed));
   Q_EMIT CountTextChanged(ItemCountText());
 }
 
 void FileList::Clear() {
-  if (!m_items.empty()) RemoveRange(0, Count() - 1);
+  if (!m_items.empty()) {
+    std::vector<RemovedEntry> removed;
+    RemoveRange(0, Count() - 1, removed);
+    SetRemoved(std::move(removed));
+  }
   Q_EMIT CountTextChanged(ItemCountText());
 }
 
-void FileList::RemoveRange(int first, int last) {
+void FileList::RemoveRange(int first, int last, std::vector<RemovedEntry>& removed) {
   beginRemoveRows({}, first, last);
   const auto begin = m_items.begin() + first;
   const auto end = m_items.begin() + last + 1;
   // Every entry that leaves the list leaves the path index with it.
-  for (auto it = begin; it != end; ++it) m_paths.Remove((*it)->FilePath);
+  int row = first;
+  for (auto it = begin; it != end; ++it) {
+    m_paths.Remove((*it)->FilePath);
+    removed.push_back({row++, std::move(*it)});
+  }
   m_items.erase(begin, end);
   endRemoveRows();
+}
+
+void FileList::SetRemoved(std::vector<RemovedEntry> removed) {
+  const bool was = CanUndoRemoval();
+  m_removed = std::move(removed);
+  if (was != CanUndoRemoval()) Q_EMIT UndoAvailableChanged(CanUndoRemoval());
+}
+
+QList<int> FileList::UndoRemoval() {
+  std::vector<RemovedEntry> removed = std::move(m_removed);
+  m_removed.clear();
+  if (removed.empty()) return {};
+  Q_EMIT UndoAvailableChanged(false);
+  // In ascending order each entry goes back to the row it had: those before it are back already.
+  // Neighbours go back as one run.
+  QList<int> rows;
+  std::size_t i = 0;
+  while (i < removed.size()) {
+    const int first = std::min(removed[i].Row, Count());
+    std::size_t end = i + 1;
+    while (end < removed.size() && removed[end].Row == removed[end - 1].Row + 1) ++end;
+    beginInsertRows({}, first, first + static_cast<int>(end - i) - 1);
+    for (std::size_t k = i; k < end; ++k) {
+      (void)m_paths.Insert(removed[k].Item->FilePath);
+      m_items.insert(m_items.begin() + first + static_cast<std::ptrdiff_t>(k - i), std::move(removed[k].Item));
+      rows.append(first + static_cast<int>(k - i));
+    }
+    endInsertRows();
+    i = end;
+  }
+  Q_EMIT CountTextChanged(ItemCountText());
+  return rows;
 }
 
 QString FileList::ItemCountText() const { return Message(MessageId::TotalFiles).arg(Count()); }
@@ -404,6 +464,7 @@ void FileList::SortByHeaderClick(int column) {
 
 void FileList::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= kListColumnCount) return;
+  SetRemoved({});
   const int n = Count();
   QCollator collator;  // the user's locale
   collator.setCaseSensitivity(Qt::CaseSensitive);

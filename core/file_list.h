@@ -75,6 +75,11 @@ class FileList : public QAbstractTableModel {
   void RemoveItems(QList<int> rows);
   // Removes every entry and refreshes the count text.
   void Clear();
+  // The last RemoveItems or Clear that took entries out can be undone until an add brings
+  // entries in or the list is sorted: UndoRemoval puts them back where they stood, with their
+  // speeds and tags, and returns their rows (ascending); nothing when there is nothing to undo.
+  [[nodiscard]] bool CanUndoRemoval() const { return !m_removed.empty(); }
+  QList<int> UndoRemoval();
 
   [[nodiscard]] int Count() const { return static_cast<int>(m_items.size()); }
   [[nodiscard]] const AudioFileItem& Item(int row) const { return *m_items.at(static_cast<std::size_t>(row)); }
@@ -122,9 +127,16 @@ class FileList : public QAbstractTableModel {
   void AddProgress(int done, int total);
   // One add is in and its reports have been shown.
   void AddFinished(const vt::core::FileList::AddResult& result);
+  // CanUndoRemoval changed.
+  void UndoAvailableChanged(bool available);
 
  private:
   struct AddJob;
+  // An entry taken out by the last removal, with the row it had before.
+  struct RemovedEntry {
+    int Row = 0;
+    std::unique_ptr<AudioFileItem> Item;
+  };
 
   std::shared_ptr<AddJob> QueueAdd(const QStringList& paths, bool notify);
   void StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i);
@@ -133,7 +145,14 @@ class FileList : public QAbstractTableModel {
   void TakeInResults(const AddJob* waitFor = nullptr);
   void InsertReady(AddJob& job);
   void FinishAdd(AddJob& job);
-  void RemoveRange(int first, int last);
+  // Probes done of the adds queued since the queue was last empty.
+  [[nodiscard]] int ProbedPaths() const;
+  // AddProgress now, also while a report box holds up the take-in.
+  void EmitCurrentAddProgress();
+  // Takes the entries out, appending them to removed (rows as before this call).
+  void RemoveRange(int first, int last, std::vector<RemovedEntry>& removed);
+  // A new removal, an add or a sort: the last removal can no longer be undone as it was.
+  void SetRemoved(std::vector<RemovedEntry> removed);
   void ChangeItem(int row, const std::function<void(AudioFileItem&)>& change);
   [[nodiscard]] int RowOf(const AudioFileItem* item) const;
 
@@ -145,6 +164,7 @@ class FileList : public QAbstractTableModel {
   // Declared first so that it outlives every entry.
   SortedFilePathList m_paths;
   std::vector<std::unique_ptr<AudioFileItem>> m_items;
+  std::vector<RemovedEntry> m_removed;  // ascending rows; empty: nothing to undo
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 

@@ -166,6 +166,10 @@ QString Message(MessageId id) {
       return QStringLiteral("The shell extension could not be registered:\n%1");
     case MessageId::ShellExtensionNotUnregistered:
       return QStringLiteral("The shell extension could not be unregistered:\n%1");
+
+    case MessageId::SkipOrRenameSource:
+      return QStringLiteral("Do you want to skip it, or save the converted file under a new name?");
+    case MessageId::StopConversionAndQuit: return QStringLiteral("A conversion is running. Stop it and quit?");
   }
   return {};
 }

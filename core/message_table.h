@@ -100,6 +100,10 @@ enum class MessageId {
   RegistrarFailed,
   ShellExtensionNotRegistered,
   ShellExtensionNotUnregistered,
+
+  // The window's own questions.
+  SkipOrRenameSource,
+  StopConversionAndQuit,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.

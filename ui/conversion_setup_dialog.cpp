@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
 #include "core/preferences.h"
+#include "ui/combo_box_accessible.h"
 #include "ui/widget_texts.h"
 
 namespace vt::ui {
@@ -55,6 +57,7 @@ QLabel* LabelFor(const char* name, const QString& caption, QWidget* control, QWi
 }  // namespace
 
 TfmConversionSetup::TfmConversionSetup(QWidget* owner) : QDialog(owner) {
+  NameComboBoxesByTheirLabels();
   setObjectName(QStringLiteral("fmConversionSetup"));
   setWindowTitle(QStringLiteral("Conversion Setup"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -90,6 +93,10 @@ QWidget* TfmConversionSetup::BuildOutputOptionsPage() {
   cmbDestinationFolder->setEditable(true);
   // The items are the remembered folders; a typed folder joins them only on Convert.
   cmbDestinationFolder->setInsertPolicy(QComboBox::NoInsert);
+  // What the user types is the destination: completion only offers remembered folders in a
+  // popup to pick from, and never takes "/D5" for a remembered "/d5" (Return would convert there).
+  cmbDestinationFolder->completer()->setCaseSensitivity(Qt::CaseSensitive);
+  cmbDestinationFolder->completer()->setCompletionMode(QCompleter::PopupCompletion);
   cmbDestinationFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cmbDestinationFolder->setMinimumContentsLength(30);
   auto* laDestinationFolder =

@@ -47,6 +47,9 @@ MainActions::MainActions(QWidget* window) {
   actClearList = MakeAction(window, {"actClearList", "Edit", "&Clear List", "Clear the entries list",
                                      QKeySequence(Qt::CTRL | Qt::Key_N)});
   actClearList->setIcon(ThemeIcon(QStringLiteral("edit-clear"), QStringLiteral("clear.svg")));
+  actUndo = MakeAction(window, {"actUndo", "Edit", "&Undo",
+                                "Undo|Put back the entries that the last Clear List or Remove from List took out",
+                                QKeySequence(Qt::CTRL | Qt::Key_Z)});
   actSelectAll = MakeAction(window, {"actSelectAll", "Edit", "&Select All", "Select all files in the list",
                                      QKeySequence(Qt::CTRL | Qt::Key_A)});
   actSelectNone = MakeAction(window, {"actSelectNone", "Edit", "Select &None",

@@ -16,6 +16,7 @@ struct MainActions {
   QAction* actAddDirectory = nullptr;
   QAction* actRemoveFromList = nullptr;
   QAction* actClearList = nullptr;
+  QAction* actUndo = nullptr;  // of the last Clear List or Remove from List
   QAction* actSelectAll = nullptr;
   QAction* actSelectNone = nullptr;
   QAction* actInvertSelection = nullptr;

@@ -1,21 +1,26 @@
 #include "ui/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyleOptionProgressBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -29,10 +34,12 @@
 #include "conversion/conversion_run.h"
 #include "core/file_list.h"
 #include "core/file_system.h"
+#include "core/message_table.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
 #include "core/number_text.h"
 #include "ui/about_box.h"
+#include "ui/combo_box_accessible.h"
 #include "ui/conversion_setup_dialog.h"
 #include "ui/file_list_view.h"
 #include "ui/home_pages.h"
@@ -55,6 +62,20 @@ namespace {
 constexpr int kRightPanelWidth = 234;
 constexpr int kCountPanelWidth = 180;
 
+// A progress bar's width at which the style's label area holds text on one line, with a
+// little room on either side.
+int WidthForText(const QProgressBar& bar, const QString& text) {
+  QStyleOptionProgressBar option;
+  option.initFrom(&bar);
+  option.rect = QRect(0, 0, 1000, bar.sizeHint().height());
+  option.textVisible = true;
+  option.text = text;
+  option.state |= QStyle::State_Horizontal;
+  const QRect label = bar.style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, &bar);
+  const QFontMetrics metrics(bar.font());
+  return metrics.horizontalAdvance(text) + (option.rect.width() - label.width()) + 2 * metrics.averageCharWidth();
+}
+
 }  // namespace
 
 TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& frontEnd, bool wmaSupported,
@@ -69,6 +90,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(QStringLiteral("Velotune Pro v1.5 by Brenvik"));
   setWindowIcon(ProgramIcon());
+  NameComboBoxesByTheirLabels();
   m_frontEnd.SetOwner(this);
   m_list.SetIconIndexFunction([this](const QString& path) { return m_icons.IconIndex(path); });
   m_list.SetDecorationFunction([this](int iconIndex) { return QVariant(m_icons.Icon(iconIndex)); });
@@ -143,6 +165,7 @@ void TfmMain::BuildToolBar() {
   connect(m_actions.actAddDirectory, &QAction::triggered, this, &TfmMain::actAddDirectoryExecute);
   connect(m_actions.actRemoveFromList, &QAction::triggered, this, &TfmMain::actRemoveFromListExecute);
   connect(m_actions.actClearList, &QAction::triggered, this, &TfmMain::actClearListExecute);
+  connect(m_actions.actUndo, &QAction::triggered, this, &TfmMain::actUndoExecute);
   connect(m_actions.actSelectAll, &QAction::triggered, this, &TfmMain::actSelectAllExecute);
   connect(m_actions.actSelectNone, &QAction::triggered, this, &TfmMain::actSelectNoneExecute);
   connect(m_actions.actInvertSelection, &QAction::triggered, this, &TfmMain::actInvertSelectionExecute);
@@ -168,11 +191,14 @@ void TfmMain::BuildMenus() {
   const MainActions& a = m_actions;
   menu("miFile", QStringLiteral("&File"))->addAction(a.miExit);
   QMenu* miEdit = menu("miEdit", QStringLiteral("&Edit"));
+  miEdit->addAction(a.actUndo);
+  miEdit->addSeparator();
   miEdit->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
   miEdit->addSeparator();
   miEdit->addActions({a.actSelectAll, a.actSelectNone, a.actInvertSelection});
   miEdit->addSeparator();
   miEdit->addActions({a.actRegUnregShlExt, a.miSettings});
+  BuildViewMenu(menu("miView", QStringLiteral("&View")));
   menu("miRun", QStringLiteral("&Run"))->addAction(a.actConvert);
   QMenu* miHelp = menu("miHelp", QStringLiteral("&Help"));
   miHelp->addActions({a.miCompanyHomePage, a.miProgramHomePage});
@@ -184,6 +210,41 @@ void TfmMain::BuildMenus() {
   pmMain->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
   pmMain->addSeparator();
   pmMain->addAction(a.actConvert);
+}
+
+void TfmMain::BuildViewMenu(QMenu* miView) {
+  // The header's clicks from the keyboard: a column sorts ascending, Reverse Order flips it.
+  QMenu* miSortBy = miView->addMenu(QStringLiteral("&Sort by"));
+  miSortBy->setObjectName(QStringLiteral("miSortBy"));
+  miSortBy->menuAction()->setObjectName(QStringLiteral("miSortBy"));
+  m_sortColumns = new QActionGroup(this);
+  m_sortColumns->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (int column = 0; column < m_list.columnCount(); ++column) {
+    QAction* byColumn =
+        miSortBy->addAction(u'&' + m_list.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    byColumn->setObjectName(QStringLiteral("miSortByColumn%1").arg(column));
+    byColumn->setCheckable(true);
+    m_sortColumns->addAction(byColumn);
+    connect(byColumn, &QAction::triggered, this, [this, column] {
+      m_list.sort(column, miSortReverse->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+  }
+  miSortBy->addSeparator();
+  miSortReverse = miSortBy->addAction(QStringLiteral("&Reverse Order"));
+  miSortReverse->setObjectName(QStringLiteral("miSortReverse"));
+  miSortReverse->setCheckable(true);
+  connect(miSortReverse, &QAction::triggered, this, [this](bool reverse) {
+    if (m_list.SortColumn() >= 0) m_list.sort(m_list.SortColumn(), reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+  });
+  m_sortByMenu = miSortBy->menuAction();
+  connect(&m_list, &core::FileList::SortColumnChanged, this, &TfmMain::ShowSortColumn);
+}
+
+void TfmMain::ShowSortColumn(int column, Qt::SortOrder order) {
+  const QList<QAction*> columns = m_sortColumns->actions();
+  for (int i = 0; i < columns.size(); ++i) columns[i]->setChecked(i == column);
+  // Unsorted, the direction stays as the user left it for the next column picked.
+  if (column >= 0) miSortReverse->setChecked(order == Qt::DescendingOrder);
 }
 
 QWidget* TfmMain::BuildFileListPanel() {
@@ -206,6 +267,17 @@ QWidget* TfmMain::BuildFileListPanel() {
   TintFileListHeader();
   m_state->SetView(vstFileList);
   connect(vstFileList, &QWidget::customContextMenuRequested, this, &TfmMain::vstFileListContextMenu);
+  // The desktop's other key for a context menu, beside the Menu key that the view takes itself:
+  // the menu opens at the current entry.
+  auto* contextMenuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), vstFileList);
+  contextMenuKey->setObjectName(QStringLiteral("scContextMenu"));
+  contextMenuKey->setContext(Qt::WidgetShortcut);
+  connect(contextMenuKey, &QShortcut::activated, this, [this] {
+    const QModelIndex current = vstFileList->currentIndex();
+    const QRect row = current.isValid() ? vstFileList->visualRect(current) : QRect();
+    vstFileListContextMenu(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+  });
+  vstFileList->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(pnFileList);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +345,11 @@ void TfmMain::BuildStatusBar() {
   prbAdding->setObjectName(QStringLiteral("prbAdding"));
   prbAdding->setAccessibleName(QStringLiteral("Adding files"));
   prbAdding->setFormat(QStringLiteral("Adding %v of %m"));
-  prbAdding->setMaximumWidth(220);
+  // One width for every count up to the largest, whatever the status bar's width leaves it:
+  // a bar at its own size hint cut the text off ("Adding 1052 of" over "2000").
+  prbAdding->setFixedWidth(WidthForText(*prbAdding, QString(prbAdding->format())
+                                                       .replace(QStringLiteral("%v"), QStringLiteral("99999"))
+                                                       .replace(QStringLiteral("%m"), QStringLiteral("99999"))));
   prbAdding->hide();
   m_countPanel = new QLabel(m_list.ItemCountText(), stbMain);
   m_countPanel->setObjectName(QStringLiteral("stbMainPanel1"));
@@ -289,6 +365,8 @@ void TfmMain::ConnectList() {
   connect(&m_list, &core::FileList::SortColumnChanged, vstFileList, &FileListView::SetSortMark);
   connect(&m_list, &core::FileList::FirstItemAdded, this, &TfmMain::FirstItemAdded);
   connect(&m_list, &core::FileList::AddProgress, this, &TfmMain::AddProgress);
+  connect(&m_list, &core::FileList::UndoAvailableChanged, this, &TfmMain::UpdateUndoEnabled);
+  UpdateUndoEnabled();
   m_addProgressDelay.setSingleShot(true);
   m_addProgressDelay.setInterval(500);
   connect(&m_addProgressDelay, &QTimer::timeout, prbAdding, &QWidget::show);
@@ -338,9 +416,42 @@ bool TfmMain::event(QEvent* event) {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-  // Closing during a run ends the run at its next block, as Cancel would.
-  if (m_job) m_job->Cancel();
-  QMainWindow::closeEvent(event);
+  if (!m_job) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
+  // A run goes on until the user decides; once it is told to stop, the window closes when the
+  // encoders have ended (FinishConversion), never with an output half written.
+  event->ignore();
+  if (m_askingToQuit || m_quitAfterRun) return;
+  m_askingToQuit = true;
+  QMessageBox question(QMessageBox::Question, PlainCaption(m_actions.miExit->text()),
+                       core::Message(core::MessageId::StopConversionAndQuit), QMessageBox::Yes | QMessageBox::No,
+                       this);
+  question.setObjectName(QStringLiteral("MessageBox"));
+  question.setDefaultButton(QMessageBox::No);
+  question.setEscapeButton(QMessageBox::No);
+  const bool stop = question.exec() == QMessageBox::Yes;
+  m_askingToQuit = false;
+  if (!stop || !m_job) {
+    // The run ended by itself meanwhile. Not close() from inside this close: Qt ignores that.
+    if (stop) QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
+  m_quitAfterRun = true;
+  m_job->Cancel();  // as the progress window's Cancel
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  // A disabled Next or Prev (several files selected) lets its key through to the list, which
+  // would move the cursor and collapse the selection to one row: the key does nothing then.
+  if (watched == vstFileList && event->type() == QEvent::KeyPress) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* step : {m_actions.actNext, m_actions.actPrev}) {
+      if (!step->isEnabled() && step->shortcut() == pressed) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfmMain::AcceptDroppedFiles() { setAcceptDrops(true); }
@@ -445,6 +556,21 @@ void TfmMain::actRemoveFromListExecute() {
 
 void TfmMain::actClearListExecute() { m_list.Clear(); }
 
+void TfmMain::actUndoExecute() {
+  const QList<int> rows = m_list.UndoRemoval();
+  if (rows.isEmpty()) return;
+  // The entries that came back are the selection, as they were when they went.
+  QItemSelection back;
+  for (const int row : rows) back.select(m_list.index(row, 0), m_list.index(row, m_list.columnCount() - 1));
+  vstFileList->selectionModel()->select(back, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  vstFileList->selectionModel()->setCurrentIndex(m_list.index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+  vstFileList->scrollTo(m_list.index(rows.front(), 0), QAbstractItemView::EnsureVisible);
+}
+
+void TfmMain::UpdateUndoEnabled() {
+  m_actions.actUndo->setEnabled(m_state->ListControlsEnabled() && m_list.CanUndoRemoval());
+}
+
 void TfmMain::actSelectAllExecute() { m_state->SelectAll(); }
 
 void TfmMain::actSelectNoneExecute() { m_state->SelectNone(); }
@@ -477,7 +603,7 @@ void TfmMain::EnableDisableListControls(bool enable) {
   vstFileList->setEnabled(enable);
   for (QAction* action : {m_actions.actAddFile, m_actions.actAddDirectory, m_actions.actRemoveFromList,
                           m_actions.actClearList, m_actions.actSelectAll, m_actions.actSelectNone,
-                          m_actions.actInvertSelection, m_actions.actConvert}) {
+                          m_actions.actInvertSelection, m_actions.actConvert, m_sortByMenu}) {
     action->setEnabled(enable);
   }
   // Every control on the two tabs, but not the tabs themselves. A control that a panel has
@@ -487,6 +613,7 @@ void TfmMain::EnableDisableListControls(bool enable) {
   m_tagsContents->setEnabled(enable);
   m_state->SetListControlsEnabled(enable);
   UpdateConvertEnabled();
+  UpdateUndoEnabled();
 }
 
 void TfmMain::actConvertExecute() {
@@ -502,7 +629,11 @@ void TfmMain::StartConversion() {
   if (m_job || m_list.Count() == 0) return;
   std::vector<core::AudioFileItem> items;
   items.reserve(static_cast<std::size_t>(m_list.Count()));
-  for (int row = 0; row < m_list.Count(); ++row) items.push_back(m_list.Item(row));
+  QStringList sources;
+  for (int row = 0; row < m_list.Count(); ++row) {
+    items.push_back(m_list.Item(row));
+    sources.append(items.back().FilePath);
+  }
   conversion::RunSettings settings;
   settings.Options = m_prefs.Conversion;
   settings.TimeStretch = m_prefs.TimeStretch();
@@ -513,9 +644,11 @@ void TfmMain::StartConversion() {
   settings.SearchPath = core::PathFromEnvironment("PATH");
   settings.Jobs = m_prefs.ConversionJobs;
   // The job works on a worker; its messages, question and progress come to m_frontEnd here.
+  m_frontEnd.SetRunSources(std::move(sources));
   m_job = new conversion::ConversionJob(std::move(items), std::move(settings), m_frontEnd, m_frontEnd, this);
   connect(m_job, &conversion::ConversionJob::Finished, this, &TfmMain::FinishConversion);
   if (!m_job->Start()) {  // a check failed and was shown
+    m_frontEnd.SetRunSources({});
     delete m_job.data();
     return;
   }
@@ -526,10 +659,18 @@ void TfmMain::StartConversion() {
 
 void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   m_converting = false;
+  m_frontEnd.SetRunSources({});
   showNormal();
   raise();
   activateWindow();
   EnableDisableListControls(true);
+  if (m_quitAfterRun) {
+    // The user asked to quit: no outcome message to click away. A job destroyed from its
+    // Finished shows none (it looks whether it still exists), so this one goes now, not later.
+    delete m_job.data();
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
   const QString folder = conversion::FolderToOpen(m_job->Settings().Options, outcome);
   if (!folder.isEmpty()) QtFrontEnd::OpenFolder(folder);
   // The job shows the outcome message once this returns, then goes.

@@ -13,6 +13,7 @@
 #include "ui/file_icon_cache.h"
 #include "ui/main_actions.h"
 
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -80,6 +81,7 @@ class TfmMain : public QMainWindow {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -91,6 +93,9 @@ class TfmMain : public QMainWindow {
   void FitHeightToSpeedTab();
   void BuildToolBar();
   void BuildMenus();
+  void BuildViewMenu(QMenu* miView);
+  // The View menu's sort marks follow the list's sort column, however it was sorted.
+  void ShowSortColumn(int column, Qt::SortOrder order);
   QWidget* BuildFileListPanel();
   QWidget* BuildRightPanel();
   void BuildStatusBar();
@@ -100,6 +105,8 @@ class TfmMain : public QMainWindow {
   void actAddDirectoryExecute();
   void actRemoveFromListExecute();
   void actClearListExecute();
+  void actUndoExecute();
+  void UpdateUndoEnabled();
   void actSelectAllExecute();
   void actSelectNoneExecute();
   void actInvertSelectionExecute();
@@ -118,6 +125,8 @@ class TfmMain : public QMainWindow {
   QtFrontEnd& m_frontEnd;
   bool m_wmaSupported = true;
   bool m_converting = false;
+  bool m_askingToQuit = false;  // the quit question of a run is open
+  bool m_quitAfterRun = false;  // Yes to it: the window closes once the cancelled run has ended
   bool m_adding = false;
   QTimer m_addProgressDelay;
   QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
@@ -127,6 +136,9 @@ class TfmMain : public QMainWindow {
 
   QToolBar* tbMain = nullptr;
   QMenu* pmMain = nullptr;
+  QActionGroup* m_sortColumns = nullptr;  // View > Sort by: one per column
+  QAction* miSortReverse = nullptr;
+  QAction* m_sortByMenu = nullptr;
   FileListView* vstFileList = nullptr;
   QTabWidget* pcRight = nullptr;
   QWidget* tsSpeedSettings = nullptr;

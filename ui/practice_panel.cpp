@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -72,7 +73,8 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   layout->addLayout(loopRow);
   connect(btSetA, &QPushButton::clicked, this, &PracticePanel::SetA);
   connect(btSetB, &QPushButton::clicked, this, &PracticePanel::SetB);
-  connect(btLoop, &QPushButton::clicked, this, &PracticePanel::SetLoopOn);
+  // Its state, whatever changed it: a click, a key, or an assistive tool's toggle.
+  connect(btLoop, &QPushButton::toggled, this, &PracticePanel::SetLoopOn);
   connect(btClearLoop, &QPushButton::clicked, this, &PracticePanel::ClearLoop);
   connect(pbWaveform, &WaveformView::LoopSelected, this, &PracticePanel::SelectLoop);
   connect(chbRememberLoops, &QCheckBox::toggled, this, &PracticePanel::SetRememberLoops);
@@ -237,7 +239,10 @@ void PracticePanel::ApplyLoop() {
   m_preview.SetLoop(on ? m_loop.A : 0, on ? m_loop.B : 0);
   pbWaveform->SetLoop(m_loop.A >= 0 ? std::optional<double>(m_loop.A) : std::nullopt,
                       m_loop.B >= 0 ? std::optional<double>(m_loop.B) : std::nullopt, on);
-  btLoop->setChecked(on);
+  {
+    const QSignalBlocker showingOnly(btLoop);
+    btLoop->setChecked(on);
+  }
   btLoop->setEnabled(m_loop.IsComplete());
   btClearLoop->setEnabled(m_loop.A >= 0 || m_loop.B >= 0);
   const QString text = QStringLiteral("A %1  B %2").arg(ClockText(m_loop.A), ClockText(m_loop.B));

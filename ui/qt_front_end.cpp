@@ -4,13 +4,17 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
 #include <QVariantMap>
 
+#include "conversion/run_sources.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
+#include "ui/list_message_box.h"
 #include "ui/progress_window.h"
 #include "ui/replace_dialog.h"
+#include "ui/window_placement.h"
 
 namespace vt::ui {
 
@@ -32,6 +36,9 @@ void SendLauncherProgress(bool visible, int value) {
 
 }  // namespace
 
+// Lines after a message's first that a plain message box still shows.
+constexpr int kInlineListLines = 10;
+
 // Long enough for the full bars to be seen, short enough not to be waited for.
 constexpr int kHoldFinalProgressMs = 100;
 
@@ -51,14 +58,30 @@ void QtFrontEnd::ShowMessage(core::MessageKind kind, const QString& text) {
     case core::MessageKind::Warning: icon = QMessageBox::Warning; break;
     case core::MessageKind::Information: icon = QMessageBox::Information; break;
   }
-  QMessageBox box(icon, core::MessageTitle(kind), core::DisplayFileName(text), QMessageBox::Ok, m_owner.data());
+  const QString shown = core::DisplayFileName(text);
+  // A long list of files scrolls inside a box that fits the screen.
+  if (const std::optional<ListMessage> list = SplitListMessage(shown, kInlineListLines)) {
+    ListMessageBox box(icon, core::MessageTitle(kind), *list, m_owner.data());
+    box.exec();
+    return;
+  }
+  QMessageBox box(icon, core::MessageTitle(kind), shown, QMessageBox::Ok, m_owner.data());
   box.setObjectName(QStringLiteral("MessageBox"));
   box.exec();
 }
 
 core::TReplaceAction QtFrontEnd::AskReplace(const QString& outputPath) {
   if (m_closeTimer.isActive()) CloseProgressNow();
-  ReplaceDialog dialog(core::DisplayFileName(outputPath), m_owner.data());
+  ReplaceDialog dialog(core::DisplayFileName(outputPath), m_owner.data(),
+                       conversion::IsSourceOfRun(outputPath, m_runSources));
+  // Both centred on the main window, the question would hide the progress window exactly.
+  if (m_progress && m_progress->isVisible() && m_progress->screen()) {
+    dialog.adjustSize();
+    const QRect keep = m_progress->frameGeometry();
+    // The question's frame is not known before it is shown; the progress window's is alike.
+    const QSize frame = dialog.size() + keep.size() - m_progress->size();
+    dialog.move(PlaceApart(keep, frame, m_progress->screen()->availableGeometry()));
+  }
   if (dialog.exec() != QDialog::Accepted) return core::TReplaceAction::raCancel;
   return dialog.ReplaceAction();
 }

@@ -5,6 +5,7 @@
 // (the front end's thread of a conversion job).
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +21,9 @@ class QtFrontEnd : public core::FrontEnd, public core::ProgressObserver {
   explicit QtFrontEnd(QWidget* owner = nullptr);
   ~QtFrontEnd() override;
   void SetOwner(QWidget* owner) { m_owner = owner; }
+  // The source files of the run that asks next (none: no output counts as a source), so that
+  // the Replace question knows an output that would overwrite its own source.
+  void SetRunSources(QStringList sourcePaths) { m_runSources = std::move(sourcePaths); }
 
   void ShowMessage(core::MessageKind kind, const QString& text) override;
   [[nodiscard]] core::TReplaceAction AskReplace(const QString& outputPath) override;
@@ -36,6 +40,7 @@ class QtFrontEnd : public core::FrontEnd, public core::ProgressObserver {
   void CloseProgressNow();
 
   QPointer<QWidget> m_owner;
+  QStringList m_runSources;
   core::ContinueFlag* m_flag = nullptr;
   // Owned by the owner window while there is one (which may go first), else by this; closed
   // by CloseProgressNow either way.

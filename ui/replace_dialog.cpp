@@ -10,13 +10,17 @@
 
 namespace vt::ui {
 
-ReplaceDialog::ReplaceDialog(const QString& outputPath, QWidget* owner) : QDialog(owner) {
+ReplaceDialog::ReplaceDialog(const QString& outputPath, QWidget* owner, bool outputIsSource) : QDialog(owner) {
   setObjectName(QStringLiteral("fmReplace"));
   setWindowTitle(QStringLiteral("Replace"));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  laStr = new QLabel(core::Message(core::MessageId::ReplaceQuestion).arg(outputPath), this);
+  const QString question =
+      outputIsSource ? core::Message(core::MessageId::OutputIsSource).arg(outputPath) + u'\n' +
+                           core::Message(core::MessageId::SkipOrRenameSource)
+                     : core::Message(core::MessageId::ReplaceQuestion).arg(outputPath);
+  laStr = new QLabel(question, this);
   laStr->setObjectName(QStringLiteral("laStr"));
   laStr->setWordWrap(true);
   laStr->setMinimumSize(297, 68);
@@ -32,7 +36,8 @@ ReplaceDialog::ReplaceDialog(const QString& outputPath, QWidget* owner) : QDialo
   btRename->setObjectName(QStringLiteral("btRename"));
   btCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
-  btReplace->setDefault(true);
+  btReplace->setEnabled(!outputIsSource);
+  (outputIsSource ? btSkip : btReplace)->setDefault(true);
 
   connect(btReplace, &QPushButton::clicked, this, &ReplaceDialog::btReplaceClick);
   connect(btSkip, &QPushButton::clicked, this, &ReplaceDialog::btSkipClick);

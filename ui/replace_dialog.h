@@ -14,7 +14,9 @@ namespace vt::ui {
 class ReplaceDialog : public QDialog {
   Q_OBJECT
  public:
-  ReplaceDialog(const QString& outputPath, QWidget* owner);
+  // outputIsSource: the existing file is a source of the run, which is never replaced, so
+  // Replace is not offered and the question says why at once.
+  ReplaceDialog(const QString& outputPath, QWidget* owner, bool outputIsSource = false);
   // The answer; raCancel when the dialog was closed any other way than by an action button.
   [[nodiscard]] core::TReplaceAction ReplaceAction() const { return m_replaceAction; }
 

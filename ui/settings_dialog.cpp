@@ -1,3 +1,4 @@
+#include "ui/combo_box_accessible.h"
 #include "ui/settings_dialog.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ int Bounded(int ms) { return std::clamp(ms, kMinimumMs, kMaximumMs); }
 }  // namespace
 
 TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
+  NameComboBoxesByTheirLabels();
   setObjectName(QStringLiteral("fmSettings"));
   setWindowTitle(QStringLiteral("Settings"));
   setModal(true);

@@ -202,7 +202,8 @@ void TagsPanel::BuildControls() {
   connect(btAlbumAll, &QPushButton::clicked, this, &TagsPanel::btAlbumAllClick);
   connect(btYearAll, &QPushButton::clicked, this, &TagsPanel::btYearAllClick);
   connect(btCommentAll, &QPushButton::clicked, this, &TagsPanel::btCommentAllClick);
-  connect(cbAutonumerate, &QCheckBox::clicked, this, [this] {
+  // Its state, whatever changed it: a click, a key, or an assistive tool's toggle.
+  connect(cbAutonumerate, &QCheckBox::toggled, this, [this] {
     m_state.Autonumerate = cbAutonumerate->isChecked();
     cbAutonumerateClick();
   });

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "core/file_list.h"
@@ -51,6 +52,15 @@ class FakeProbe {
   }
   void Delay(const QString& path, int ms) { m_delayMs[path] = ms; }
   void CloseGate() { m_gateOpen = false; }
+  // Holds the probes of this path alone until Release.
+  void Hold(const QString& path) { m_held.insert(path); }
+  void Release() {
+    {
+      const std::lock_guard lock(m_lock);
+      m_held.clear();
+    }
+    m_gate.notify_all();
+  }
   void OpenGate() {
     {
       const std::lock_guard lock(m_lock);
@@ -66,7 +76,7 @@ class FakeProbe {
     }
     {
       std::unique_lock lock(m_lock);
-      m_gate.wait(lock, [this] { return m_gateOpen; });
+      m_gate.wait(lock, [&] { return m_gateOpen && m_held.count(path) == 0; });
       ++m_calls;
     }
     if (const auto d = m_delayMs.find(path); d != m_delayMs.end()) QThread::msleep(d->second);
@@ -85,6 +95,7 @@ class FakeProbe {
  private:
   std::map<QString, ProbeResult> m_decodable;  // not changed while probes run
   std::map<QString, int> m_delayMs;
+  std::set<QString> m_held;  // guarded by m_lock once probes run
   std::mutex m_lock;
   std::condition_variable m_gate;
   bool m_gateOpen = true;
@@ -202,6 +213,39 @@ TEST_F(FileListAsyncTest, QueuedAddsBehaveAsOneAfterTheOther) {
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
   EXPECT_EQ(m_frontEnd.Messages[0].Kind, MessageKind::Information);
   EXPECT_EQ(m_progress.back(), std::make_pair(4, 4));
+}
+
+TEST_F(FileListAsyncTest, ProgressStaysCurrentWhileAReportIsOpen) {
+  QStringList second;
+  for (int i = 0; i < 8; ++i) {
+    second << S("/m/%1.mp3").arg(i);
+    m_probe.Decodable(second.back());
+    m_probe.Hold(second.back());  // probed only once the first add's report is open
+  }
+  second << S("/m/bad2.mp3");
+  std::vector<std::pair<int, int>> atOpen;
+  std::vector<std::pair<int, int>> whileOpen;
+  m_frontEnd.WhileShowing = [&] {
+    atOpen.push_back(m_progress.back());
+    if (atOpen.size() > 1) return;
+    const std::size_t before = m_progress.size();
+    m_probe.Release();
+    QElapsedTimer clock;
+    clock.start();
+    while (m_probe.Calls() < 10 && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    whileOpen.assign(m_progress.begin() + static_cast<std::ptrdiff_t>(before), m_progress.end());
+  };
+  m_list.AddItemsToFileListAsync({S("/m/bad.mp3")});
+  m_list.AddItemsToFileListAsync(second);
+  ASSERT_TRUE(WaitForAdds(2));
+  ASSERT_EQ(atOpen.size(), 2u);
+  EXPECT_EQ(atOpen[0], std::make_pair(2, 10));  // the first add, and of the second only bad2.mp3
+  ASSERT_FALSE(whileOpen.empty()) << "no progress while the report was open";
+  EXPECT_EQ(whileOpen.back(), std::make_pair(9, 10));  // all probed, short of the end: not in yet
+  EXPECT_EQ(atOpen[1], std::make_pair(10, 10));  // the last add's own report: everything is in
+  EXPECT_EQ(m_list.Count(), 8);
+  EXPECT_EQ(m_progress.back(), std::make_pair(10, 10));
 }
 
 TEST_F(FileListAsyncTest, SynchronousAddWaitsForTheAddsQueuedBeforeIt) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPersistentModelIndex>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -116,6 +117,18 @@ TEST_F(FileListTest, ReportsUnrecognisedThenAlreadyListedInOrder) {
   EXPECT_EQ(m_probeCount[S("/m/b.ogg")], 1);
 }
 
+TEST_F(FileListTest, AFileNamedAndFoundByAFolderScanIsReportedOnce) {
+  Decodable("/m/a.mp3");
+  m_list.AddItemsToFileList({S("/m/a.mp3")});
+  // Named on their own, then again among what a scan of /m found.
+  m_list.AddItemsToFileList({S("/m/bad.mp3"), S("/m/a.mp3"), S("/m/a.mp3"), S("/m/bad.mp3"), S("/m/x.ogg")});
+  ASSERT_EQ(m_frontEnd.Messages.size(), 2u);
+  EXPECT_EQ(m_frontEnd.Messages[0].Text,
+            S("These files were not recognized as supported audio formats:\r\n/m/bad.mp3\r\n/m/x.ogg\r\n"));
+  EXPECT_EQ(m_frontEnd.Messages[1].Text,
+            S("These files already exist, therefore were not included in the list:\r\n/m/a.mp3\r\n"));
+}
+
 TEST_F(FileListTest, AListedPathIsNotProbedAgain) {
   Decodable("/m/a.mp3");
   m_list.AddItemsToFileList({S("/m/a.mp3")});
@@ -222,6 +235,100 @@ TEST_F(FileListTest, ClearEmptiesListAndIndex) {
   EXPECT_EQ(std::get<0>(count.Calls[0]), S("Total files: 0"));
   m_list.Clear();
   EXPECT_EQ(count.size(), 2);
+}
+
+// Undo of the last removal: each case lists five files with their own speeds and tags, takes
+// some out, and puts them back.
+struct UndoCase {
+  const char* label;
+  std::function<void(FileList&)> remove;
+  QList<int> restoredRows;
+  QList<int> stillOut = {};  // rows of the five that an earlier removal took out for good
+};
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.label; }
+class FileListUndoTest : public FileListTest, public testing::WithParamInterface<UndoCase> {};
+
+TEST_P(FileListUndoTest, PutsTheEntriesBackWhereTheyStoodWithTheirSpeedsAndTags) {
+  QStringList paths;
+  for (const char* p : {"/m/e.mp3", "/m/a.mp3", "/m/d.mp3", "/m/b.mp3", "/m/c.mp3"}) {
+    Decodable(p);
+    paths << S(p);
+  }
+  m_list.AddItemsToFileList(paths);
+  for (int row = 0; row < m_list.Count(); ++row) {
+    m_list.SetSpeeds(row, row * 10.0, row - 2.0, row * 5.0);
+    TTags tags = m_list.Item(row).Tags;
+    tags.Comment = S("comment %1").arg(row);
+    tags.TrackNo = row + 1;
+    m_list.SetTags(row, tags);
+  }
+  std::vector<AudioFileItem> before;
+  for (int row = 0; row < m_list.Count(); ++row)
+    if (!GetParam().stillOut.contains(row)) before.push_back(m_list.Item(row));
+  const int kept = static_cast<int>(before.size());
+  Spy<bool> available(&m_list, &FileList::UndoAvailableChanged);
+
+  GetParam().remove(m_list);
+  ASSERT_LT(m_list.Count(), kept);
+  EXPECT_TRUE(m_list.CanUndoRemoval());
+  Spy<QString> count(&m_list, &FileList::CountTextChanged);
+  EXPECT_EQ(m_list.UndoRemoval(), GetParam().restoredRows);
+  EXPECT_FALSE(m_list.CanUndoRemoval());
+  ASSERT_EQ(m_list.Count(), kept);
+  for (int row = 0; row < kept; ++row) {
+    const AudioFileItem& item = m_list.Item(row);
+    const AudioFileItem& was = before[static_cast<std::size_t>(row)];
+    EXPECT_EQ(item.FilePath, was.FilePath) << row;
+    EXPECT_EQ(item.TempoScaling, was.TempoScaling) << row;
+    EXPECT_EQ(item.PitchShifting, was.PitchShifting) << row;
+    EXPECT_EQ(item.PlaybackRate, was.PlaybackRate) << row;
+    EXPECT_EQ(item.Tags, was.Tags) << row;
+    EXPECT_TRUE(m_list.Contains(was.FilePath)) << row;
+  }
+  ASSERT_EQ(count.size(), 1u);
+  EXPECT_EQ(std::get<0>(count.Calls[0]), S("Total files: %1").arg(kept));
+  ASSERT_EQ(available.size(), 2u);
+  EXPECT_TRUE(std::get<0>(available.Calls[0]));
+  EXPECT_FALSE(std::get<0>(available.Calls[1]));
+  // Once undone there is nothing more to undo; a second call changes nothing.
+  EXPECT_TRUE(m_list.UndoRemoval().isEmpty());
+  EXPECT_EQ(m_list.Count(), kept);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileListUndoTest,
+    testing::Values(UndoCase{"clear", [](FileList& l) { l.Clear(); }, {0, 1, 2, 3, 4}},
+                    UndoCase{"remove_scattered", [](FileList& l) { l.RemoveItems({3, 0, 4}); }, {0, 3, 4}},
+                    UndoCase{"remove_middle_run", [](FileList& l) { l.RemoveItems({2, 1}); }, {1, 2}},
+                    // Only the last removal comes back: the first one's entry stays out.
+                    UndoCase{"last_of_two",
+                             [](FileList& l) {
+                               l.RemoveItems({0});
+                               l.RemoveItems({0});
+                             },
+                             {0},
+                             {0}}),
+    [](const testing::TestParamInfo<UndoCase>& param) { return std::string(param.param.label); });
+
+TEST_F(FileListTest, AnAddOrASortEndsTheUndoOfTheLastRemovalAndARemovalOfNothingKeepsIt) {
+  for (const char* p : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) Decodable(p);
+  m_list.AddItemsToFileList({S("/m/a.mp3"), S("/m/b.mp3")});
+  EXPECT_FALSE(m_list.CanUndoRemoval());
+  m_list.RemoveItems({0});
+  m_list.RemoveItems({7});   // no such row
+  m_list.AddItemsToFileList({S("/m/nothing.mp3")});  // brings nothing in
+  EXPECT_TRUE(m_list.CanUndoRemoval());
+  m_list.AddItemsToFileList({S("/m/c.mp3")});
+  EXPECT_FALSE(m_list.CanUndoRemoval());
+  EXPECT_TRUE(m_list.UndoRemoval().isEmpty());
+  EXPECT_EQ(Paths(), (QStringList{S("/m/b.mp3"), S("/m/c.mp3")}));
+  m_list.Clear();
+  m_list.Clear();  // of an empty list: the first Clear's entries still come back
+  EXPECT_TRUE(m_list.CanUndoRemoval());
+  (void)m_list.UndoRemoval();
+  m_list.RemoveItems({1});
+  m_list.sort(0, Qt::DescendingOrder);
+  EXPECT_FALSE(m_list.CanUndoRemoval());
+  EXPECT_EQ(Paths(), QStringList{S("/m/b.mp3")});
 }
 
 TEST_F(FileListTest, ChangesAreAnnouncedPerRow) {

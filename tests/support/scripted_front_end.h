@@ -29,6 +29,7 @@ class ScriptedFrontEnd : public core::FrontEnd, public core::ProgressObserver {
     Threads.push_back(QThread::currentThread());
     Events.push_back(core::MessageTitle(kind) + QStringLiteral(": ") + text);
     Messages.push_back({kind, text});
+    if (WhileShowing) WhileShowing();
   }
 
   // Answers in order; when the script runs out the answer is raCancel.
@@ -101,6 +102,8 @@ class ScriptedFrontEnd : public core::FrontEnd, public core::ProgressObserver {
   std::function<bool(const ScriptedFrontEnd&)> CancelWhen;
   // Called while a question is open, before it is answered (a user doing something meanwhile).
   std::function<void()> WhileAsking;
+  // Called while a message is open, before it is closed (a box runs the event loop meanwhile).
+  std::function<void()> WhileShowing;
 
  private:
   core::ContinueFlag* m_flag = nullptr;

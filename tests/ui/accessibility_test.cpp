@@ -55,6 +55,13 @@ QString AccessibleName(QWidget* w) {
   return {};
 }
 
+// A label's caption as it is read: without the mnemonic marker and the closing colon.
+QString PlainLabel(QString text) {
+  text.remove(u'&');
+  if (text.endsWith(u':')) text.chop(1);
+  return text.trimmed();
+}
+
 // The controls a user can reach with Tab: shown, enabled, taking focus by Tab, in this window.
 std::vector<QWidget*> TabStops(QWidget* window) {
   std::vector<QWidget*> stops;
@@ -165,6 +172,35 @@ class AccessibilityTest : public testing::Test {
   vt::core::Preferences m_prefs;
   vt::ui::QtFrontEnd m_frontEnd;
 };
+
+// What a screen reader hears for each combo box: the label's text as its name, the choice as
+// its value (Qt's own interface gives the value under both on this platform).
+TEST_F(AccessibilityTest, ComboBoxesAreNamedByTheirLabelsNotByTheirValues) {
+  vt::ui::TfmConversionSetup setup(nullptr);
+  setup.ApplyPreferences(m_prefs.Conversion);
+  vt::ui::TfmSettings settings(nullptr);
+  settings.ApplyPreferences(m_prefs);
+  int combos = 0;
+  for (QWidget* window : {static_cast<QWidget*>(&setup), static_cast<QWidget*>(&settings)}) {
+    Activate(window);
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+      SCOPED_TRACE(Describe(combo));
+      QString label;
+      for (const QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() == combo) label = PlainLabel(l->text());
+      if (label.isEmpty()) label = combo->accessibleName();  // the format's group box caption
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(combo);
+      ASSERT_NE(iface, nullptr);
+      EXPECT_EQ(PlainLabel(iface->text(QAccessible::Name)), label);
+      EXPECT_EQ(iface->text(QAccessible::Value), combo->currentText());
+      EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+      ASSERT_GE(iface->childCount(), 1);
+      EXPECT_EQ(iface->child(0)->object(), combo->view());
+      ++combos;
+    }
+  }
+  EXPECT_EQ(combos, 9);
+}
 
 TEST_F(AccessibilityTest, MainWindowWithEachTabIsNamedAndTabbedInReadingOrder) {
   ASSERT_EQ(m_list.AddItemsToFileList({u"/listed/a.mp3"_s, u"/listed/b.mp3"_s}).AddedCount, 2);

@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+
+#include <unistd.h>
 
 #include "ui/progress_window.h"
 #include "ui/qt_front_end.h"
@@ -57,6 +61,67 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"cancel", "btCancel", true, TReplaceAction::raCancel},
                     AnswerCase{"escape", nullptr, false, TReplaceAction::raCancel}),
     [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.label); });
+
+// An output that would overwrite a source of the run is never replaced: the question says so
+// at once and offers only Skip, Rename and Cancel.
+struct SourceCase {
+  const char* label;
+  const char* asked;  // in the test's folder: "source.wav" is the run's source
+  bool replaceOffered;
+};
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.label; }
+class ReplaceSourceTest : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(ReplaceSourceTest, ReplaceIsOfferedOnlyForAFileThatIsNoSource) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath(u"source.wav"_s);
+  for (const char* name : {"source.wav", "other.wav"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(dir.filePath(u"hard.wav"_s)).constData()), 0);
+  ASSERT_TRUE(QFile::link(source, dir.filePath(u"soft.wav"_s)));
+  const QString asked = dir.filePath(QString::fromLatin1(GetParam().asked));
+
+  vt::ui::QtFrontEnd frontEnd;
+  frontEnd.SetRunSources({dir.filePath(u"other-source.wav"_s), source});
+  QString question;
+  bool replaceEnabled = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<vt::ui::ReplaceDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    question = dialog->findChild<QLabel*>(u"laStr"_s)->text();
+    replaceEnabled = dialog->findChild<QPushButton*>(u"btReplace"_s)->isEnabled();
+    QTest::keyClick(dialog, Qt::Key_Return);  // the default button
+  });
+  const TReplaceAction answer = frontEnd.AskReplace(asked);
+  EXPECT_EQ(replaceEnabled, GetParam().replaceOffered);
+  if (GetParam().replaceOffered) {
+    EXPECT_EQ(question, u"Do you want to replace file '%1'?"_s.arg(asked));
+    EXPECT_EQ(answer, TReplaceAction::raReplace);
+  } else {
+    EXPECT_EQ(question, u"The file '%1' is the source file itself, so it cannot be replaced.\nDo you want to skip "
+                        u"it, or save the converted file under a new name?"_s.arg(asked));
+    EXPECT_EQ(answer, TReplaceAction::raSkip);
+  }
+  // Once the run is over nothing counts as its source.
+  frontEnd.SetRunSources({});
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<vt::ui::ReplaceDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    replaceEnabled = dialog->findChild<QPushButton*>(u"btReplace"_s)->isEnabled();
+    dialog->reject();
+  });
+  (void)frontEnd.AskReplace(asked);
+  EXPECT_TRUE(replaceEnabled);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceSourceTest,
+    testing::Values(SourceCase{"the_source_itself", "source.wav", false},
+                    SourceCase{"a_hard_link_of_it", "hard.wav", false},
+                    SourceCase{"a_symbolic_link_to_it", "soft.wav", false},
+                    SourceCase{"another_file", "other.wav", true}),
+    [](const testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.label); });
 
 TEST(ProgressWindow, OnlyCancelClearsTheFlagAndClosingIsRefused) {
   vt::core::ContinueFlag flag{true};

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include "core/file_name_bytes.h"
+#include "tests/support/qt_printers.h"
 #include "core/preferences.h"
 #include "ui/conversion_setup_dialog.h"
 
@@ -127,6 +130,38 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"not_utf8_second_to_head", {u"/a"_s, kLatin1}, u"/m/Ziel-\\xE9"_s, {kLatin1, u"/a"_s}},
         DestinationCase{"not_utf8_kept_below_a_typed_one", {kLatin1}, u"/typed"_s, {u"/typed"_s, kLatin1}}),
     [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.label); });
+
+// Typed as a user types, ended with Return (which converts): the text typed is the destination.
+const QStringList kHistory{u"/out/d5"_s, u"/other"_s};
+class ConversionSetupTypedDestinationTest : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(ConversionSetupTypedDestinationTest, ReturnConvertsIntoTheFolderAsTyped) {
+  ConversionOptions options;
+  options.DestFolders = GetParam().stored;
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences(options);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* combo = Child<QComboBox>(dialog, "cmbDestinationFolder");
+  combo->setFocus();
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), GetParam().typed);
+  EXPECT_EQ(combo->currentText(), GetParam().typed) << "completed inline while typing";
+  // Return goes where the keyboard is: the completion's popup when it is open.
+  QWidget* keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : combo->lineEdit();
+  QTest::keyClick(keys, Qt::Key_Return);
+  if (dialog.isVisible()) QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  dialog.ChangePreferences(options);
+  EXPECT_EQ(options.DestFolders, GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConversionSetupTypedDestinationTest,
+    testing::Values(
+        DestinationCase{"other_case_is_a_new_folder", kHistory, u"/out/D5"_s, {u"/out/D5"_s, u"/out/d5"_s, u"/other"_s}},
+        DestinationCase{"prefix_is_not_completed", kHistory, u"/out/d"_s, {u"/out/d"_s, u"/out/d5"_s, u"/other"_s}},
+        DestinationCase{"listed_folder_moves_to_head", kHistory, u"/other"_s, {u"/other"_s, u"/out/d5"_s}}),
+    [](const testing::TestParamInfo<DestinationCase>& param) { return std::string(param.param.label); });
 
 TEST(ConversionSetupDialog, ShowsAFolderThatIsNotUtf8WithEscapes) {
   ConversionOptions options;

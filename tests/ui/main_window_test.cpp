@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"actRemoveFromList", "Re&move from List", "Remove the selected file entries from the list",
                     "Remove the selected file entries from the list", "Shift+Del"},
         CommandCase{"actClearList", "&Clear List", "Clear the entries list", "Clear the entries list", "Ctrl+N"},
+        CommandCase{"actUndo", "&Undo", "Undo",
+                    "Put back the entries that the last Clear List or Remove from List took out", "Ctrl+Z"},
         CommandCase{"actSelectAll", "&Select All", "Select all files in the list", "Select all files in the list",
                     "Ctrl+A"},
         CommandCase{"actSelectNone", "Select &None", "Remove the selection from files in the list",
@@ -147,12 +149,16 @@ TEST_F(MainWindowTest, MenusToolBarAndTabsAreComposedInOrder) {
   EXPECT_FALSE(m_window->windowIcon().isNull());
   QStringList top;
   for (const QAction* action : m_window->menuBar()->actions()) top.append(action->text());
-  EXPECT_EQ(top, (QStringList{u"&File"_s, u"&Edit"_s, u"&Run"_s, u"&Help"_s}));
+  EXPECT_EQ(top, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Run"_s, u"&Help"_s}));
   EXPECT_EQ(Entries(Child<QMenu>("miFile")), QStringList{u"miExit"_s});
   EXPECT_EQ(Entries(Child<QMenu>("miEdit")),
-            (QStringList{u"actAddFile"_s, u"actAddDirectory"_s, u"actRemoveFromList"_s, u"actClearList"_s, u"-"_s,
-                         u"actSelectAll"_s, u"actSelectNone"_s, u"actInvertSelection"_s, u"-"_s,
+            (QStringList{u"actUndo"_s, u"-"_s, u"actAddFile"_s, u"actAddDirectory"_s, u"actRemoveFromList"_s,
+                         u"actClearList"_s, u"-"_s, u"actSelectAll"_s, u"actSelectNone"_s, u"actInvertSelection"_s, u"-"_s,
                          u"actRegUnregShlExt"_s, u"miSettings"_s}));
+  EXPECT_EQ(Entries(Child<QMenu>("miView")), QStringList{u"miSortBy"_s});
+  EXPECT_EQ(Entries(Child<QMenu>("miSortBy")),
+            (QStringList{u"miSortByColumn0"_s, u"miSortByColumn1"_s, u"miSortByColumn2"_s, u"miSortByColumn3"_s,
+                         u"-"_s, u"miSortReverse"_s}));
   EXPECT_EQ(Entries(Child<QMenu>("miRun")), QStringList{u"actConvert"_s});
   EXPECT_EQ(Entries(Child<QMenu>("miHelp")),
             (QStringList{u"miCompanyHomePage"_s, u"miProgramHomePage"_s, u"-"_s, u"miAbout"_s}));

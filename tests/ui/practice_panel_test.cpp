@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "tests/support/run_queue_wait.h"
+#include "tests/ui/assistive_tool.h"
 #include "tests/ui/panel_fixture.h"
 #include "ui/practice_panel.h"
 #include "ui/waveform_view.h"
@@ -196,6 +197,21 @@ TEST_F(PracticePanelTest, ADragOnTheOverviewSelectsTheLoop) {
   EXPECT_DOUBLE_EQ(m_practice->Loop().B, 10.0);
   EXPECT_TRUE(m_practice->Loop().On);
   EXPECT_EQ(Text("laLoop"), QStringLiteral("A 0:05.0  B 0:10.0"));
+}
+
+TEST_F(PracticePanelTest, LoopToggledByAnAssistiveToolTurnsTheLoopOffAndOn) {
+  SelectOnly(AddTone(QStringLiteral("a.wav"), 10.0));
+  ASSERT_TRUE(WaitForOverview(QStringLiteral("a.wav")));
+  m_practice->SelectLoop(2.0, 4.0);
+  auto* loop = Child<QPushButton>("btLoop");
+  ASSERT_TRUE(loop->isChecked());
+  ToggleAsAssistiveToolDoes(loop);
+  EXPECT_FALSE(loop->isChecked());
+  EXPECT_FALSE(m_practice->Loop().On);
+  ToggleAsAssistiveToolDoes(loop);
+  EXPECT_TRUE(loop->isChecked());
+  EXPECT_TRUE(m_practice->Loop().On);
+  EXPECT_EQ(m_practice->Loop(), (LoopPoints{2.0, 4.0, true}));
 }
 
 TEST_F(PracticePanelTest, ALoopComesBackInTheNextRunUnlessRememberLoopsIsOff) {

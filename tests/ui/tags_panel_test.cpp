@@ -16,6 +16,7 @@
 
 #include "core/file_list.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/ui/assistive_tool.h"
 #include "ui/panel_state.h"
 #include "ui/tags_panel.h"
 
@@ -191,6 +192,20 @@ TEST_F(TagsPanelTest, TrackNumberTakesThreeDigitsAndKeepsTheLastThatConverted) {
   Type(track, u"1a234"_s);
   EXPECT_EQ(track->text(), u"123"_s);
   EXPECT_EQ(ItemTags(0).TrackNo, 123);
+}
+
+TEST_F(TagsPanelTest, AutonumerateToggledByAnAssistiveToolReachesTheConversion) {
+  List({Tags("a", 7), Tags("b")});
+  Select(1);
+  QCheckBox* autonumerate = Child<QCheckBox>("cbAutonumerate");
+  vt::ui::testing::ToggleAsAssistiveToolDoes(autonumerate);
+  ASSERT_TRUE(autonumerate->isChecked());
+  EXPECT_TRUE(m_state.Autonumerate);  // what the conversion reads
+  EXPECT_EQ(Edit("edTrackNo")->text(), u"2"_s);
+  EXPECT_FALSE(Edit("edTrackNo")->isEnabled());
+  autonumerate->setChecked(false);  // and by the program itself
+  EXPECT_FALSE(m_state.Autonumerate);
+  EXPECT_TRUE(Edit("edTrackNo")->isEnabled());
 }
 
 TEST_F(TagsPanelTest, AutonumerateShowsThePositionGreyedAndLeavesTrackNoAlone) {

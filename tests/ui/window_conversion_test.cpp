@@ -5,21 +5,27 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include "audio/probe_audio_file.h"
+#include "conversion/conversion_job.h"
 #include "core/file_list.h"
 #include "core/file_name_bytes.h"
 #include "core/preferences.h"
@@ -47,6 +53,21 @@ class User : public QObject {
   bool SawProgress = false;
   bool Cancelled = false;
   QStringList Messages;
+  // The Replace question: answered with this button, "to all files"; what it looked like.
+  const char* ReplaceAnswer = "btSkip";
+  int Questions = 0;
+  bool ReplaceOffered = false;
+  QRect QuestionFrame;
+  QRect ProgressFrame;  // at the question; empty when the progress window was not shown
+  // Quitting during the run: once the step names QuitAt, the window is closed by QuitBy
+  // ("alt_x" or the close box) and the question answered with QuitAnswer.
+  QString QuitAt;
+  QWidget* Window = nullptr;
+  const char* QuitBy = "alt_x";
+  QMessageBox::StandardButton QuitAnswer = QMessageBox::No;
+  bool AnswerOnceTheRunHasEnded = false;  // the user is slow: the run ends while the question is open
+  QStringList QuitQuestions;
+  bool ConvertingAtQuestion = false;
 
  private:
   void Look() {
@@ -56,6 +77,18 @@ class User : public QObject {
         top->findChild<QPushButton*>(u"btConvert"_s)->click();
       } else if (top->objectName() == u"fmProgress") {
         SawProgress = true;
+        if (!QuitAt.isEmpty() && QuitQuestions.isEmpty() && !m_quitting && Shows(top, QuitAt)) {
+          m_quitting = true;
+          // From the event loop, not from inside this timer's call: the question runs its own loop.
+          QTimer::singleShot(0, Window, [this] {
+            if (QString::fromLatin1(QuitBy) == u"alt_x") {
+              QApplication::setActiveWindow(Window);
+              QTest::keyClick(Window, Qt::Key_X, Qt::AltModifier);
+            } else {
+              Window->close();
+            }
+          });
+        }
         if (!m_cancelAt.isEmpty() && !Cancelled) {
           for (QLabel* label : top->findChildren<QLabel*>()) {
             if (label->text().contains(m_cancelAt)) {
@@ -65,13 +98,43 @@ class User : public QObject {
             }
           }
         }
+      } else if (top->objectName() == u"fmReplace") {
+        ++Questions;
+        ReplaceOffered = top->findChild<QPushButton*>(u"btReplace"_s)->isEnabled();
+        QuestionFrame = top->frameGeometry();
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+          if (other->isVisible() && other->objectName() == u"fmProgress") ProgressFrame = other->frameGeometry();
+        }
+        top->findChild<QCheckBox*>(u"cbApplyToAll"_s)->setChecked(true);
+        top->findChild<QPushButton*>(QString::fromLatin1(ReplaceAnswer))->click();
+      } else if (auto* question = qobject_cast<QMessageBox*>(top); question && question->button(QMessageBox::Yes)) {
+        if (m_answering.contains(question)) continue;
+        QuitQuestions.append(question->windowTitle() + u": "_s + question->text());
+        ConvertingAtQuestion = static_cast<vt::ui::TfmMain*>(Window)->Converting();
+        if (!AnswerOnceTheRunHasEnded) {
+          question->button(QuitAnswer)->click();
+          continue;
+        }
+        m_answering.insert(question);
+        auto* wait = new QTimer(question);
+        connect(wait, &QTimer::timeout, question, [this, question] {
+          if (!static_cast<vt::ui::TfmMain*>(Window)->Converting() && !Messages.isEmpty()) question->button(QuitAnswer)->click();
+        });
+        wait->start(10);
       } else if (auto* box = qobject_cast<QMessageBox*>(top)) {
         Messages.append(box->text());
         box->button(QMessageBox::Ok)->click();
       }
     }
   }
+  static bool Shows(QWidget* window, const QString& text) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+      if (label->text().contains(text)) return true;
+    return false;
+  }
   QString m_cancelAt;
+  bool m_quitting = false;
+  QSet<QMessageBox*> m_answering;
   QTimer m_timer;
 };
 
@@ -148,6 +211,134 @@ TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
   EXPECT_FALSE(QFile::exists(m_out + u"/third.wav"_s));
   EXPECT_TRUE(m_window->FileListWidget()->isEnabled());
 }
+
+// Asked about an existing output, the question stands beside the progress window, both in
+// view on the screen; an output that would overwrite its own source gets no Replace at all.
+struct QuestionCase {
+  const char* label;
+  bool intoSourceFolder;  // the outputs are the sources themselves
+  const char* answer;
+  bool replaceOffered;
+};
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.label; }
+class WindowQuestionTest : public WindowConversionTest, public testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(WindowQuestionTest, TheQuestionLeavesTheProgressInViewAndOffersOnlyWhatCanBeDone) {
+  m_prefs.Conversion.OverwritingOption = vt::core::OverwriteMode::Ask;
+  m_prefs.Conversion.CreatePlaylist = false;
+  QByteArray before;
+  if (GetParam().intoSourceFolder) {
+    m_prefs.Conversion.DestFolders = {m_dir.path()};
+    QFile source(m_sources[0]);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    before = source.readAll();
+  } else {
+    ASSERT_TRUE(QDir().mkpath(m_out));
+    QFile old(m_out + u"/first.wav"_s);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  User user{QString()};
+  user.ReplaceAnswer = GetParam().answer;
+  ConvertByKeys(user);
+  EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
+  EXPECT_EQ(user.Questions, 1);  // answered for all files
+  EXPECT_EQ(user.ReplaceOffered, GetParam().replaceOffered);
+  ASSERT_FALSE(user.ProgressFrame.isEmpty()) << "no progress window during the question";
+  EXPECT_FALSE(user.QuestionFrame.intersects(user.ProgressFrame))
+      << "question " << user.QuestionFrame.x() << "," << user.QuestionFrame.y() << " progress "
+      << user.ProgressFrame.x() << "," << user.ProgressFrame.y();
+  const QRect screen = m_window->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(user.QuestionFrame));
+  EXPECT_TRUE(screen.contains(user.ProgressFrame));
+  if (GetParam().intoSourceFolder) {
+    QFile source(m_sources[0]);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), before);
+  } else {
+    EXPECT_NEAR(vt::conversion::testing::Decode(m_out + u"/first.wav"_s).Seconds(), 50.0, 0.5);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, WindowQuestionTest,
+                         testing::Values(QuestionCase{"existing_output", false, "btReplace", true},
+                                         QuestionCase{"output_is_the_source", true, "btSkip", false}),
+                         [](const testing::TestParamInfo<QuestionCase>& param) { return std::string(param.param.label); });
+
+// Exit (Alt+X) or the close box during a run asks first. No: the run goes on to its end and the
+// window stays. Yes: the run is cancelled as Cancel would, and the window closes once it has
+// ended, without the outcome message.
+// Calls back when the widget is hidden.
+class HideWatch : public QObject {
+ public:
+  HideWatch(QWidget* widget, std::function<void()> onHide) : m_onHide(std::move(onHide)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) m_onHide();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_onHide;
+};
+
+struct QuitCase {
+  const char* label;
+  const char* by;
+  QMessageBox::StandardButton answer;
+  bool late = false;  // answered only after the run has ended by itself
+};
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.label; }
+class WindowQuitTest : public WindowConversionTest, public testing::WithParamInterface<QuitCase> {};
+
+TEST_P(WindowQuitTest, QuittingDuringARunAsksAndStopsTheRunFirst) {
+  // Not the test program's end: a closed window would end its later event loops.
+  QApplication::setQuitOnLastWindowClosed(false);
+  const bool stop = GetParam().answer == QMessageBox::Yes && !GetParam().late;
+  User user{QString()};
+  // Yes during the first file, two files before the end: the run is still on when it is cancelled.
+  user.QuitAt = stop ? u"first.wav"_s : u"second.wav"_s;
+  user.Window = m_window.get();
+  user.QuitBy = GetParam().by;
+  user.QuitAnswer = GetParam().answer;
+  user.AnswerOnceTheRunHasEnded = GetParam().late;
+  // What the window was doing when it went: a run still writing would leave half an output.
+  std::optional<bool> convertingAtHide;
+  HideWatch watch(m_window.get(), [&] { convertingAtHide = m_window->Converting(); });
+  QApplication::setActiveWindow(m_window.get());
+  QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+  if (GetParam().answer == QMessageBox::Yes) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->isVisible(); }, 240000)) << "the window stayed";
+  } else {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !user.Messages.isEmpty() && !m_window->Converting(); }, 240000));
+  }
+  QTest::qWait(200);  // an outcome message, were one to come
+  QApplication::setQuitOnLastWindowClosed(true);
+  EXPECT_EQ(user.QuitQuestions, QStringList{u"Exit: A conversion is running. Stop it and quit?"_s});
+  EXPECT_TRUE(user.ConvertingAtQuestion);
+  EXPECT_FALSE(m_window->Converting());
+  EXPECT_EQ(m_window->findChild<vt::conversion::ConversionJob*>(), nullptr);
+  if (stop) {
+    EXPECT_TRUE(user.Messages.isEmpty()) << user.Messages.join(u" | "_s).toStdString();
+    ASSERT_TRUE(convertingAtHide.has_value());
+    EXPECT_FALSE(*convertingAtHide) << "the window closed before the run had ended";
+    EXPECT_FALSE(QFile::exists(m_out + u"/third.wav"_s));
+    EXPECT_FALSE(PlaylistLines().contains(u"third.wav"_s));
+  } else {
+    EXPECT_NEAR(vt::conversion::testing::Decode(m_out + u"/first.wav"_s).Seconds(), 50.0, 0.5);
+    // The run went on to its end; a late Yes then quits.
+    EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
+    EXPECT_EQ(m_window->isVisible(), !GetParam().late);
+    EXPECT_EQ(PlaylistLines(), (QStringList{u"first.wav"_s, u"second.wav"_s, u"third.wav"_s}));
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, WindowQuitTest,
+                         testing::Values(QuitCase{"alt_x_no", "alt_x", QMessageBox::No},
+                                         QuitCase{"alt_x_yes", "alt_x", QMessageBox::Yes},
+                                         QuitCase{"close_box_no", "close_box", QMessageBox::No},
+                                         QuitCase{"close_box_yes", "close_box", QMessageBox::Yes},
+                                         QuitCase{"yes_after_the_run_ended", "alt_x", QMessageBox::Yes, true}),
+                         [](const testing::TestParamInfo<QuitCase>& param) { return std::string(param.param.label); });
 
 // A destination whose bytes are not UTF-8 (kept in the preferences, shown in the setup dialog)
 // is the folder the run makes and writes into, and the one saved for the next start; no folder
