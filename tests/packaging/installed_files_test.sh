@@ -30,7 +30,7 @@ for path in bin/velotool bin/vltext share/applications/velotune-pro.desktop \
   share/metainfo/com.brenvik.velotunepro.metainfo.xml share/man/man1/velotool.1.gz \
   share/man/man1/vltext.1.gz share/bash-completion/completions/velotool \
   share/bash-completion/completions/vltext share/doc/velotune-pro/LICENSE \
-  share/doc/velotune-pro/README.md share/doc/velotune-pro/copyright \
+  share/doc/velotune-pro/README.md share/doc/velotune-pro/copyright share/doc/velotune-pro/changelog.gz \
   share/kio/servicemenus/velotune-pro.desktop share/nemo/actions/velotune-pro.nemo_action \
   share/icons/hicolor/scalable/apps/velotune-pro.svg; do
   [ -s "$usr/$path" ] || fail "$prefix/$path is not installed"
