@@ -72,6 +72,8 @@ fi
 # AppStream: valid, with a screenshot and release notes, launching the installed entry.
 metainfo=$usr/share/metainfo/com.brenvik.velotunepro.metainfo.xml
 report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+# The metainfo together with the desktop entry and the icons it leads to.
+report=$(appstreamcli validate-tree --no-net "$stage" 2>&1) || fail "appstreamcli validate-tree: $report"
 grep -q '<launchable type="desktop-id">velotune-pro.desktop</launchable>' "$metainfo" || fail "metainfo launches another entry"
 grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no screenshot"
 grep -q '<release version="[0-9.]*" date="[0-9-]*">' "$metainfo" || fail "metainfo has no release"
