@@ -2,6 +2,7 @@
 // the start-up sequence.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     frontEnd = std::move(terminal);
   } else {
     application = std::make_unique<QApplication>(qtArgc, argv);
+    // Lets the desktop match the window to the installed entry (its icon, its launcher).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VT_DESKTOP_ID));
     auto window = std::make_unique<vt::ui::QtFrontEnd>();
     progress = window.get();
     frontEnd = std::move(window);

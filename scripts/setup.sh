@@ -23,6 +23,7 @@ packages=(
   libgtest-dev libgmock-dev
   lame vorbis-tools ffmpeg sox espeak-ng
   xvfb xauth xdotool desktop-file-utils time parallel
+  dpkg-dev librsvg2-bin appstream man-db dbus-daemon debootstrap x11-utils
   clang libclang-rt-14-dev
 )
 windows_packages=(

@@ -30,7 +30,8 @@ void SendLauncherProgress(bool visible, int value) {
   QVariantMap properties;
   properties.insert(QStringLiteral("progress-visible"), visible);
   properties.insert(QStringLiteral("progress"), value / 100.0);
-  signal << QStringLiteral("application://velotool.desktop") << properties;
+  // The installed desktop entry, the one the window's desktop file name names too.
+  signal << QStringLiteral("application://" VT_DESKTOP_ID ".desktop") << properties;
   bus.send(signal);
 }
 
