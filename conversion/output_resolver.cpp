@@ -18,12 +18,12 @@ bool Exists(const QString& path) {
   return info.Exists || info.IsSymLink;
 }
 
-// True when path is (or is a link to, or a hard link of) a source file of the run.
-bool IsSourceOfRun(const QString& path, const std::vector<core::AudioFileItem>& items) {
+// The item whose source path is (or a link to it, or a hard link of it); null for none.
+const core::AudioFileItem* SourceItemOf(const QString& path, const std::vector<core::AudioFileItem>& items) {
   for (const auto& item : items) {
-    if (core::SameFile(path, item.FilePath)) return true;
+    if (core::SameFile(path, item.FilePath)) return &item;
   }
-  return false;
+  return nullptr;
 }
 
 void Warn(core::FrontEnd& frontEnd, core::MessageId id, const QString& argument) {
@@ -32,10 +32,13 @@ void Warn(core::FrontEnd& frontEnd, core::MessageId id, const QString& argument)
 
 // Replace: the existing output stays until the new one is complete and takes its name
 // (CommitPartial); a source of the run is never replaced.
-Verdict Replace(ResolvedOutput& result, const std::vector<core::AudioFileItem>& items, core::FrontEnd& frontEnd) {
+Verdict Replace(ResolvedOutput& result, const core::AudioFileItem& item, const std::vector<core::AudioFileItem>& items,
+                core::FrontEnd& frontEnd) {
   const QString path = result.Folder + result.Name;
-  if (IsSourceOfRun(path, items)) {
-    Warn(frontEnd, core::MessageId::OutputIsSource, path);
+  if (const core::AudioFileItem* source = SourceItemOf(path, items)) {
+    // The warning says whose source it is: this item's own, or a later one's still to be read.
+    const bool own = source == &item || core::SameFile(source->FilePath, item.FilePath);
+    Warn(frontEnd, own ? core::MessageId::OutputIsSource : core::MessageId::OutputIsOtherSource, path);
     return Verdict::Skip;
   }
   // A folder of the output's name is no file to replace.
@@ -88,7 +91,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
   using core::OverwriteMode;
   switch (state.OverwriteMode) {
     case OverwriteMode::Skip: result.Outcome = Verdict::Skip; break;
-    case OverwriteMode::Replace: result.Outcome = Replace(result, items, frontEnd); break;
+    case OverwriteMode::Replace: result.Outcome = Replace(result, item, items, frontEnd); break;
     case OverwriteMode::Rename: result.Outcome = rename(); break;
     case OverwriteMode::Ask:
       if (!frontEnd.AsksReplace()) {
@@ -101,7 +104,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
         case core::TReplaceAction::raReplaceAll:
           state.OverwriteMode = OverwriteMode::Replace;
           [[fallthrough]];
-        case core::TReplaceAction::raReplace: result.Outcome = Replace(result, items, frontEnd); break;
+        case core::TReplaceAction::raReplace: result.Outcome = Replace(result, item, items, frontEnd); break;
         case core::TReplaceAction::raSkipAll:
           state.OverwriteMode = OverwriteMode::Skip;
           [[fallthrough]];

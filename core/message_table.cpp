@@ -50,6 +50,8 @@ QString Message(MessageId id) {
                             "use -run for a batch conversion without one.");
     case MessageId::EncoderFailed:
       return QStringLiteral("The encoder failed on the file '%1': %2");
+    case MessageId::OutputIsOtherSource:
+      return QStringLiteral("The file '%1' is the source of another file in the list, so it cannot be replaced.");
     case MessageId::OutputIsSource:
       return QStringLiteral("The file '%1' is the source file itself, so it cannot be replaced.");
     case MessageId::ReplaceNotAsked:

@@ -39,6 +39,7 @@ enum class MessageId {
   NeedsDisplayOrRun,
   EncoderFailed,
   OutputIsSource,
+  OutputIsOtherSource,
   ReplaceNotAsked,
   ReplacePrompt,
   ProgressLine,

@@ -149,6 +149,9 @@ TEST_F(OutputResolverTest, ALaterSourceOfTheRunIsNeverReplacedEither) {
   m_state.OverwriteMode = core::OverwriteMode::Replace;
   EXPECT_EQ(Resolve(first).Outcome, Verdict::Skip);
   EXPECT_EQ(Read(laterSource), "later source");
+  // Said as it is: the file is another item's source, not this one's.
+  ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
+  EXPECT_EQ(m_frontEnd.Messages[0].Text, core::Message(core::MessageId::OutputIsOtherSource).arg(laterSource));
 }
 
 TEST_F(OutputResolverTest, AskAnswersAndTheirAllVariants) {
