@@ -223,6 +223,8 @@ TEST_F(FileListAsyncTest, ProgressStaysCurrentWhileAReportIsOpen) {
     m_probe.Hold(second.back());  // probed only once the first add's report is open
   }
   second << S("/m/bad2.mp3");
+  // Held too: whether its probe ends before the first report opens would be a race.
+  m_probe.Hold(second.back());
   std::vector<std::pair<int, int>> atOpen;
   std::vector<std::pair<int, int>> whileOpen;
   m_frontEnd.WhileShowing = [&] {
@@ -240,7 +242,7 @@ TEST_F(FileListAsyncTest, ProgressStaysCurrentWhileAReportIsOpen) {
   m_list.AddItemsToFileListAsync(second);
   ASSERT_TRUE(WaitForAdds(2));
   ASSERT_EQ(atOpen.size(), 2u);
-  EXPECT_EQ(atOpen[0], std::make_pair(2, 10));  // the first add, and of the second only bad2.mp3
+  EXPECT_EQ(atOpen[0], std::make_pair(1, 10));  // the first add; the second's probes are all held
   ASSERT_FALSE(whileOpen.empty()) << "no progress while the report was open";
   EXPECT_EQ(whileOpen.back(), std::make_pair(9, 10));  // all probed, short of the end: not in yet
   EXPECT_EQ(atOpen[1], std::make_pair(10, 10));  // the last add's own report: everything is in
