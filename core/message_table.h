@@ -52,6 +52,8 @@ enum class MessageId {
   PathsMissing,
   NothingToConvert,
   PreferencesNotKept,
+  AacBuiltInEncoder,
+  AacFaacEncoder,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,

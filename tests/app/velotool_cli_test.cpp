@@ -32,11 +32,11 @@ TEST_F(VelotoolCliTest, WithoutDisplayAndWithoutRunEndsWithCode3) {
 }
 
 TEST_F(VelotoolCliTest, WarnsAboutEachBadParameterInOrder) {
-  const auto r = Run({u"-run"_s, u"-tempo=1,5"_s, u"-output_format=flac"_s, u"-sequence_length=-3"_s});
+  const auto r = Run({u"-run"_s, u"-tempo=1,5"_s, u"-output_format=alac"_s, u"-sequence_length=-3"_s});
   EXPECT_FALSE(r.Crashed);
   EXPECT_EQ(r.ExitCode, 6);
   EXPECT_EQ(r.StdErr, u"Warning: Invalid command line parameter: -tempo=1,5\n"
-                      u"Warning: Invalid command line parameter: -output_format=flac\n"
+                      u"Warning: Invalid command line parameter: -output_format=alac\n"
                       u"Warning: Invalid command line parameter: -sequence_length=-3\n"
                       u"Error: Nothing to convert.\n"_s);
 }
