@@ -8,14 +8,8 @@
 set -euo pipefail
 # shellcheck source=bench/timing.sh
 source "$(dirname "$0")/timing.sh"
-build=$(cd "${1:?build directory}" && pwd)
 seconds=${2:-300}
-velotool="$build/velotool"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
+enter_bench "$1"
 # velotool runs with a search path without faac, so that M4A is the built-in encoder's.
 ffmpeg=$(command -v ffmpeg)
 mkdir -p nobin

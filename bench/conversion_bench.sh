@@ -8,14 +8,8 @@
 set -euo pipefail
 # shellcheck source=bench/timing.sh
 source "$(dirname "$0")/timing.sh"
-build=$(cd "${1:?build directory}" && pwd)
 seconds=${2:-600}
-velotool="$build/velotool"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
+enter_bench "$1"
 
 sox -n -r 44100 -c 2 -b 16 in.wav synth "$seconds" pinknoise pinknoise sine 440 vol 0.4 2>/dev/null
 

@@ -1,5 +1,17 @@
 # Timing helpers of the benchmark scripts; sourced, not run.
 
+# Sets build, velotool and work (a fresh folder, removed at the end, made the current one) from
+# the build folder given, with the C locale and no display.
+enter_bench() {
+  build=$(cd "${1:?build directory}" && pwd)
+  velotool="$build/velotool"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+  export LC_ALL=C.UTF-8
+  unset DISPLAY WAYLAND_DISPLAY
+}
+
 # One command's wall seconds, CPU seconds (user + system, children included) and peak
 # resident kB: "WALL CPU KB".
 measure() {
