@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -28,14 +27,16 @@ struct OutputContextDeleter {
 struct AudioFifoDeleter {
   void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); }
 };
-struct DictionaryDeleter {
-  void operator()(AVDictionary* p) const { av_dict_free(&p); }
+// The memory av_samples_alloc gives to all planes at once.
+struct SamplesDeleter {
+  void operator()(std::uint8_t* p) const { av_free(p); }
 };
 using OutputContextPtr = std::unique_ptr<AVFormatContext, OutputContextDeleter>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
 
 // Samples a codec without a fixed frame size is handed at a time.
 constexpr int kVariableFrameSamples = 4096;
+constexpr std::size_t kMaxFramesPerCall = 1 << 20;
 
 struct CodecChoice {
   const AVCodec* Codec = nullptr;
@@ -82,7 +83,6 @@ struct FfmpegEncoder::Impl {
   QString ShownAs;
   QString Path;
   int InChannels = 0;
-  int InRate = 0;
   OutputContextPtr Output;
   AVStream* Stream = nullptr;
   CodecContextPtr Encoder;
@@ -92,15 +92,12 @@ struct FfmpegEncoder::Impl {
   PacketPtr Packet;
   int FrameSamples = 0;
   std::int64_t NextPts = 0;
-  std::vector<std::uint8_t*> ConvertPlanes;  // av_samples_alloc'ed; plane 0 owns the memory
+  std::unique_ptr<std::uint8_t, SamplesDeleter> ConvertMemory;  // the converter's output
+  std::vector<std::uint8_t*> ConvertPlanes;                     // into ConvertMemory
   int ConvertCapacity = 0;
   bool HeaderWritten = false;
   bool Finished = false;
   EncodeResult Failure;
-
-  ~Impl() {
-    if (!ConvertPlanes.empty()) av_freep(&ConvertPlanes[0]);
-  }
 
   bool Fail(EncodeStatus status, const QString& why) {
     if (Failure.Ok()) Failure = {status, why};
@@ -166,15 +163,13 @@ struct FfmpegEncoder::Impl {
     const int room = swr_get_out_samples(Converter.get(), frames);
     if (room < 0) return FailAv("Cannot convert", room);
     if (room > ConvertCapacity) {
-      if (!ConvertPlanes.empty()) av_freep(&ConvertPlanes[0]);
+      ConvertMemory.reset();
+      ConvertCapacity = 0;
       ConvertPlanes.assign(std::size_t(Encoder->ch_layout.nb_channels), nullptr);
       const int rc = av_samples_alloc(ConvertPlanes.data(), nullptr, Encoder->ch_layout.nb_channels, room,
                                       Encoder->sample_fmt, 0);
-      if (rc < 0) {
-        ConvertPlanes.clear();
-        ConvertCapacity = 0;
-        return FailAv("Cannot convert", rc);
-      }
+      if (rc < 0) return FailAv("Cannot convert", rc);
+      ConvertMemory.reset(ConvertPlanes[0]);
       ConvertCapacity = room;
     }
     const std::uint8_t* in[] = {reinterpret_cast<const std::uint8_t*>(samples)};
@@ -273,7 +268,6 @@ FfmpegEncoderStartResult FfmpegEncoder::Start(const FfmpegEncoderStart& start) {
   impl->Path = start.Path;
   impl->ShownAs = start.ShownAs.isEmpty() ? start.Path : start.ShownAs;
   impl->InChannels = start.Channels;
-  impl->InRate = start.SampleRate;
   EncodeResult begun = impl->Begin(start);
   if (!begun.Ok()) {
     impl->Finished = true;
@@ -286,10 +280,10 @@ bool FfmpegEncoder::Write(const std::int16_t* samples, std::size_t count) {
   Impl& d = *m_impl;
   if (!d.Failure.Ok() || d.Finished) return false;
   const std::size_t channels = std::size_t(d.InChannels);
-  // Whole frames only; the sources deliver nothing else.
+  // Whole frames only; the sources deliver nothing else. FFmpeg counts samples in int.
   std::size_t frames = count / channels;
   while (frames > 0) {
-    const int n = int(std::min<std::size_t>(frames, std::size_t(std::numeric_limits<int>::max() / 4)));
+    const int n = int(std::min<std::size_t>(frames, kMaxFramesPerCall));
     if (!d.Queue(samples, n) || !d.Drain(false)) return false;
     samples += std::size_t(n) * channels;
     frames -= std::size_t(n);
