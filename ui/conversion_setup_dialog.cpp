@@ -104,8 +104,15 @@ TfmConversionSetup::TfmConversionSetup(QWidget* owner)
   layout->addWidget(pcMain, 1);
   layout->addLayout(buttons);
 
-  // A fixed frame, never smaller than its contents need with the desktop's font.
+  // A fixed frame, never smaller than its contents need with the desktop's font, also when a
+  // missing encoder is named below the format.
+  const bool noteShown = laEncoderMissing->isVisibleTo(this);
+  const QString note = laEncoderMissing->text();
+  laEncoderMissing->setText(core::Message(core::MessageId::EncoderMissingOggEnc));
+  laEncoderMissing->show();
   const QSize hint = sizeHint();
+  laEncoderMissing->setText(note);
+  laEncoderMissing->setVisible(noteShown);
   setFixedSize(qMax(544, hint.width()), qMax(315, hint.height()));
 }
 

@@ -240,7 +240,9 @@ TEST_P(ConversionSetupEncoderTest, ShowsWhichEncoderAFormatUses) {
   Child<QTabWidget>(dialog, "pcMain")->setCurrentIndex(1);
   auto* missing = Child<QLabel>(dialog, "laEncoderMissing");
   EXPECT_EQ(missing->isVisible(), c.missingShown);
-  if (c.missingShown) EXPECT_TRUE(missing->text().startsWith(u"Couldn't find an encoder's executable."_s));
+  if (c.missingShown) {
+    EXPECT_TRUE(missing->text().startsWith(u"Couldn't find an encoder's executable."_s));
+  }
   EXPECT_EQ(Child<QLabel>(dialog, "laAACEncoder")->text(), QString::fromUtf8(c.aacEncoder));
   EXPECT_EQ(Child<QComboBox>(dialog, "cmbFormat")->itemText(2), QString::fromUtf8(c.aacItem));
   // Choosing another format with its encoder present takes the note away.
@@ -262,6 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EncoderNoteCase{"m4b", {}, 4, false, kBuiltIn, kBuiltInItem},
                     EncoderNoteCase{"flac", {}, 5, false, kBuiltIn, kBuiltInItem},
                     EncoderNoteCase{"opus", {}, 6, false, kBuiltIn, kBuiltInItem}),
-    [](const testing::TestParamInfo<EncoderNoteCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<EncoderNoteCase>& param) { return std::string(param.param.label); });
 
 }  // namespace
