@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, VelotoolTagTest,
 
 // The formats the program encodes itself, on a machine without faac: each output has the
 // codec, rate and channels it should, the stretched length to the frame that the codec's padding
-// allows (the same run written as WAV is the measure), the stretched pitch, and the year.
+// allows (the same run written as WAV is the measure), the stretched pitch, and the source's
+// tags as the container's own fields.
 struct BuiltInCase {
   const char* label;
   const char* format;
@@ -228,7 +229,8 @@ class VelotoolBuiltInEncoderTest : public VelotoolBatchTest, public ::testing::W
 
 TEST_P(VelotoolBuiltInEncoderTest, WritesTheStretchedAudioWithoutAnOutsideEncoder) {
   const BuiltInCase& c = GetParam();
-  const QString source = Source("tone.wav", 2, 2.0);
+  const QString source = Source("tone.ogg", 2, 2.0, 0.5,
+                                {"-t", "T \"q\"", "-a", "Björk", "-l", "Alb", "-d", "2004", "-N", "3", "-c", "comment=C"});
   const QStringList speed{"-tempo=25", "-frequency=-10", "-overwrite=replace"};
   const QString emptyPath = m_dir.filePath("empty-path");
   WritePreferences(c.keys);
@@ -252,6 +254,13 @@ TEST_P(VelotoolBuiltInEncoderTest, WritesTheStretchedAudioWithoutAnOutsideEncode
   EXPECT_LE(frames(out), expected + 1 + c.extraFrames);
   const double expectedHz = 440 * 0.9;
   EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
+  const auto tags = testing::ProbeTags(output);
+  EXPECT_EQ(tags.value("title"), "T \"q\"");
+  EXPECT_EQ(tags.value("artist"), "Björk");
+  EXPECT_EQ(tags.value("album"), "Alb");
+  EXPECT_EQ(tags.value("date"), "2004");
+  EXPECT_EQ(tags.value("track"), "3");
+  EXPECT_EQ(tags.value("comment"), "C");
   std::printf("[ figures  ] %s: %lld frames at %d Hz of %lld expected (+%d allowed), %.2f Hz of %.2f Hz\n",
               c.label, frames(out), out.Rate, expected, c.extraFrames, out.Frequency(), expectedHz);
 }
