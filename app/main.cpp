@@ -14,6 +14,7 @@
 #include "app/start_up.h"
 #include "audio/audio_engine.h"
 #include "audio/probe_audio_file.h"
+#include "conversion/encoder_lookup.h"
 #include "core/file_list.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "  -tempo=N              tempo change in percent (decimal number)\n"
     "  -pitch=N              pitch change in semitones (decimal number)\n"
     "  -frequency=N          playback-rate change in percent (decimal number)\n"
-    "  -output_format=F      MP3, OGG, AAC, MP4, M4A, WAV or PCM\n"
+    "  -output_format=F      MP3, OGG, AAC, MP4, M4A, WAV, PCM, M4B (audiobook),\n"
+    "                        FLAC or OPUS (see below for the encoders)\n"
     "  -output_dir=DIR       destination folder of the conversion\n"
     "  -sequence_length=MS   time-stretch sequence length in ms (0 = automatic)\n"
     "  -seek_window=MS       time-stretch seek window in ms (0 = automatic)\n"
@@ -62,6 +64,26 @@ constexpr const char* kUsage =
     "but at least one file failed or a named path was missing, unreadable or no\n"
     "audio file, 6 nothing to convert.\n";
 
+// Which program writes each compressed format on this machine, looked for as a run looks.
+void PrintEncoders() {
+  using vt::conversion::FindEncoder;
+  const QString programDir = vt::core::ProgramFolder();
+  const QString searchPath = vt::core::PathFromEnvironment("PATH");
+  const QString faac = FindEncoder(QStringLiteral("faac"), programDir, searchPath);
+  const auto external = [&](const char* name) {
+    const QString found = FindEncoder(QString::fromLatin1(name), programDir, searchPath);
+    return found.isEmpty() ? QStringLiteral("%1 (not found)").arg(QLatin1String(name)) : found;
+  };
+  const QString text = QStringLiteral(
+                           "\nEncoders on this machine (looked for beside the program, then on the search path):\n"
+                           "  MP3                   %1\n"
+                           "  OGG                   %2\n"
+                           "  AAC, MP4, M4A         %3\n"
+                           "  M4B, FLAC, OPUS       the built-in encoder\n")
+                           .arg(external("lame"), external("oggenc"), vt::conversion::AacEncoderShown(faac));
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+}
+
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
@@ -83,6 +105,7 @@ int main(int argc, char** argv) {
   for (const QString& p : switches) {
     if (p == u"--help" || p == u"-h") {
       std::fputs(kUsage, stdout);
+      PrintEncoders();
       return vt::app::kExitOk;
     }
     if (p == u"--version") {

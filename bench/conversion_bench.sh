@@ -6,14 +6,10 @@
 # system) and the voluntary context switches of each process.
 # Usage: conversion_bench.sh BUILD_DIR [SECONDS]   (best of five runs each; five rounds in (c))
 set -euo pipefail
-build=$(cd "${1:?build directory}" && pwd)
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 seconds=${2:-600}
-velotool="$build/velotool"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
+enter_bench "$1"
 
 sox -n -r 44100 -c 2 -b 16 in.wav synth "$seconds" pinknoise pinknoise sine 440 vol 0.4 2>/dev/null
 
@@ -23,26 +19,6 @@ write_ini() {
   printf '[Preferences]\r\nDestFolders=%s\r\nOverwritingOption=2\r\nCreatePlaylist=0\r\nOpenDestFolder=0\r\nMP3Bitrate=8\r\nMP3AlgoQuality=6\r\n' "$1" > Velotool.ini
 }
 
-# One command's wall seconds, CPU seconds (user + system, children included) and peak
-# resident kB: "WALL CPU KB".
-measure() {
-  # shellcheck disable=SC2086  # the command is a function call with its words
-  /usr/bin/time -f '%e %U %S %M' -o time.txt $1 >/dev/null 2>stderr.txt || { cat stderr.txt >&2; exit 1; }
-  awk '{printf "%s %.2f %s", $1, $2 + $3, $4}' time.txt
-}
-# Best of five by wall time of two commands, run in turns so that both see the same load;
-# sets BEST_A and BEST_B to "WALL CPU KB". The commands are given as the names of functions.
-best_pair() {
-  BEST_A="" BEST_B=""
-  local r
-  for _ in 1 2 3 4 5; do
-    r=$(measure "$1")
-    if [ -z "$BEST_A" ] || awk -v a="${r%% *}" -v c="${BEST_A%% *}" 'BEGIN{exit !(a<c)}'; then BEST_A=$r; fi
-    r=$(measure "$2")
-    if [ -z "$BEST_B" ] || awk -v a="${r%% *}" -v c="${BEST_B%% *}" 'BEGIN{exit !(a<c)}'; then BEST_B=$r; fi
-  done
-}
-field() { echo "$1" | awk -v n="$2" '{print $n}'; }
 ours_wav() { write_ini "$work/outA"; "$velotool" -run -tempo=20 -output_format=WAV in.wav; }
 ref_wav() { soundstretch in.wav ref.wav -tempo=20; }
 ours_mp3() { write_ini "$work/outB"; "$velotool" -run -tempo=20 -output_format=MP3 in.wav; }
@@ -83,7 +59,6 @@ summary() {
 }
 sum_j1=$(summary "$rounds_j1") sum_j0=$(summary "$rounds_j0") sum_ref=$(summary "$rounds_ref")
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a/b}'; }
 report() {  # label ours reference goal
   echo "$1: velotool $(field "$2" 1) s wall, $(field "$2" 2) s CPU, peak $(field "$2" 3) kB;" \
        "reference $(field "$3" 1) s wall, $(field "$3" 2) s CPU;" \

@@ -32,10 +32,10 @@ RunOutcome FinishConversion(bool cancelled, const RunSettings& settings, RunStat
 RunCheck CheckConversion(const RunSettings& settings, core::FrontEnd& frontEnd) {
   const core::ConversionOptions& options = settings.Options;
   RunCheck check;
-  if (const auto missing = EncoderMissingMessage(options.OutputFormat)) {
-    check.EncoderPath = FindEncoder(EncoderProgramName(options.OutputFormat), settings.ProgramDir,
-                                    settings.SearchPath);
-    if (check.EncoderPath.isEmpty()) {
+  if (const QString name = EncoderProgramName(options.OutputFormat); !name.isEmpty()) {
+    check.EncoderPath = FindEncoder(name, settings.ProgramDir, settings.SearchPath);
+    // Only a format the program cannot write itself fails without its encoder.
+    if (const auto missing = EncoderMissingMessage(options.OutputFormat); missing && check.EncoderPath.isEmpty()) {
       frontEnd.ShowMessage(core::MessageKind::Error, core::Message(*missing));
       check.Failure = RunOutcome::EncoderMissing;
       return check;

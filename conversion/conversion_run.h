@@ -38,7 +38,7 @@ enum class RunOutcome {
 
 struct RunCheck {
   std::optional<RunOutcome> Failure;  // EncoderMissing or DestinationUnusable
-  QString EncoderPath;                // the encoder found; empty for WAV
+  QString EncoderPath;                // the encoder found; empty for WAV and the built-in encoder
 };
 
 // The checks before a run: the format's encoder and the destination folder, which is created

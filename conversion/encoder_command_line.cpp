@@ -1,6 +1,8 @@
 #include "conversion/encoder_command_line.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "conversion/option_tables.h"
 
@@ -17,25 +19,35 @@ int TrackNumber(const EncoderCommandInput& input) {
   return input.Autonumerate ? input.ListPosition : input.Tags.TrackNo;
 }
 
-struct TagOptions {
-  const char* Track;
-  const char* Title;
-  const char* Artist;
-  const char* Album;
-  const char* Year;
+// The tag fields in the order the command lines carry them.
+enum TagField { kTrack, kTitle, kArtist, kAlbum, kYear, kTagFields };
+using TagOptions = std::array<const char*, kTagFields>;
+
+struct TagValue {
+  TagField Field;
+  QString Text;      // as the field is given, numbers unquoted
+  int Number = 0;    // of the track and the year
 };
 
-// The track, title, artist, album and year fragments, which the three encoders share in
-// shape and differ in spelling.
-void AppendTags(QString& line, const EncoderCommandInput& input, const TagOptions& names) {
+// The track, title, artist, album and year an output carries, which every encoder shares and
+// each spells its own way.
+std::vector<TagValue> TagValues(const EncoderCommandInput& input) {
   const core::TTags& tags = input.Tags;
+  std::vector<TagValue> values;
   if (const int track = TrackNumber(input); input.Autonumerate || track != -1)
-    line += u' ' + QLatin1String(names.Track) + u' ' + Unsigned(track);
-  if (!tags.Title.isEmpty()) line += u' ' + QLatin1String(names.Title) + u' ' + QuoteCmdArg(tags.Title);
-  if (!tags.Artist.isEmpty())
-    line += u' ' + QLatin1String(names.Artist) + u' ' + QuoteCmdArg(tags.Artist);
-  if (!tags.Album.isEmpty()) line += u' ' + QLatin1String(names.Album) + u' ' + QuoteCmdArg(tags.Album);
-  if (tags.Year != -1) line += u' ' + QLatin1String(names.Year) + u' ' + Unsigned(tags.Year);
+    values.push_back({kTrack, Unsigned(track), track});
+  if (!tags.Title.isEmpty()) values.push_back({kTitle, tags.Title});
+  if (!tags.Artist.isEmpty()) values.push_back({kArtist, tags.Artist});
+  if (!tags.Album.isEmpty()) values.push_back({kAlbum, tags.Album});
+  if (tags.Year != -1) values.push_back({kYear, Unsigned(tags.Year), tags.Year});
+  return values;
+}
+
+void AppendTags(QString& line, const EncoderCommandInput& input, const TagOptions& names) {
+  for (const TagValue& value : TagValues(input)) {
+    const bool number = value.Field == kTrack || value.Field == kYear;
+    line += u' ' + QLatin1String(names[value.Field]) + u' ' + (number ? value.Text : QuoteCmdArg(value.Text));
+  }
 }
 
 QString LameLine(const core::ConversionOptions& o, const EncoderCommandInput& input) {
@@ -98,8 +110,45 @@ EncoderCommand BuildEncoderCommandLine(const core::ConversionOptions& options,
     case core::OutputFormatKind::OGG: return {OggEncLine(options, input), false};
     case core::OutputFormatKind::AAC: return {FaacLine(options, input), false};
     case core::OutputFormatKind::WAV: return {input.OutputName, true};
+    // Written by the built-in encoder (BuiltInEncoderStart): no command line.
+    case core::OutputFormatKind::M4B:
+    case core::OutputFormatKind::FLAC:
+    case core::OutputFormatKind::OPUS: return {};
   }
   return {};
+}
+
+audio::FfmpegEncoderStart BuiltInEncoderStart(const core::ConversionOptions& options,
+                                              const EncoderCommandInput& input, int sampleRate, int channels) {
+  audio::FfmpegEncoderStart start;
+  start.SampleRate = sampleRate;
+  start.Channels = channels;
+  switch (options.OutputFormat) {
+    case core::OutputFormatKind::M4B:
+      start.BitRate = AACBitRate(options.M4BQuantizationQuality, channels);
+      break;
+    case core::OutputFormatKind::FLAC:
+      start.Codec = audio::BuiltInCodec::Flac;
+      start.CompressionLevel = options.FLACCompressionLevel;
+      break;
+    case core::OutputFormatKind::OPUS:
+      start.Codec = audio::BuiltInCodec::Opus;
+      start.OutputSampleRate = kOpusSampleRate;
+      start.BitRate = OpusBitrateText(options.OpusBitrate).toInt() * 1000;
+      break;
+    default:  // AAC; FAAC keeps the source's rate, and so does the built-in encoder
+      start.BitRate = AACBitRate(options.AACQuantizationQuality, channels);
+      break;
+  }
+  // The container's own keys; no shell is involved, so every text is kept as it is. A negative
+  // number is no track or year (the command lines show it as a huge unsigned one).
+  static constexpr TagOptions kKeys = {"track", "title", "artist", "album", "date"};
+  for (const TagValue& value : TagValues(input)) {
+    if ((value.Field == kTrack || value.Field == kYear) && value.Number < 0) continue;
+    start.Metadata.emplace_back(QLatin1String(kKeys[value.Field]), value.Text);
+  }
+  if (!input.Tags.Comment.isEmpty()) start.Metadata.emplace_back(u"comment"_s, input.Tags.Comment);
+  return start;
 }
 
 QStringList SplitCommandLine(const QString& line) {

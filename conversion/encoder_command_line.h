@@ -1,10 +1,12 @@
 #pragma once
-// The command lines handed to the outside encoders, built character for character, and the
-// rule that splits such a line back into arguments. Pure functions, any thread.
+// The command lines handed to the outside encoders, built character for character, the same
+// settings and tags for the built-in encoder, and the rule that splits such a line back into
+// arguments. Pure functions, any thread.
 
 #include <QString>
 #include <QStringList>
 
+#include "audio/ffmpeg_encoder.h"
 #include "core/conversion_options.h"
 #include "core/tags.h"
 
@@ -32,6 +34,13 @@ struct EncoderCommand {
 
 [[nodiscard]] EncoderCommand BuildEncoderCommandLine(const core::ConversionOptions& options,
                                                      const EncoderCommandInput& input);
+
+// The built-in encoder's settings for an output of the options' format (AAC, M4B, FLAC or Opus)
+// from sampleRate/channels PCM: codec, rate, bit rate or compression level, and the tags of
+// the command lines as the container's metadata. Path and ShownAs are left to the caller.
+[[nodiscard]] audio::FfmpegEncoderStart BuiltInEncoderStart(const core::ConversionOptions& options,
+                                                            const EncoderCommandInput& input, int sampleRate,
+                                                            int channels);
 
 // Inverse of joining QuoteCmdArg'ed texts with blanks: blanks separate arguments outside double
 // quotes; inside them a doubled double quote is one literal double quote; quoted and unquoted

@@ -15,6 +15,15 @@ std::optional<core::MessageId> EncoderMissingMessage(core::OutputFormatKind outp
   return OutputFormatTable(outputFormat).EncoderMissing;
 }
 
+bool UsesBuiltInEncoder(core::OutputFormatKind outputFormat, const QString& encoderPath) {
+  const OutputFormatRow& row = OutputFormatTable(outputFormat);
+  return row.BuiltIn && (encoderPath.isEmpty() || QString::fromUtf16(row.Encoder).isEmpty());
+}
+
+QString AacEncoderShown(const QString& faacPath) {
+  return core::Message(faacPath.isEmpty() ? core::MessageId::AacBuiltInEncoder : core::MessageId::AacFaacEncoder);
+}
+
 QString FindEncoder(const QString& name, const QString& programDir, const QString& searchPath) {
   if (name.isEmpty()) return {};
   QStringList folders{programDir};

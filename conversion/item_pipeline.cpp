@@ -7,11 +7,13 @@
 
 #include "audio/decoding_stream.h"
 #include "audio/encoder_process.h"
+#include "audio/ffmpeg_encoder.h"
 #include "audio/mono_mixer.h"
 #include "audio/stretch_parameters.h"
 #include "audio/tempo_stream.h"
 #include "audio/wav_file_writer.h"
 #include "conversion/encoder_command_line.h"
+#include "conversion/encoder_lookup.h"
 #include "conversion/normalize_dsp.h"
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
@@ -51,8 +53,8 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
   return std::min(peak, 32767);
 }
 
-// Where the encoded samples go: the encoder's standard input, or the WAV file, either writing
-// the partial file partialName in the output folder. Null, with the reason in failure, when it
+// Where the encoded samples go: the encoder's standard input, the built-in encoder or the WAV
+// file, each writing the partial file partialName in the output folder. Null, with the reason in failure, when it
 // cannot be started.
 std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
                                           const QString& partialName, int sampleRate, int channels,
@@ -64,6 +66,14 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   input.Tags = context.Items[static_cast<std::size_t>(context.Index)].Tags;
   input.Autonumerate = context.Autonumerate;
   input.ListPosition = context.Index + 1;
+  if (UsesBuiltInEncoder(context.Options.OutputFormat, context.EncoderPath)) {
+    audio::FfmpegEncoderStart start = BuiltInEncoderStart(context.Options, input, sampleRate, channels);
+    start.Path = output.Folder + partialName;
+    start.ShownAs = output.Name;
+    auto started = audio::FfmpegEncoder::Start(start);
+    failure = started.Failure.Detail;
+    return std::move(started.Encoder);
+  }
   const EncoderCommand command = BuildEncoderCommandLine(context.Options, input);
   if (command.Pcm) {
     auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels, channelMask);

@@ -1,5 +1,6 @@
 #include "conversion/option_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -18,14 +19,21 @@ constexpr std::array<const char*, 5> kOGGSampleRates = {"", "22050", "32000", "4
 constexpr std::array<const char*, 19> kAACQualities = {
     "10",  "20",  "30",  "40",  "50",  "60",  "70",  "80",  "90", "100",
     "110", "120", "130", "140", "150", "200", "300", "400", "500"};
+constexpr std::array<const char*, 11> kOpusBitrates = {"16", "24", "32", "48", "56", "64",
+                                                       "96", "128", "160", "192", "256"};
 constexpr const char* kAutoItem = "<Auto>";
 
 using core::OutputFormatKind;
-constexpr std::array<OutputFormatRow, 4> kOutputFormats = {{
+// FAAC is used where it is found; without it the built-in encoder writes the M4A, so a missing
+// faac is no failure.
+constexpr std::array<OutputFormatRow, 7> kOutputFormats = {{
     {OutputFormatKind::MP3, u".mp3", u"lame", core::MessageId::EncoderMissingLame, {u"MP3", nullptr, nullptr}},
     {OutputFormatKind::OGG, u".ogg", u"oggenc", core::MessageId::EncoderMissingOggEnc, {u"OGG", nullptr, nullptr}},
-    {OutputFormatKind::AAC, u".m4a", u"faac", core::MessageId::EncoderMissingFaac, {u"AAC", u"MP4", u"M4A"}},
+    {OutputFormatKind::AAC, u".m4a", u"faac", std::nullopt, {u"AAC", u"MP4", u"M4A"}, true},
     {OutputFormatKind::WAV, u".wav", u"", std::nullopt, {u"WAV", u"PCM", nullptr}},
+    {OutputFormatKind::M4B, u".m4b", u"", std::nullopt, {u"M4B", nullptr, nullptr}, true},
+    {OutputFormatKind::FLAC, u".flac", u"", std::nullopt, {u"FLAC", nullptr, nullptr}, true},
+    {OutputFormatKind::OPUS, u".opus", u"", std::nullopt, {u"OPUS", nullptr, nullptr}, true},
 }};
 static_assert([] {
   for (std::size_t i = 0; i < kOutputFormats.size(); ++i)
@@ -53,7 +61,7 @@ QStringList SampleRateItems() {
 
 const OutputFormatRow& OutputFormatTable(core::OutputFormatKind format) {
   // A value no row has (only a cast makes one) has no extension, encoder or names.
-  static constexpr OutputFormatRow kNone{OutputFormatKind::MP3, u"", u"", std::nullopt, {nullptr, nullptr, nullptr}};
+  static constexpr OutputFormatRow kNone{OutputFormatKind::MP3, u"", u"", std::nullopt, {nullptr, nullptr, nullptr}, false};
   const auto index = static_cast<std::size_t>(format);
   return index < kOutputFormats.size() ? kOutputFormats[index] : kNone;
 }
@@ -72,12 +80,30 @@ QString MP3SampleRateText(int index) { return At(kMP3SampleRates, index); }
 QString OGGBitrateText(int index) { return At(kOGGBitrates, index); }
 QString OGGSampleRateText(int index) { return At(kOGGSampleRates, index); }
 QString AACQualityText(int index) { return At(kAACQualities, index); }
+QString OpusBitrateText(int index) { return At(kOpusBitrates, index); }
+
+int AACBitRate(int qualityIndex, int channels) {
+  // FAAC's quality 100 comes out near 64 kbps a channel for music at 44.1 kHz and grows about in
+  // proportion; the built-in encoder is given that rate, kept between 16 kbps a channel (below it
+  // FFmpeg's encoder falls apart) and 160 (where it stops gaining).
+  const int quality = AACQualityText(qualityIndex).toInt();
+  const int perChannelKbps = std::clamp(quality * 64 / 100, 16, 160);
+  return perChannelKbps * 1000 * std::max(channels, 1);
+}
 
 QStringList MP3BitrateItems() { return All(kMP3Bitrates); }
 QStringList MP3SampleRateItems() { return SampleRateItems(); }
 QStringList OGGBitrateItems() { return All(kOGGBitrates); }
 QStringList OGGSampleRateItems() { return SampleRateItems(); }
 QStringList AACQualityItems() { return All(kAACQualities); }
+QStringList FLACCompressionItems() {
+  QStringList items;
+  for (int level = 0; level <= 8; ++level) items << QString::number(level);
+  items.first() += QStringLiteral(" (fastest)");
+  items.last() += QStringLiteral(" (smallest)");
+  return items;
+}
+QStringList OpusBitrateItems() { return All(kOpusBitrates); }
 
 int LameQuality(int sliderPosition) { return 9 - sliderPosition; }
 

@@ -20,11 +20,14 @@ struct OutputFormatRow {
   const char16_t* Encoder;    // the outside encoder's program name; empty: written by the program
   std::optional<core::MessageId> EncoderMissing;  // shown when the encoder cannot be found
   std::array<const char16_t*, 3> CommandLineNames;  // "-output_format=" values; nullptr pads
+  // The program encodes it itself: always when Encoder is empty, else when Encoder is not found.
+  bool BuiltIn = false;
 };
 
 // The row of format; a value outside the enum gets a row of empty texts.
 [[nodiscard]] const OutputFormatRow& OutputFormatTable(core::OutputFormatKind format);
-// The format a "-output_format=" value names, in any case: MP3, OGG, AAC, MP4, M4A, WAV or PCM.
+// The format a "-output_format=" value names, in any case: MP3, OGG, AAC, MP4, M4A, WAV, PCM, M4B,
+// FLAC or OPUS.
 [[nodiscard]] std::optional<core::OutputFormatKind> OutputFormatNamed(const QString& name);
 
 // LAME constant bitrate in kbps, indexes 0 to 13 ("32" to "320").
@@ -38,6 +41,14 @@ struct OutputFormatRow {
 // FAAC quantizer quality in percent, indexes 0 to 18 ("10" to "500").
 [[nodiscard]] QString AACQualityText(int index);
 
+// The built-in AAC encoder's bit rate in bits per second for a FAAC quality index and a number of
+// channels.
+[[nodiscard]] int AACBitRate(int qualityIndex, int channels);
+// Opus bit rate in kbps, indexes 0 to 10 ("16" to "256").
+[[nodiscard]] QString OpusBitrateText(int index);
+// The rate the Opus encoder always writes.
+inline constexpr int kOpusSampleRate = 48000;
+
 // The item texts of the setup dialog's drop-down lists, in item order. They equal the tables'
 // texts except for the two sample-rate lists, which start with "<Auto>" and show Hz.
 [[nodiscard]] QStringList MP3BitrateItems();
@@ -45,6 +56,8 @@ struct OutputFormatRow {
 [[nodiscard]] QStringList OGGBitrateItems();
 [[nodiscard]] QStringList OGGSampleRateItems();
 [[nodiscard]] QStringList AACQualityItems();
+[[nodiscard]] QStringList FLACCompressionItems();  // "0 (fastest)" to "8 (smallest)"
+[[nodiscard]] QStringList OpusBitrateItems();
 
 // LAME's -q value for the "Algorithm Quality" slider position 0 ("Max. Speed") to 9.
 [[nodiscard]] int LameQuality(int sliderPosition);

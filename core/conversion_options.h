@@ -8,7 +8,8 @@ namespace vt::core {
 
 // The output format; its value is the stored index and the setup dialog's item. What differs
 // between the formats stands in one table (conversion/option_tables.h).
-enum class OutputFormatKind { MP3 = 0, OGG = 1, AAC = 2, WAV = 3 };
+// New formats are appended, so that a stored value keeps its meaning.
+enum class OutputFormatKind { MP3 = 0, OGG = 1, AAC = 2, WAV = 3, M4B = 4, FLAC = 5, OPUS = 6 };
 // What a run does with an output file that exists already; the value is the stored index.
 enum class OverwriteMode { Ask = 0, Skip = 1, Replace = 2, Rename = 3 };
 
@@ -25,6 +26,9 @@ struct ConversionOptions {
   int OGGBitrate = 7;               // index, 0 to 12 (7 = 128 kbps)
   int OGGSampleRate = 0;            // index, 0 to 4 (0 = automatic)
   int AACQuantizationQuality = 9;   // index, 0 to 18 (9 = 100 %)
+  int M4BQuantizationQuality = 9;   // index, 0 to 18, as AACQuantizationQuality
+  int FLACCompressionLevel = 5;     // 0 (fastest) to 8 (smallest)
+  int OpusBitrate = 5;              // index, 0 to 10 (5 = 64 kbps)
   bool DownmixToMono = false;
   bool NormalizeVolume = false;
 

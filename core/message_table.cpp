@@ -158,6 +158,8 @@ QString Message(MessageId id) {
       return QStringLiteral("Cannot start playback: the default sound output device could not be opened (%1).");
     case MessageId::NoPlaybackDevice:
       return QStringLiteral("No sound output device: the preview cannot play.");
+    case MessageId::AacBuiltInEncoder: return QStringLiteral("AAC (built-in encoder)");
+    case MessageId::AacFaacEncoder: return QStringLiteral("AAC (faac)");
     case MessageId::PlaybackDeviceLost:
       return QStringLiteral("The playback stopped: the sound output device is no longer available.");
 

@@ -56,6 +56,8 @@ enum class MessageId {
   PreferencesNotKept,
   TooManyChannelsToConvert,
   SampleRateTooHighToConvert,
+  AacBuiltInEncoder,
+  AacFaacEncoder,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,

@@ -145,7 +145,7 @@ Preferences LoadPreferences(const QString& iniPath) {
   c.CreatePlaylist = r.Boolean(QStringLiteral("CreatePlaylist"), dc.CreatePlaylist);
   c.OpenDestFolder = r.Boolean(QStringLiteral("OpenDestFolder"), dc.OpenDestFolder);
   c.OutputFormat = static_cast<OutputFormatKind>(
-      r.Integer(QStringLiteral("OutputFormat"), static_cast<int>(dc.OutputFormat), 0, 3));
+      r.Integer(QStringLiteral("OutputFormat"), static_cast<int>(dc.OutputFormat), 0, 6));
   c.MP3Bitrate = r.Integer(QStringLiteral("MP3Bitrate"), dc.MP3Bitrate, 0, 13);
   c.MP3SampleRate = r.Integer(QStringLiteral("MP3SampleRate"), dc.MP3SampleRate, 0, 4);
   c.MP3AlgoQuality = r.Integer(QStringLiteral("MP3AlgoQuality"), dc.MP3AlgoQuality, 0, 9);
@@ -153,6 +153,10 @@ Preferences LoadPreferences(const QString& iniPath) {
   c.OGGSampleRate = r.Integer(QStringLiteral("OGGSampleRate"), dc.OGGSampleRate, 0, 4);
   c.AACQuantizationQuality =
       r.Integer(QStringLiteral("AACQuantizationQuality"), dc.AACQuantizationQuality, 0, 18);
+  c.M4BQuantizationQuality =
+      r.Integer(QStringLiteral("M4BQuantizationQuality"), dc.M4BQuantizationQuality, 0, 18);
+  c.FLACCompressionLevel = r.Integer(QStringLiteral("FLACCompressionLevel"), dc.FLACCompressionLevel, 0, 8);
+  c.OpusBitrate = r.Integer(QStringLiteral("OpusBitrate"), dc.OpusBitrate, 0, 10);
   c.DownmixToMono = r.Boolean(QStringLiteral("DownmixToMono"), dc.DownmixToMono);
   c.NormalizeVolume = r.Boolean(QStringLiteral("NormalizeVolume"), dc.NormalizeVolume);
   return p;
@@ -195,6 +199,9 @@ void SaveConversionPreferences(const Preferences& prefs) {
     f.SetValue(kSection, QStringLiteral("OGGBitrate"), Text(c.OGGBitrate));
     f.SetValue(kSection, QStringLiteral("OGGSampleRate"), Text(c.OGGSampleRate));
     f.SetValue(kSection, QStringLiteral("AACQuantizationQuality"), Text(c.AACQuantizationQuality));
+    f.SetValue(kSection, QStringLiteral("M4BQuantizationQuality"), Text(c.M4BQuantizationQuality));
+    f.SetValue(kSection, QStringLiteral("FLACCompressionLevel"), Text(c.FLACCompressionLevel));
+    f.SetValue(kSection, QStringLiteral("OpusBitrate"), Text(c.OpusBitrate));
     f.SetValue(kSection, QStringLiteral("DownmixToMono"), Text(c.DownmixToMono));
     f.SetValue(kSection, QStringLiteral("NormalizeVolume"), Text(c.NormalizeVolume));
   });

@@ -1,5 +1,7 @@
 #include "ui/conversion_setup_dialog.h"
 
+#include <array>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -17,6 +19,7 @@
 #include <QVariant>
 #include <QVBoxLayout>
 
+#include "conversion/encoder_lookup.h"
 #include "conversion/option_tables.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
@@ -54,9 +57,31 @@ QLabel* LabelFor(const char* name, const QString& caption, QWidget* control, QWi
   return label;
 }
 
+// A panel of one labelled drop-down list, with an optional note below it.
+QWidget* OneListPanel(const char* name, const char* labelName, const QString& caption, QComboBox*& combo,
+                      const char* comboName, const QStringList& items, QLabel* note, QWidget* parent) {
+  auto* panel = Named(new QWidget(parent), name);
+  combo = DropDownList(comboName, items, panel);
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(LabelFor(labelName, caption, combo, panel), 0, 0);
+  grid->addWidget(combo, 0, 1, Qt::AlignLeft);
+  if (note != nullptr) {
+    note->setParent(panel);
+    note->setWordWrap(true);
+    grid->addWidget(note, 1, 0, 1, 3);
+  }
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(2, 1);
+  return panel;
+}
+
+constexpr int kAacItem = static_cast<int>(core::OutputFormatKind::AAC);
+
 }  // namespace
 
-TfmConversionSetup::TfmConversionSetup(QWidget* owner) : QDialog(owner) {
+TfmConversionSetup::TfmConversionSetup(QWidget* owner)
+    : QDialog(owner), m_programDir(core::ProgramFolder()), m_searchPath(core::PathFromEnvironment("PATH")) {
   NameComboBoxesByTheirLabels();
   setObjectName(QStringLiteral("fmConversionSetup"));
   setWindowTitle(QStringLiteral("Conversion Setup"));
@@ -82,8 +107,15 @@ TfmConversionSetup::TfmConversionSetup(QWidget* owner) : QDialog(owner) {
   layout->addWidget(pcMain, 1);
   layout->addLayout(buttons);
 
-  // A fixed frame, never smaller than its contents need with the desktop's font.
+  // A fixed frame, never smaller than its contents need with the desktop's font, also when a
+  // missing encoder is named below the format.
+  const bool noteShown = laEncoderMissing->isVisibleTo(this);
+  const QString note = laEncoderMissing->text();
+  laEncoderMissing->setText(core::Message(core::MessageId::EncoderMissingOggEnc));
+  laEncoderMissing->show();
   const QSize hint = sizeHint();
+  laEncoderMissing->setText(note);
+  laEncoderMissing->setVisible(noteShown);
   setFixedSize(qMax(544, hint.width()), qMax(315, hint.height()));
 }
 
@@ -144,12 +176,21 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   cmbFormat = DropDownList("cmbFormat",
                            {QStringLiteral("MPEG-1 Audio Layer 3 / MP3 (LAME)"),
                             QStringLiteral("Ogg Vorbis / OGG (OggEnc)"),
-                            QStringLiteral("Advanced Audio Coding / M4A (FAAC)"),
-                            QStringLiteral("Uncompressed PCM / WAV (Microsoft)")},
+                            QStringLiteral("Advanced Audio Coding / M4A (FAAC)"),  // ShowEncoders names the encoder
+                            QStringLiteral("Uncompressed PCM / WAV (Microsoft)"),
+                            QStringLiteral("Audiobook, AAC / M4B (built-in encoder)"),
+                            QStringLiteral("Free Lossless Audio Codec / FLAC (built-in encoder)"),
+                            QStringLiteral("Opus / OPUS (built-in encoder)")},
                            grbFormat);
   cmbFormat->setAccessibleName(QStringLiteral("Format"));
   connect(cmbFormat, &QComboBox::currentIndexChanged, this, &TfmConversionSetup::cmbFormatChange);
-  (new QVBoxLayout(grbFormat))->addWidget(cmbFormat);
+  // Shown when the chosen format's outside encoder cannot be found, before Convert fails on it.
+  laEncoderMissing = Named(new QLabel(grbFormat), "laEncoderMissing");
+  laEncoderMissing->setWordWrap(true);
+  laEncoderMissing->hide();
+  auto* format = new QVBoxLayout(grbFormat);
+  format->addWidget(cmbFormat);
+  format->addWidget(laEncoderMissing);
 
   auto* grbCodecSpecificSettings =
       Named(new QGroupBox(QStringLiteral("Codec Specific Settings:"), page), "grbCodecSpecificSettings");
@@ -191,16 +232,24 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   ogg->setColumnStretch(2, 1);
   ogg->setRowStretch(2, 1);
 
-  pnAAC = Named(new QWidget(grbCodecSpecificSettings), "pnAAC");
-  cmbAACQuantizationQuality = DropDownList("cmbAACQuantizationQuality", conversion::AACQualityItems(), pnAAC);
-  auto* aac = new QGridLayout(pnAAC);
-  aac->setContentsMargins(0, 0, 0, 0);
-  aac->addWidget(LabelFor("laAACQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
-                          cmbAACQuantizationQuality, pnAAC),
-                 0, 0);
-  aac->addWidget(cmbAACQuantizationQuality, 0, 1, Qt::AlignLeft);
-  aac->setColumnStretch(2, 1);
-  aac->setRowStretch(1, 1);
+  laAACEncoder = Named(new QLabel, "laAACEncoder");
+  pnAAC = OneListPanel("pnAAC", "laAACQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
+                       cmbAACQuantizationQuality, "cmbAACQuantizationQuality", conversion::AACQualityItems(),
+                       laAACEncoder, grbCodecSpecificSettings);
+  pnM4B = OneListPanel("pnM4B", "laM4BQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
+                       cmbM4BQuantizationQuality, "cmbM4BQuantizationQuality", conversion::AACQualityItems(),
+                       Named(new QLabel(core::Message(core::MessageId::AacBuiltInEncoder)), "laM4BEncoder"),
+                       grbCodecSpecificSettings);
+  pnFLAC = OneListPanel("pnFLAC", "laFLACCompressionLevel", QStringLiteral("Compression Level:"),
+                        cmbFLACCompressionLevel, "cmbFLACCompressionLevel", conversion::FLACCompressionItems(),
+                        Named(new QLabel(QStringLiteral("Lossless: every level gives the same audio.")),
+                              "laFLACNote"),
+                        grbCodecSpecificSettings);
+  pnOpus = OneListPanel("pnOpus", "laOpusBitrate", QStringLiteral("Bitrate (kbps):"), cmbOpusBitrate,
+                        "cmbOpusBitrate", conversion::OpusBitrateItems(),
+                        Named(new QLabel(QStringLiteral("Always 48000 Hz. 16 to 32 kbps suit speech.")),
+                              "laOpusNote"),
+                        grbCodecSpecificSettings);
 
   pnWAV = Named(new QWidget(grbCodecSpecificSettings), "pnWAV");
   auto* wav = new QVBoxLayout(pnWAV);
@@ -208,10 +257,10 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   wav->addWidget(Named(new QLabel(QStringLiteral("There are no settings for this codec."), pnWAV), "laWAVNoSettings"));
   wav->addStretch(1);
 
-  // The four panels share one place; it keeps the size of the largest, so that switching the
-  // format does not make the page jump.
+  // The panels share one place; it keeps the size of the largest, so that switching the format
+  // does not make the page jump.
   auto* codec = new QGridLayout(grbCodecSpecificSettings);
-  for (QWidget* panel : {pnMP3, pnOGG, pnAAC, pnWAV}) {
+  for (QWidget* panel : {pnMP3, pnOGG, pnAAC, pnWAV, pnM4B, pnFLAC, pnOpus}) {
     QSizePolicy policy = panel->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     panel->setSizePolicy(policy);
@@ -222,6 +271,7 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(grbFormat);
   layout->addWidget(grbCodecSpecificSettings, 1);
+  ShowEncoders();
   return page;
 }
 
@@ -237,14 +287,37 @@ QWidget* TfmConversionSetup::BuildExtrasPage() {
 }
 
 void TfmConversionSetup::cmbFormatChange() {
-  for (QWidget* panel : {pnMP3, pnOGG, pnAAC, pnWAV}) panel->hide();
-  switch (cmbFormat->currentIndex()) {
-    case 0: pnMP3->show(); break;
-    case 1: pnOGG->show(); break;
-    case 2: pnAAC->show(); break;
-    case 3: pnWAV->show(); break;
-    default: break;  // no selection: no panel
+  const std::array<QWidget*, 7> panels = {pnMP3, pnOGG, pnAAC, pnWAV, pnM4B, pnFLAC, pnOpus};
+  for (QWidget* panel : panels) panel->hide();
+  const int index = cmbFormat->currentIndex();
+  laEncoderMissing->hide();
+  if (index < 0 || index >= int(panels.size())) return;  // no selection: no panel
+  panels[std::size_t(index)]->show();
+  const auto format = static_cast<core::OutputFormatKind>(index);
+  if (const auto missing = conversion::EncoderMissingMessage(format)) {
+    const QString found =
+        conversion::FindEncoder(conversion::EncoderProgramName(format), m_programDir, m_searchPath);
+    if (found.isEmpty()) {
+      laEncoderMissing->setText(core::Message(*missing));
+      laEncoderMissing->show();
+    }
   }
+}
+
+void TfmConversionSetup::SetEncoderSearch(const QString& programDir, const QString& searchPath) {
+  m_programDir = programDir;
+  m_searchPath = searchPath;
+  ShowEncoders();
+}
+
+void TfmConversionSetup::ShowEncoders() {
+  const QString faac = conversion::FindEncoder(conversion::EncoderProgramName(core::OutputFormatKind::AAC),
+                                               m_programDir, m_searchPath);
+  const QString shown = conversion::AacEncoderShown(faac);
+  laAACEncoder->setText(QStringLiteral("Encoder: %1").arg(shown));
+  cmbFormat->setItemText(kAacItem, faac.isEmpty() ? QStringLiteral("Advanced Audio Coding / M4A (built-in encoder)")
+                                                  : QStringLiteral("Advanced Audio Coding / M4A (FAAC)"));
+  cmbFormatChange();
 }
 
 void TfmConversionSetup::btBrowseClick() {
@@ -292,6 +365,9 @@ void TfmConversionSetup::ApplyPreferences(const core::ConversionOptions& options
   cmbOGGBitrate->setCurrentIndex(options.OGGBitrate);
   cmbOGGSampleRate->setCurrentIndex(options.OGGSampleRate);
   cmbAACQuantizationQuality->setCurrentIndex(options.AACQuantizationQuality);
+  cmbM4BQuantizationQuality->setCurrentIndex(options.M4BQuantizationQuality);
+  cmbFLACCompressionLevel->setCurrentIndex(options.FLACCompressionLevel);
+  cmbOpusBitrate->setCurrentIndex(options.OpusBitrate);
   cbDownmixToMono->setChecked(options.DownmixToMono);
   cbNormalizeVolume->setChecked(options.NormalizeVolume);
 }
@@ -313,6 +389,9 @@ void TfmConversionSetup::ChangePreferences(core::ConversionOptions& options) con
   options.OGGBitrate = cmbOGGBitrate->currentIndex();
   options.OGGSampleRate = cmbOGGSampleRate->currentIndex();
   options.AACQuantizationQuality = cmbAACQuantizationQuality->currentIndex();
+  options.M4BQuantizationQuality = cmbM4BQuantizationQuality->currentIndex();
+  options.FLACCompressionLevel = cmbFLACCompressionLevel->currentIndex();
+  options.OpusBitrate = cmbOpusBitrate->currentIndex();
   options.DownmixToMono = cbDownmixToMono->isChecked();
   options.NormalizeVolume = cbNormalizeVolume->isChecked();
 }

@@ -4,6 +4,7 @@
 // copy of the options only through ApplyPreferences and ChangePreferences. GUI thread.
 
 #include <QDialog>
+#include <QString>
 
 #include "core/conversion_options.h"
 
@@ -27,12 +28,17 @@ class TfmConversionSetup : public QDialog {
   void ApplyPreferences(const core::ConversionOptions& options);
   // Controls to options; a destination typed with blanks around it is promoted without them.
   void ChangePreferences(core::ConversionOptions& options) const;
+  // Where the outside encoders are looked for, as the run looks (the program's folder and $PATH
+  // unless set): the format page tells which encoder a format will use, or that it is missing.
+  void SetEncoderSearch(const QString& programDir, const QString& searchPath);
 
  private:
   QWidget* BuildOutputOptionsPage();
   QWidget* BuildFormatPage();
   QWidget* BuildExtrasPage();
   void cmbFormatChange();
+  // The encoder texts of the format page for the encoders found now.
+  void ShowEncoders();
   void btBrowseClick();
   // The folder that a destination text names: the shown text of an item or of the folder chosen
   // with Browse gives that folder (its bytes), any other text is the folder as typed.
@@ -51,17 +57,27 @@ class TfmConversionSetup : public QDialog {
   QWidget* pnOGG = nullptr;
   QWidget* pnAAC = nullptr;
   QWidget* pnWAV = nullptr;
+  QWidget* pnM4B = nullptr;
+  QWidget* pnFLAC = nullptr;
+  QWidget* pnOpus = nullptr;
+  QLabel* laEncoderMissing = nullptr;
+  QLabel* laAACEncoder = nullptr;
   QComboBox* cmbMP3Bitrate = nullptr;
   QComboBox* cmbMP3SampleRate = nullptr;
   QSlider* trbMP3AlgoQuality = nullptr;
   QComboBox* cmbOGGBitrate = nullptr;
   QComboBox* cmbOGGSampleRate = nullptr;
   QComboBox* cmbAACQuantizationQuality = nullptr;
+  QComboBox* cmbM4BQuantizationQuality = nullptr;
+  QComboBox* cmbFLACCompressionLevel = nullptr;
+  QComboBox* cmbOpusBitrate = nullptr;
   QCheckBox* cbDownmixToMono = nullptr;
   QCheckBox* cbNormalizeVolume = nullptr;
   QPushButton* btConvert = nullptr;
   QPushButton* btCancel = nullptr;
   QString m_chosenFolder;  // the last folder chosen with Browse, as it is
+  QString m_programDir;
+  QString m_searchPath;
 };
 
 }  // namespace vt::ui

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"mono_word", u"-mono=yes"_s, u'.'},
                     RejectCase{"normalize_empty", u"-normalize="_s, u'.'},
                     RejectCase{"tempo_empty", u"-tempo="_s, u'.'},
-                    RejectCase{"format_unknown", u"-output_format=flac"_s, u'.'},
+                    RejectCase{"format_unknown", u"-output_format=alac"_s, u'.'},
                     RejectCase{"dir_empty", u"-output_dir="_s, u'.'},
                     RejectCase{"sequence_negative", u"-sequence_length=-3"_s, u'.'},
                     RejectCase{"sequence_word", u"-sequence_length=abc"_s, u'.'},
@@ -160,7 +160,8 @@ TEST(ParseCommandLine, DoubleDashEndsTheSwitches) {
 
 TEST(ParseCommandLine, OutputFormatTable) {
   const std::pair<const char16_t*, int> table[] = {{u"MP3", 0}, {u"ogg", 1}, {u"AAC", 2}, {u"Mp4", 2},
-                                                   {u"m4a", 2}, {u"WAV", 3}, {u"pcm", 3}};
+                                                   {u"m4a", 2}, {u"WAV", 3}, {u"pcm", 3}, {u"M4B", 4},
+                                                   {u"flac", 5}, {u"Opus", 6}};
   for (const auto& [value, index] : table) {
     const Parsed p = Parse({u"-output_format="_s + QString::fromUtf16(value)});
     EXPECT_EQ(static_cast<int>(p.Prefs.Conversion.OutputFormat), index) << QString::fromUtf16(value).toStdString();

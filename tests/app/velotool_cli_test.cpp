@@ -1,6 +1,7 @@
 // The real velotool, started as a script would start it, without a display.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -32,11 +33,11 @@ TEST_F(VelotoolCliTest, WithoutDisplayAndWithoutRunEndsWithCode3) {
 }
 
 TEST_F(VelotoolCliTest, WarnsAboutEachBadParameterInOrder) {
-  const auto r = Run({u"-run"_s, u"-tempo=1,5"_s, u"-output_format=flac"_s, u"-sequence_length=-3"_s});
+  const auto r = Run({u"-run"_s, u"-tempo=1,5"_s, u"-output_format=alac"_s, u"-sequence_length=-3"_s});
   EXPECT_FALSE(r.Crashed);
   EXPECT_EQ(r.ExitCode, 6);
   EXPECT_EQ(r.StdErr, u"Warning: Invalid command line parameter: -tempo=1,5\n"
-                      u"Warning: Invalid command line parameter: -output_format=flac\n"
+                      u"Warning: Invalid command line parameter: -output_format=alac\n"
                       u"Warning: Invalid command line parameter: -sequence_length=-3\n"
                       u"Error: Nothing to convert.\n"_s);
 }
@@ -76,9 +77,31 @@ TEST_F(VelotoolCliTest, HelpAndVersion) {
   const auto help = Run({u"--help"_s});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.StdOut.contains(u"-output_format="_s));
+  EXPECT_TRUE(help.StdOut.contains(u"M4B (audiobook),\n                        FLAC or OPUS"_s)) << help.StdOut.toStdString();
   const auto version = Run({u"--version"_s});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.StdOut, u"Velotune Pro 1.5.0.0\n"_s);
+}
+
+// --help names the AAC encoder a run would use: faac where it is found, else the built-in one.
+TEST_F(VelotoolCliTest, HelpNamesTheAacEncoder) {
+  const QString bin = m_dir.filePath(u"bin"_s);
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const auto help = [&](const QString& path) {
+    return RunProgram(u"velotool"_s, {u"--help"_s}, m_dir.path(),
+                      {u"HOME="_s + m_dir.path(), u"LC_ALL=C.UTF-8"_s, u"PATH="_s + path})
+        .StdOut;
+  };
+  const QString without = help(bin);
+  EXPECT_TRUE(without.contains(u"AAC, MP4, M4A         AAC (built-in encoder)\n"_s)) << without.toStdString();
+  EXPECT_TRUE(without.contains(u"MP3                   lame (not found)\n"_s)) << without.toStdString();
+  QFile faac(bin + u"/faac"_s);
+  ASSERT_TRUE(faac.open(QIODevice::WriteOnly));
+  faac.write("#!/bin/sh\n");
+  faac.close();
+  faac.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString with = help(bin);
+  EXPECT_TRUE(with.contains(u"AAC, MP4, M4A         AAC (faac)\n"_s)) << with.toStdString();
 }
 
 // With a display the parameters are still the program's alone: Qt must not take "-platform"

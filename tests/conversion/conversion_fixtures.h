@@ -103,6 +103,17 @@ inline QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// One field of the first audio stream as ffprobe shows it ("codec_name", "sample_rate"...).
+inline QString ProbeStreamField(const QString& path, const QString& field) {
+  QProcess p;
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                      QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=") + field,
+                                      QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 // The tags ffprobe finds in the container and the first stream, keys in lower case. Only
 // ffprobe's standard output is read; its complaints go elsewhere.
 inline QMap<QString, QString> ProbeTags(const QString& path) {

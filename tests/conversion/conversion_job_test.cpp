@@ -287,7 +287,7 @@ TEST_F(ConversionJobTest, DestroyingARunningJobStopsItsWorker) {
 
 TEST_F(ConversionJobTest, AFailedCheckStartsNoWorkerAndNoFinished) {
   AddWav("src/a.wav", 0.2);
-  m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::MP3;
   m_settings.ProgramDir = m_dir.filePath("nowhere");
   m_settings.SearchPath = m_dir.filePath("nowhere");
   auto job = MakeJob();
@@ -299,7 +299,7 @@ TEST_F(ConversionJobTest, AFailedCheckStartsNoWorkerAndNoFinished) {
   EXPECT_FALSE(job->IsRunning());
   EXPECT_EQ(job->Outcome(), RunOutcome::EncoderMissing);
   EXPECT_EQ(m_frontEnd.Events,
-            std::vector<QString>{"Error: " + core::Message(core::MessageId::EncoderMissingFaac)});
+            std::vector<QString>{"Error: " + core::Message(core::MessageId::EncoderMissingLame)});
   EXPECT_EQ(m_frontEnd.ProgressShown, 0);
   EXPECT_FALSE(job->Start());  // a job runs once
 }

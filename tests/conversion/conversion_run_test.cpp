@@ -217,7 +217,7 @@ TEST_F(ConversionRunTest, AnEncoderThatCannotBeStartedIsWarnedAboutAndSkipped) {
 
 TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
   AddWav("src/a.wav");
-  m_settings.Options.OutputFormat = core::OutputFormatKind::AAC;
+  m_settings.Options.OutputFormat = core::OutputFormatKind::MP3;
   m_settings.ProgramDir = m_dir.filePath("nowhere");
   m_settings.SearchPath = m_dir.filePath("nowhere");
   const RunOutcome outcome = Run();
@@ -225,7 +225,7 @@ TEST_F(ConversionRunTest, AMissingEncoderStartsNothing) {
   EXPECT_EQ(BatchExitCode(outcome), 4);
   ASSERT_EQ(m_frontEnd.Messages.size(), 1u);
   EXPECT_EQ(m_frontEnd.Messages[0].Kind, core::MessageKind::Error);
-  EXPECT_EQ(m_frontEnd.Messages[0].Text, core::Message(core::MessageId::EncoderMissingFaac));
+  EXPECT_EQ(m_frontEnd.Messages[0].Text, core::Message(core::MessageId::EncoderMissingLame));
   EXPECT_EQ(m_frontEnd.ProgressShown, 0);
   EXPECT_FALSE(QFileInfo::exists(m_out));
 }

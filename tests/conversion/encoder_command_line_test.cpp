@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/test_label.h"
 
 namespace vt::conversion {
@@ -198,6 +200,89 @@ TEST(SplitCommandLine, EveryTagArrivesAsExactlyOneArgument) {
                          "--artist", tags.Artist, "--album", tags.Album, "--year", "1999",
                          "--comment", tags.Comment, "-o", "a.m4a", "-"}));
 }
+
+}  // namespace
+}  // namespace vt::conversion
+
+namespace vt::conversion {
+namespace {
+
+// The built-in encoder's settings: codec, rates and the tags of the command lines as the
+// container's keys.
+using Metadata = std::vector<std::pair<QString, QString>>;
+struct BuiltInCase {
+  const char* label;
+  core::ConversionOptions options;
+  core::TTags tags;
+  bool autonumerate;
+  int channels;
+  audio::BuiltInCodec codec;
+  int outputRate;  // 0 = the source's
+  int bitRate;
+  int level;
+  Metadata metadata;
+};
+void PrintTo(const BuiltInCase& c, std::ostream* os) { *os << c.label; }
+class BuiltInEncoderStartTest : public testing::TestWithParam<BuiltInCase> {};
+
+TEST_P(BuiltInEncoderStartTest, CarriesTheSettingsAndTheTags) {
+  const BuiltInCase& c = GetParam();
+  EncoderCommandInput in = Input(QString(), "out", c.tags);
+  in.Autonumerate = c.autonumerate;
+  in.ListPosition = 3;
+  const audio::FfmpegEncoderStart start = BuiltInEncoderStart(c.options, in, 44100, c.channels);
+  EXPECT_EQ(start.Codec, c.codec);
+  EXPECT_EQ(start.SampleRate, 44100);
+  EXPECT_EQ(start.Channels, c.channels);
+  EXPECT_EQ(start.OutputSampleRate, c.outputRate);
+  EXPECT_EQ(start.BitRate, c.bitRate);
+  EXPECT_EQ(start.CompressionLevel, c.level);
+  EXPECT_EQ(start.Metadata, c.metadata);
+}
+
+core::ConversionOptions With(int format, const std::function<void(core::ConversionOptions&)>& change) {
+  core::ConversionOptions o = Format(format);
+  change(o);
+  return o;
+}
+
+core::TTags Negative() {
+  core::TTags t;
+  t.TrackNo = -5;
+  t.Year = -5;
+  t.Comment = "say \"hi\"";
+  return t;
+}
+
+const Metadata kFull{{"track", "5"}, {"title", "Hi"}, {"artist", "Björk"}, {"album", "A"}, {"date", "2001"},
+                     {"comment", "c"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BuiltInEncoderStartTest,
+    testing::Values(
+        // FAAC's quality 100 is 64 kbps a channel; 10 % is held at 16, 500 % at 160.
+        BuiltInCase{"AacDefault", Format(2), FullTags(), false, 2, audio::BuiltInCodec::Aac, 0, 128000, -1, kFull},
+        BuiltInCase{"AacLowestMono", With(2, [](auto& o) { o.AACQuantizationQuality = 0; }), {}, false, 1,
+                    audio::BuiltInCodec::Aac, 0, 16000, -1, {}},
+        BuiltInCase{"AacHighest", With(2, [](auto& o) { o.AACQuantizationQuality = 18; }), {}, false, 2,
+                    audio::BuiltInCodec::Aac, 0, 320000, -1, {}},
+        BuiltInCase{"AacQuality150", With(2, [](auto& o) { o.AACQuantizationQuality = 14; }), {}, false, 2,
+                    audio::BuiltInCodec::Aac, 0, 192000, -1, {}},
+        BuiltInCase{"M4bOwnQuality",
+                    With(4, [](auto& o) { o.M4BQuantizationQuality = 4; o.AACQuantizationQuality = 18; }), {}, false,
+                    1, audio::BuiltInCodec::Aac, 0, 32000, -1, {}},
+        BuiltInCase{"FlacLevel", With(5, [](auto& o) { o.FLACCompressionLevel = 8; }), {}, false, 2,
+                    audio::BuiltInCodec::Flac, 0, 0, 8, {}},
+        BuiltInCase{"OpusAt48k", With(6, [](auto& o) { o.OpusBitrate = 0; }), {}, false, 2,
+                    audio::BuiltInCodec::Opus, 48000, 16000, -1, {}},
+        // Autonumerate gives the list position; a negative track or year is no number; the
+        // comment keeps its quotes.
+        BuiltInCase{"AutonumberedFlac", Format(5), FullTags(), true, 2, audio::BuiltInCodec::Flac, 0, 0, 5,
+                    {{"track", "3"}, {"title", "Hi"}, {"artist", "Björk"}, {"album", "A"}, {"date", "2001"},
+                     {"comment", "c"}}},
+        BuiltInCase{"NegativeNumbersLeftOut", Format(6), Negative(), false, 2, audio::BuiltInCodec::Opus, 48000,
+                    64000, -1, {{"comment", "say \"hi\""}}}),
+    test::LabelOf());
 
 }  // namespace
 }  // namespace vt::conversion

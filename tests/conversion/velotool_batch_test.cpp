@@ -166,6 +166,7 @@ struct TagCase {
   const char* label;
   const char* format;
   const char* output;
+  bool withoutFaac = false;  // a search path with no faac: the built-in encoder writes M4A
 };
 void PrintTo(const TagCase& c, std::ostream* os) { *os << c.label; }
 
@@ -178,10 +179,11 @@ TEST_P(VelotoolTagTest, ArriveAsGiven) {
   const QString source = Source("tagged.ogg", 2, 1.0, 0.5,
                                 {"-t", title, "-a", artist, "-c", "comment=" + comment, "-N", "7"});
   WritePreferences({});
-  const auto r = Run({QString("-output_format=") + GetParam().format, source});
+  const auto r = Run({QString("-output_format=") + GetParam().format, source},
+                     GetParam().withoutFaac ? m_dir.filePath("empty-path") : QString());
   EXPECT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
   const QString output = m_out + "/" + GetParam().output;
-  if (QString(GetParam().format) == "M4A") {
+  if (QString(GetParam().format) == "M4A" && !GetParam().withoutFaac) {
     QStringList args = testing::StandInArguments(output);
     // The encoder writes a hidden name of the run's own, which becomes the output once complete.
     ASSERT_GE(args.size(), 2);
@@ -201,8 +203,80 @@ TEST_P(VelotoolTagTest, ArriveAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, VelotoolTagTest,
                          ::testing::Values(TagCase{"Mp3", "MP3", "tagged.mp3"}, TagCase{"Ogg", "OGG", "tagged.ogg"},
-                                           TagCase{"M4a", "M4A", "tagged.m4a"}),
+                                           TagCase{"M4a", "M4A", "tagged.m4a"},
+                                           TagCase{"M4aBuiltIn", "M4A", "tagged.m4a", true},
+                                           TagCase{"M4b", "M4B", "tagged.m4b"}, TagCase{"Flac", "FLAC", "tagged.flac"},
+                                           TagCase{"Opus", "OPUS", "tagged.opus"}),
                          test::LabelOf());
+
+// The formats the program encodes itself, on a machine without faac: each output has the
+// codec, rate and channels it should, the stretched length to the frame that the codec's padding
+// allows (the same run written as WAV is the measure), the stretched pitch, and the source's
+// tags as the container's own fields.
+struct BuiltInCase {
+  const char* label;
+  const char* format;
+  const char* output;
+  QStringList keys;
+  const char* codec;     // as ffprobe names it
+  int rate;              // of the output; 0: the source's
+  int extraFrames;       // padding at the end that the decoder keeps: AAC's last frame
+  int channels;
+};
+void PrintTo(const BuiltInCase& c, std::ostream* os) { *os << c.label; }
+
+class VelotoolBuiltInEncoderTest : public VelotoolBatchTest, public ::testing::WithParamInterface<BuiltInCase> {};
+
+TEST_P(VelotoolBuiltInEncoderTest, WritesTheStretchedAudioWithoutAnOutsideEncoder) {
+  const BuiltInCase& c = GetParam();
+  const QString source = Source("tone.ogg", 2, 2.0, 0.5,
+                                {"-t", "T \"q\"", "-a", "Björk", "-l", "Alb", "-d", "2004", "-N", "3", "-c", "comment=C"});
+  const QStringList speed{"-tempo=25", "-frequency=-10", "-overwrite=replace"};
+  const QString emptyPath = m_dir.filePath("empty-path");
+  WritePreferences(c.keys);
+  const auto wav = Run(speed + QStringList{"-output_format=WAV", source}, emptyPath);
+  ASSERT_EQ(wav.ExitCode, 0) << wav.StdErr.toStdString();
+  const auto r = Run(speed + QStringList{QString("-output_format=") + c.format, source}, emptyPath);
+  EXPECT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  EXPECT_FALSE(r.StdErr.contains("Warning")) << r.StdErr.toStdString();
+
+  const QString output = m_out + "/" + c.output;
+  ASSERT_TRUE(QFile::exists(output));
+  EXPECT_EQ(testing::ProbeStreamField(output, "codec_name"), c.codec);
+  const auto reference = Decode(m_out + "/tone.wav");
+  const auto out = Decode(output);
+  ASSERT_GT(reference.Rate, 0);
+  EXPECT_EQ(out.Rate, c.rate == 0 ? reference.Rate : c.rate);
+  EXPECT_EQ(out.Channels, c.channels);
+  const auto frames = [](const testing::Decoded& d) { return qint64(d.Samples.size()) / std::max(d.Channels, 1); };
+  const qint64 expected = (frames(reference) * out.Rate + reference.Rate / 2) / reference.Rate;
+  EXPECT_GE(frames(out), expected - 1);
+  EXPECT_LE(frames(out), expected + 1 + c.extraFrames);
+  const double expectedHz = 440 * 0.9;
+  EXPECT_NEAR(out.Frequency(), expectedHz, expectedHz * 0.01);
+  const auto tags = testing::ProbeTags(output);
+  EXPECT_EQ(tags.value("title"), "T \"q\"");
+  EXPECT_EQ(tags.value("artist"), "Björk");
+  EXPECT_EQ(tags.value("album"), "Alb");
+  EXPECT_EQ(tags.value("date"), "2004");
+  EXPECT_EQ(tags.value("track"), "3");
+  EXPECT_EQ(tags.value("comment"), "C");
+  std::printf("[ figures  ] %s: %lld frames at %d Hz of %lld expected (+%d allowed), %.2f Hz of %.2f Hz\n",
+              c.label, frames(out), out.Rate, expected, c.extraFrames, out.Frequency(), expectedHz);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, VelotoolBuiltInEncoderTest,
+    ::testing::Values(BuiltInCase{"M4a", "M4A", "tone.m4a", {}, "aac", 0, 1024, 2},
+                      BuiltInCase{"M4aMono", "M4A", "tone.m4a", {"DownmixToMono=1", "AACQuantizationQuality=0"},
+                                  "aac", 0, 1024, 1},
+                      BuiltInCase{"M4b", "M4B", "tone.m4b", {"M4BQuantizationQuality=18"}, "aac", 0, 1024, 2},
+                      BuiltInCase{"FlacFastest", "FLAC", "tone.flac", {"FLACCompressionLevel=0"}, "flac", 0, 0, 2},
+                      BuiltInCase{"FlacSmallest", "FLAC", "tone.flac", {"FLACCompressionLevel=8"}, "flac", 0, 0, 2},
+                      BuiltInCase{"Opus16", "OPUS", "tone.opus", {"OpusBitrate=0"}, "opus", 48000, 0, 2},
+                      BuiltInCase{"Opus256Mono", "OPUS", "tone.opus", {"OpusBitrate=10", "DownmixToMono=1"},
+                                  "opus", 48000, 0, 1}),
+    test::LabelOf());
 
 TEST_F(VelotoolBatchTest, PreservedFolderTreeAndItsPlaylist) {
   QStringList sources;
@@ -374,9 +448,9 @@ TEST_F(VelotoolBatchTest, AnEmptyDestinationEndsWithCode2) {
 TEST_F(VelotoolBatchTest, AMissingEncoderConvertsNothingAndEndsWithCode4) {
   const QString source = Source("Song.wav", 1, 0.3);
   WritePreferences({});
-  const auto r = Run({"-output_format=M4A", source}, m_dir.filePath("empty-path"));
+  const auto r = Run({"-output_format=MP3", source}, m_dir.filePath("empty-path"));
   EXPECT_EQ(r.ExitCode, 4);
-  EXPECT_EQ(r.StdErr, "Error: " + core::Message(core::MessageId::EncoderMissingFaac) + "\n");
+  EXPECT_EQ(r.StdErr, "Error: " + core::Message(core::MessageId::EncoderMissingLame) + "\n");
   EXPECT_FALSE(QFileInfo::exists(m_out));
 }
 

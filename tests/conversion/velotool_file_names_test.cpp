@@ -140,18 +140,19 @@ class VelotoolFileNameTest : public ::testing::Test {
 };
 
 // Latin-1 names, named directly and met in a named folder, through the list, the probe, lame,
-// the WAV writer and the playlist: every output carries the source's very bytes.
+// the WAV writer, the built-in encoder and the playlist: every output carries the source's very
+// bytes.
 TEST_F(VelotoolFileNameTest, NamesThatAreNotUtf8WorkEndToEnd) {
   ASSERT_EQ(::mkdir((m_root + "/src").constData(), 0755), 0);
   ASSERT_EQ(::mkdir((m_root + "/src/d\xE9j\xE0").constData(), 0755), 0);
   Tone(m_root + "/src/Caf\xE9.wav");
   Tone(m_root + "/src/d\xE9j\xE0/Na\xEFve \xA9.wav");
-  for (const char* format : {"-output_format=WAV", "-output_format=MP3"}) {
-    const Spawned r = Run({format, m_root + "/src/Caf\xE9.wav", m_root + "/src/d\xE9j\xE0"});
+  for (const char* format : {"WAV", "MP3", "FLAC", "OPUS"}) {
+    const Spawned r = Run({"-output_format=" + QByteArray(format), m_root + "/src/Caf\xE9.wav", m_root + "/src/d\xE9j\xE0"});
     ASSERT_FALSE(r.Signalled);
     EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_FALSE(r.Err.contains("Warning")) << r.Err.toStdString();
-    const QByteArray ext = QByteArray(format).endsWith("WAV") ? ".wav" : ".mp3";
+    const QByteArray ext = "." + QByteArray(format).toLower();
     for (const QByteArray& name : {QByteArray("Caf\xE9"), QByteArray("Na\xEFve \xA9")}) {
       struct stat st {};
       EXPECT_EQ(::stat((m_out + "/" + name + ext).constData(), &st), 0) << (name + ext).toHex().toStdString();

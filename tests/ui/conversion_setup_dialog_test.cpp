@@ -82,6 +82,9 @@ TEST(ConversionSetupDialog, EveryControlGoesBackIntoItsField) {
   stored.OGGBitrate = 0;
   stored.OGGSampleRate = 2;
   stored.AACQuantizationQuality = 18;
+  stored.M4BQuantizationQuality = 3;
+  stored.FLACCompressionLevel = 8;
+  stored.OpusBitrate = 0;
   stored.DownmixToMono = true;
   stored.NormalizeVolume = true;
   TfmConversionSetup dialog(nullptr);
@@ -90,6 +93,9 @@ TEST(ConversionSetupDialog, EveryControlGoesBackIntoItsField) {
   EXPECT_EQ(Child<QComboBox>(dialog, "cmbDestinationFolder")->count(), 2);
   EXPECT_EQ(Child<QComboBox>(dialog, "cmbOnOverwriting")->currentText(), u"Rename"_s);
   EXPECT_EQ(Child<QComboBox>(dialog, "cmbAACQuantizationQuality")->currentText(), u"500"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbM4BQuantizationQuality")->currentText(), u"40"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbFLACCompressionLevel")->currentText(), u"8 (smallest)"_s);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbOpusBitrate")->currentText(), u"16"_s);
   ConversionOptions back;
   dialog.ChangePreferences(back);
   EXPECT_EQ(back, stored);
@@ -212,10 +218,11 @@ TEST(ConversionSetupDialog, TheFormatShowsOnlyItsOwnPanel) {
   dialog.show();
   auto* format = Child<QComboBox>(dialog, "cmbFormat");
   Child<QTabWidget>(dialog, "pcMain")->setCurrentIndex(1);
-  const char* panels[] = {"pnMP3", "pnOGG", "pnAAC", "pnWAV"};
-  for (int selected = 0; selected < 4; ++selected) {
+  const char* panels[] = {"pnMP3", "pnOGG", "pnAAC", "pnWAV", "pnM4B", "pnFLAC", "pnOpus"};
+  ASSERT_EQ(format->count(), 7);
+  for (int selected = 0; selected < 7; ++selected) {
     format->setCurrentIndex(selected);
-    for (int p = 0; p < 4; ++p) {
+    for (int p = 0; p < 7; ++p) {
       EXPECT_EQ(Child<QWidget>(dialog, panels[p])->isVisible(), p == selected) << selected << " " << panels[p];
     }
   }
@@ -228,10 +235,70 @@ TEST(ConversionSetupDialog, EveryControlHasAnAccessibleName) {
   TfmConversionSetup dialog(nullptr);
   for (const char* name : {"cmbDestinationFolder", "cmbOnOverwriting", "cmbFormat", "cmbMP3Bitrate",
                            "cmbMP3SampleRate", "trbMP3AlgoQuality", "cmbOGGBitrate", "cmbOGGSampleRate",
-                           "cmbAACQuantizationQuality", "cbPreserveDirStruct", "cbDownmixToMono"}) {
+                           "cmbAACQuantizationQuality", "cmbM4BQuantizationQuality", "cmbFLACCompressionLevel",
+                           "cmbOpusBitrate", "cbPreserveDirStruct", "cbDownmixToMono"}) {
     EXPECT_FALSE(Child<QWidget>(dialog, name)->accessibleName().isEmpty()) << name;
   }
   EXPECT_EQ(Child<QWidget>(dialog, "cmbDestinationFolder")->accessibleName(), u"Destination Folder"_s);
 }
+
+// The format page tells which encoder a format will use, from the encoders found where the run
+// looks: AAC names faac or the built-in encoder; a missing lame or oggenc shows as soon as its
+// format is chosen; formats the program writes itself never show one missing.
+struct EncoderNoteCase {
+  const char* label;
+  QStringList programs;  // made executable in the search folder
+  int format;
+  bool missingShown;
+  const char* aacEncoder;  // the AAC panel's text
+  const char* aacItem;     // the format list's AAC item
+};
+void PrintTo(const EncoderNoteCase& c, std::ostream* os) { *os << c.label; }
+class ConversionSetupEncoderTest : public testing::TestWithParam<EncoderNoteCase> {};
+
+TEST_P(ConversionSetupEncoderTest, ShowsWhichEncoderAFormatUses) {
+  const EncoderNoteCase& c = GetParam();
+  QTemporaryDir dir;
+  for (const QString& program : c.programs) {
+    QFile f(dir.filePath(program));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  TfmConversionSetup dialog(nullptr);
+  dialog.SetEncoderSearch(dir.filePath(u"nowhere"_s), dir.path());
+  ConversionOptions options;
+  options.OutputFormat = static_cast<vt::core::OutputFormatKind>(c.format);
+  dialog.ApplyPreferences(options);
+  dialog.show();
+  Child<QTabWidget>(dialog, "pcMain")->setCurrentIndex(1);
+  auto* missing = Child<QLabel>(dialog, "laEncoderMissing");
+  EXPECT_EQ(missing->isVisible(), c.missingShown);
+  if (c.missingShown) {
+    EXPECT_TRUE(missing->text().startsWith(u"Couldn't find an encoder's executable."_s));
+  }
+  EXPECT_EQ(Child<QLabel>(dialog, "laAACEncoder")->text(), QString::fromUtf8(c.aacEncoder));
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbFormat")->itemText(2), QString::fromUtf8(c.aacItem));
+  // Choosing another format with its encoder present takes the note away.
+  Child<QComboBox>(dialog, "cmbFormat")->setCurrentIndex(3);
+  EXPECT_FALSE(missing->isVisible());
+}
+
+constexpr const char* kBuiltIn = "Encoder: AAC (built-in encoder)";
+constexpr const char* kFaac = "Encoder: AAC (faac)";
+constexpr const char* kBuiltInItem = "Advanced Audio Coding / M4A (built-in encoder)";
+constexpr const char* kFaacItem = "Advanced Audio Coding / M4A (FAAC)";
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConversionSetupEncoderTest,
+    testing::Values(EncoderNoteCase{"mp3_without_lame", {}, 0, true, kBuiltIn, kBuiltInItem},
+                    EncoderNoteCase{"mp3_with_lame", {u"lame"_s}, 0, false, kBuiltIn, kBuiltInItem},
+                    EncoderNoteCase{"ogg_without_oggenc", {u"lame"_s}, 1, true, kBuiltIn, kBuiltInItem},
+                    EncoderNoteCase{"aac_without_faac", {}, 2, false, kBuiltIn, kBuiltInItem},
+                    EncoderNoteCase{"aac_with_faac", {u"faac"_s}, 2, false, kFaac, kFaacItem},
+                    EncoderNoteCase{"m4b", {}, 4, false, kBuiltIn, kBuiltInItem},
+                    EncoderNoteCase{"flac", {}, 5, false, kBuiltIn, kBuiltInItem},
+                    EncoderNoteCase{"opus", {}, 6, false, kBuiltIn, kBuiltInItem}),
+    [](const testing::TestParamInfo<EncoderNoteCase>& param) { return std::string(param.param.label); });
 
 }  // namespace
