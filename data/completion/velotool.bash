@@ -37,7 +37,7 @@ _velotool() {
     key=${key#-}
     key=${key#-}
     case ${key,,} in
-      output_format) _velotool_values "$value" "MP3 OGG AAC MP4 M4A WAV PCM" ;;
+      output_format) _velotool_values "$value" "MP3 OGG AAC MP4 M4A WAV PCM M4B FLAC OPUS" ;;
       engine) _velotool_values "$value" "standard hq" ;;
       overwrite) _velotool_values "$value" "ask skip replace rename" ;;
       playlist | open_folder | normalize | mono) _velotool_values "$value" "0 1" ;;

@@ -14,10 +14,10 @@ touch "$work/a.mp3" "$work/B.WAV" "$work/c.txt" "$work/list.txt"
 # One case: the line before the cursor, the words bash would offer (sorted, "|" between),
 # and whether "=" breaks words.
 cases=(
-  "velotool -output_format=|AAC|M4A|MP3|MP4|OGG|PCM|WAV"
-  "velotool -output_format=m|M4A|MP3|MP4"
+  "velotool -output_format=|AAC|FLAC|M4A|M4B|MP3|MP4|OGG|OPUS|PCM|WAV"
+  "velotool -output_format=m|M4A|M4B|MP3|MP4"
   "velotool --OUTPUT_FORMAT=w|WAV"
-  "velotool -run -tempo=5 -output_format=O|OGG"
+  "velotool -run -tempo=5 -output_format=O|OGG|OPUS"
   "velotool -engine=|hq|standard"
   "velotool -overwrite=re|rename|replace"
   "velotool -mono=|0|1"

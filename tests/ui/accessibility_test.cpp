@@ -199,7 +199,7 @@ TEST_F(AccessibilityTest, ComboBoxesAreNamedByTheirLabelsNotByTheirValues) {
       ++combos;
     }
   }
-  EXPECT_EQ(combos, 9);
+  EXPECT_EQ(combos, 12);  // M4B, FLAC and Opus brought one each
 }
 
 TEST_F(AccessibilityTest, MainWindowWithEachTabIsNamedAndTabbedInReadingOrder) {
