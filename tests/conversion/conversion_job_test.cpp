@@ -19,6 +19,7 @@
 
 #include "conversion_fixtures.h"
 #include "core/message_table.h"
+#include "support/stall_bound.h"
 #include "support/scripted_front_end.h"
 
 namespace vt::conversion {
@@ -166,9 +167,9 @@ TEST_F(ConversionJobTest, TheFrontEndThreadNeverStallsDuringARun) {
     ASSERT_GE(m_frontEnd.Events.size(), 2u);
     EXPECT_EQ(m_frontEnd.Events.back(), "Information: " + core::Message(core::MessageId::ConversionDone));
     EXPECT_EQ(m_frontEnd.Events[m_frontEnd.Events.size() - 2], "Closed");
-    if (longestStallMs < 50.0) break;
+    if (longestStallMs < test::kLoopStallBoundMs) break;
   }
-  EXPECT_LT(longestStallMs, 50.0);
+  EXPECT_LT(longestStallMs, test::kLoopStallBoundMs);
 }
 
 // Warnings, questions and steps arrive in the run's order, as they would on one thread.

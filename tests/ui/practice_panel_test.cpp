@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "support/stall_bound.h"
 #include "tests/support/run_queue_wait.h"
 #include "tests/ui/assistive_tool.h"
 #include "tests/ui/panel_fixture.h"
@@ -77,9 +78,9 @@ TEST_F(PracticePanelTest, TheEventLoopNeverStallsWhileALongOverviewIsComputed) {
     std::printf("[ figures  ] overview %d: %.0f ms, longest gap %.1f ms, longest stall %.1f ms\n", attempt,
                 double(clock.nsecsElapsed()) / 1e6, double(longestGap) / 1e6, longestStallMs);
     EXPECT_NEAR(Waveform()->LengthSeconds(), 240.0, 1e-6);
-    if (longestStallMs < 50.0) break;
+    if (longestStallMs < test::kLoopStallBoundMs) break;
   }
-  EXPECT_LT(longestStallMs, 50.0) << "ms";
+  EXPECT_LT(longestStallMs, test::kLoopStallBoundMs) << "ms";
 }
 
 TEST_F(PracticePanelTest, TheOverviewFollowsTheSelection) {
