@@ -379,7 +379,9 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   }
   ASSERT_TRUE(QFile::exists(m_out + "/first.wav")) << err.toStdString();
   ::kill(pid_t(velotool.processId()), signal);
-  ASSERT_TRUE(velotool.waitForFinished(60000));
+  // Generous: the sanitizer build on a loaded machine converts slowly up to the next block.
+  const bool ended = velotool.waitForFinished(180000);
+  ASSERT_TRUE(ended) << (err + velotool.readAllStandardError()).toStdString();
   EXPECT_EQ(velotool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(velotool.exitCode(), 1) << (err + velotool.readAllStandardError()).toStdString();
   EXPECT_EQ(Playlist(), "first.wav\r\n");
