@@ -21,16 +21,20 @@ bool HoldsOverlongName(const QString& path) {
   return std::any_of(names.begin(), names.end(), [](const QByteArray& name) { return name.size() > NAME_MAX; });
 }
 
+// One warning naming the paths, a line each; none for no path.
+void WarnAboutPaths(core::FrontEnd& frontEnd, core::MessageId id, const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  QString lines;
+  for (const QString& path : paths) lines += path + QStringLiteral("\r\n");
+  frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(id).arg(lines));
+}
+
 void ReportTooLong(const QStringList& paths, core::FrontEnd& frontEnd) {
-  QString pathLines;
-  QString nameLines;
-  for (const QString& path : paths) (HoldsOverlongName(path) ? nameLines : pathLines) += path + QStringLiteral("\r\n");
-  if (!pathLines.isEmpty()) {
-    frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::PathsTooLong).arg(pathLines));
-  }
-  if (!nameLines.isEmpty()) {
-    frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(core::MessageId::NamesTooLong).arg(nameLines));
-  }
+  QStringList longPaths;
+  QStringList longNames;
+  for (const QString& path : paths) (HoldsOverlongName(path) ? longNames : longPaths).append(path);
+  WarnAboutPaths(frontEnd, core::MessageId::PathsTooLong, longPaths);
+  WarnAboutPaths(frontEnd, core::MessageId::NamesTooLong, longNames);
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const
     const QString path = QDir::isAbsolutePath(entry.Text) ? entry.Text : QDir::cleanPath(cwd.absoluteFilePath(entry.Text));
     const core::PathInfo info = core::StatPath(path);
     if (info.IsDirectory) {
-      if (!core::FolderEntries(path) && missing != nullptr) missing->append(path);
+      if (!core::CanListFolder(path) && missing != nullptr) missing->append(path);
       files.append(core::ScanForSupportedAudioFiles(path, wmaSupported, tooLong));
     } else if (info.Exists) {
       files.append(path);
@@ -69,14 +73,10 @@ int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, co
   QStringList tooLong;
   QStringList missing = request.UnreadableListFiles;
   const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
-  const auto warn = [frontEnd](core::MessageId id, const QStringList& paths) {
-    if (paths.isEmpty() || frontEnd == nullptr) return;
-    QString lines;
-    for (const QString& path : paths) lines += path + QStringLiteral("\r\n");
-    frontEnd->ShowMessage(core::MessageKind::Warning, core::Message(id).arg(lines));
-  };
-  if (frontEnd != nullptr) ReportTooLong(tooLong, *frontEnd);
-  warn(core::MessageId::PathsMissing, missing);
+  if (frontEnd != nullptr) {
+    ReportTooLong(tooLong, *frontEnd);
+    WarnAboutPaths(*frontEnd, core::MessageId::PathsMissing, missing);
+  }
   const int unusable = static_cast<int>(tooLong.size() + missing.size());
   if (files.isEmpty()) return unusable;
   const core::FileList::AddResult added = list.AddItemsToFileList(files);

@@ -54,8 +54,8 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
 }
 
 // Where the encoded samples go: the encoder's standard input, the built-in encoder or the WAV
-// file, each writing the partial file partialName in the output folder. Null, with the reason in failure, when it
-// cannot be started.
+// file, each writing the partial file partialName in the output folder. Null, with the reason
+// in failure, when it cannot be started.
 std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
                                           const QString& partialName, int sampleRate, int channels,
                                           std::uint32_t channelMask,
@@ -226,8 +226,9 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
   // What is written goes under a hidden name until it is complete: a cancelled, failed or
   // killed item never leaves a file that looks finished (and that a later run with Skip would
   // keep), and a replaced file stays whole until the new one takes its name.
-  const QString partial = output.Folder + PartialFileName(output.Name);
-  EncodedItem encoded = EncodeToOutput(context, output, core::FileNameOfPath(partial), progress);
+  const QString partialName = PartialFileName(output.Name);
+  const QString partial = output.Folder + partialName;
+  EncodedItem encoded = EncodeToOutput(context, output, partialName, progress);
   if (encoded.Outcome != ItemOutcome::Converted) {
     (void)core::RemoveFile(partial);
     return encoded;

@@ -116,6 +116,14 @@ bool SyncFile(const QString& path, int* error) {
   return e == 0;
 }
 
+bool CanListFolder(const QString& folder) {
+  const QByteArray name = EncodeFileName(folder);
+  DIR* dir = name.isEmpty() ? nullptr : ::opendir(name.constData());
+  if (dir == nullptr) return false;
+  ::closedir(dir);
+  return true;
+}
+
 std::optional<QStringList> FolderEntries(const QString& folder) {
   const QByteArray name = EncodeFileName(folder);
   DIR* dir = name.isEmpty() ? nullptr : ::opendir(name.constData());

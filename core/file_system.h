@@ -39,9 +39,11 @@ struct PathInfo {
 // errno of a failure.
 [[nodiscard]] bool RenameReplacing(const QString& from, const QString& to, int* error = nullptr);
 
-// Flushes a file's content (or a folder's entries) to the disk; error receives errno of a
-// failure.
+// Flushes a file's content to the disk; error receives errno of a failure.
 [[nodiscard]] bool SyncFile(const QString& path, int* error = nullptr);
+
+// True when the folder can be opened for listing (without reading its entries).
+[[nodiscard]] bool CanListFolder(const QString& folder);
 
 // The names in a folder (without "." and ".."), each through the mapping; nullopt when the
 // folder cannot be read.
