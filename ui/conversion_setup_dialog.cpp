@@ -31,6 +31,9 @@ namespace vt::ui {
 
 namespace {
 
+// The line under a format's settings that names the program that will write it.
+QString EncoderText(const QString& shown) { return QStringLiteral("Encoder: %1").arg(shown); }
+
 template <typename W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -238,7 +241,7 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
                        laAACEncoder, grbCodecSpecificSettings);
   pnM4B = OneListPanel("pnM4B", "laM4BQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
                        cmbM4BQuantizationQuality, "cmbM4BQuantizationQuality", conversion::AACQualityItems(),
-                       Named(new QLabel(core::Message(core::MessageId::AacBuiltInEncoder)), "laM4BEncoder"),
+                       Named(new QLabel(EncoderText(core::Message(core::MessageId::AacBuiltInEncoder))), "laM4BEncoder"),
                        grbCodecSpecificSettings);
   pnFLAC = OneListPanel("pnFLAC", "laFLACCompressionLevel", QStringLiteral("Compression Level:"),
                         cmbFLACCompressionLevel, "cmbFLACCompressionLevel", conversion::FLACCompressionItems(),
@@ -314,7 +317,7 @@ void TfmConversionSetup::ShowEncoders() {
   const QString faac = conversion::FindEncoder(conversion::EncoderProgramName(core::OutputFormatKind::AAC),
                                                m_programDir, m_searchPath);
   const QString shown = conversion::AacEncoderShown(faac);
-  laAACEncoder->setText(QStringLiteral("Encoder: %1").arg(shown));
+  laAACEncoder->setText(EncoderText(shown));
   cmbFormat->setItemText(kAacItem, faac.isEmpty() ? QStringLiteral("Advanced Audio Coding / M4A (built-in encoder)")
                                                   : QStringLiteral("Advanced Audio Coding / M4A (FAAC)"));
   cmbFormatChange();
