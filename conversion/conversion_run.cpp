@@ -59,6 +59,7 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
   const core::ConversionOptions& options = settings.Options;
   state.PlaylistEntries.clear();
   state.TidiedFolders.clear();
+  state.SourceIdentities.reset();
   state.FailedItems = 0;
   state.CommonSourceDir = options.PreserveDirStruct ? CommonSourceDir(items) : QString();
   ProgressReporter progress(observer);

@@ -18,13 +18,6 @@ bool Exists(const QString& path) {
   return info.Exists || info.IsSymLink;
 }
 
-// The item whose source path is (or a link to it, or a hard link of it); null for none.
-const core::AudioFileItem* SourceItemOf(const QString& path, const std::vector<core::AudioFileItem>& items) {
-  for (const auto& item : items) {
-    if (core::SameFile(path, item.FilePath)) return &item;
-  }
-  return nullptr;
-}
 
 void Warn(core::FrontEnd& frontEnd, core::MessageId id, const QString& argument) {
   frontEnd.ShowMessage(core::MessageKind::Warning, core::Message(id).arg(argument));
@@ -33,11 +26,17 @@ void Warn(core::FrontEnd& frontEnd, core::MessageId id, const QString& argument)
 // Replace: the existing output stays until the new one is complete and takes its name
 // (CommitPartial); a source of the run is never replaced.
 Verdict Replace(ResolvedOutput& result, const core::AudioFileItem& item, const std::vector<core::AudioFileItem>& items,
-                core::FrontEnd& frontEnd) {
+                RunState& state, core::FrontEnd& frontEnd) {
   const QString path = result.Folder + result.Name;
-  if (const core::AudioFileItem* source = SourceItemOf(path, items)) {
+  const std::optional<core::FileIdentity> output = core::IdentityOf(path);
+  if (output && !state.SourceIdentities) {
+    state.SourceIdentities.emplace();
+    for (const auto& source : items)
+      if (const auto id = core::IdentityOf(source.FilePath)) state.SourceIdentities->insert(*id);
+  }
+  if (output && state.SourceIdentities->contains(*output)) {
     // The warning says whose source it is: this item's own, or a later one's still to be read.
-    const bool own = source == &item || core::SameFile(source->FilePath, item.FilePath);
+    const bool own = core::IdentityOf(item.FilePath) == output;
     Warn(frontEnd, own ? core::MessageId::OutputIsSource : core::MessageId::OutputIsOtherSource, path);
     return Verdict::Skip;
   }
@@ -91,7 +90,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
   using core::OverwriteMode;
   switch (state.OverwriteMode) {
     case OverwriteMode::Skip: result.Outcome = Verdict::Skip; break;
-    case OverwriteMode::Replace: result.Outcome = Replace(result, item, items, frontEnd); break;
+    case OverwriteMode::Replace: result.Outcome = Replace(result, item, items, state, frontEnd); break;
     case OverwriteMode::Rename: result.Outcome = rename(); break;
     case OverwriteMode::Ask:
       if (!frontEnd.AsksReplace()) {
@@ -104,7 +103,7 @@ ResolvedOutput ResolveOutput(const core::AudioFileItem& item,
         case core::TReplaceAction::raReplaceAll:
           state.OverwriteMode = OverwriteMode::Replace;
           [[fallthrough]];
-        case core::TReplaceAction::raReplace: result.Outcome = Replace(result, item, items, frontEnd); break;
+        case core::TReplaceAction::raReplace: result.Outcome = Replace(result, item, items, state, frontEnd); break;
         case core::TReplaceAction::raSkipAll:
           state.OverwriteMode = OverwriteMode::Skip;
           [[fallthrough]];

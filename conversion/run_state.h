@@ -5,9 +5,12 @@
 
 #include <QSet>
 #include <QString>
+#include <optional>
+#include <set>
 #include <QStringList>
 
 #include "core/conversion_options.h"
+#include "core/file_system.h"
 #include "core/front_end.h"
 
 namespace vt::conversion {
@@ -19,6 +22,9 @@ struct RunState {
   QStringList PlaylistEntries;  // one per converted item, in order
   int FailedItems = 0;          // items that could not be converted (not skipped by the policy)
   QSet<QString> TidiedFolders;  // output folders cleared of what ended runs left (TidyOutputFolder)
+  // The identities of the run's source files, read at the first Replace: a replace then costs
+  // one look at the output, not one at every source.
+  std::optional<std::set<core::FileIdentity>> SourceIdentities;
 };
 
 }  // namespace vt::conversion

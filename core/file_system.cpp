@@ -143,6 +143,13 @@ QString HostName() {
   return QString::fromLocal8Bit(name);
 }
 
+std::optional<FileIdentity> IdentityOf(const QString& path) {
+  const QByteArray name = EncodeFileName(path);
+  struct stat st {};
+  if (name.isEmpty() || ::stat(name.constData(), &st) != 0) return std::nullopt;
+  return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 bool SameFile(const QString& a, const QString& b) {
   struct stat sa {};
   struct stat sb {};

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace vt::core {
 
@@ -51,6 +52,13 @@ struct PathInfo {
 
 // This machine's name, as the system gives it; "localhost" when it gives none.
 [[nodiscard]] QString HostName();
+
+// What tells one file from another: its device and inode (links followed, so a link and a hard
+// link share the identity of the file they name).
+using FileIdentity = std::pair<quint64, quint64>;
+
+// The identity of the file path names; nullopt when there is none.
+[[nodiscard]] std::optional<FileIdentity> IdentityOf(const QString& path);
 
 // True when both paths name the same file (links followed, hard links count as the same).
 [[nodiscard]] bool SameFile(const QString& a, const QString& b);

@@ -363,7 +363,10 @@ TEST_F(VelotoolBatchTest, InterruptDuringTheSecondFileEndsWithCode1) {
   WritePreferences({"OutputFormat=3"});
   QProcess velotool;
   QStringList env{"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8"};
-  if (display) env << "DISPLAY=:4242" << "QT_QPA_PLATFORM=offscreen";
+  // No session bus either: libdbus would otherwise start one for the made-up display by forking
+  // the running program, whose child can stay stuck on a lock another thread held (seen under
+  // the sanitizers), and the run would wait for it.
+  if (display) env << "DISPLAY=:4242" << "QT_QPA_PLATFORM=offscreen" << "DBUS_SESSION_BUS_ADDRESS=disabled:";
   velotool.setProcessEnvironment(test::HeadlessEnvironment(env));
   velotool.setWorkingDirectory(m_dir.path());
   velotool.setStandardInputFile(QProcess::nullDevice());
