@@ -58,6 +58,8 @@ std::uint32_t ReadLe32(const std::uint8_t* p) {
 StreamType ClassifyStream(const AVFormatContext* fmt, AVCodecID codec) {
   const std::string_view demuxer = fmt->iformat->name;
   if (demuxer == "ogg" && codec == AV_CODEC_ID_VORBIS) return StreamType::Ogg;
+  if (demuxer == "ogg" && codec == AV_CODEC_ID_OPUS) return StreamType::Opus;
+  if (demuxer == "flac" && codec == AV_CODEC_ID_FLAC) return StreamType::Flac;
   if (demuxer == "mp3" && codec == AV_CODEC_ID_MP3) return StreamType::Mp3;
   if (demuxer == "asf" &&
       (codec == AV_CODEC_ID_WMAV1 || codec == AV_CODEC_ID_WMAV2 || codec == AV_CODEC_ID_WMAPRO ||
@@ -68,6 +70,22 @@ StreamType ClassifyStream(const AVFormatContext* fmt, AVCodecID codec) {
     return StreamType::Mp4;
   }
   return StreamType::Other;
+}
+
+std::vector<core::TagChapter> ChaptersOf(const AVFormatContext& format) {
+  std::vector<core::TagChapter> chapters;
+  for (unsigned i = 0; i < format.nb_chapters; ++i) {
+    const AVChapter& c = *format.chapters[i];
+    core::TagChapter chapter;
+    chapter.StartMs = av_rescale_q(c.start, c.time_base, AVRational{1, 1000});
+    chapter.EndMs = std::max(chapter.StartMs, av_rescale_q(c.end, c.time_base, AVRational{1, 1000}));
+    if (const AVDictionaryEntry* title = av_dict_get(c.metadata, "title", nullptr, 0))
+      chapter.Title = QString::fromUtf8(title->value);
+    chapters.push_back(chapter);
+  }
+  std::stable_sort(chapters.begin(), chapters.end(),
+                   [](const core::TagChapter& a, const core::TagChapter& b) { return a.StartMs < b.StartMs; });
+  return chapters;
 }
 
 }  // namespace
@@ -390,8 +408,10 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
   // promises no samples is audio of no length.
   if (!impl->DecodeMore() && !impl->IsEmptyWave()) return {nullptr, QStringLiteral("no audio could be decoded")};
 
-  impl->Tags = ReadTagSources(path, impl->FileSizeBytes, impl->Type, impl->Format->metadata,
-                              impl->Format->streams[impl->StreamIndex]->metadata);
+  impl->Tags = ReadTagSources(path, impl->FileSizeBytes, impl->Type, std::llround(impl->Length * 1000));
+  // TagLib reads no MP4 chapters; the demuxer reads both kinds (Nero's list, QuickTime's track).
+  if (impl->Type == StreamType::Mp4 && impl->Tags.Extras.Chapters.empty())
+    impl->Tags.Extras.Chapters = ChaptersOf(*impl->Format);
   return {std::unique_ptr<DecodingStream>(new DecodingStream(std::move(impl))), {}};
 }
 

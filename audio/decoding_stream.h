@@ -10,12 +10,14 @@
 #include <memory>
 
 #include "audio/pcm_source.h"
+#include "core/tag_extras.h"
 
 namespace vt::audio {
 
-// The kinds of file whose tags are read; everything else (WAV, raw ADTS AAC, MP1, MP2, FLAC...)
-// is Other and carries no tags for the program.
-enum class StreamType { Other, Ogg, Mp3, Wma, Mp4 };
+// The kinds of file whose tags are read; everything else (WAV, raw ADTS AAC, MP1, MP2...) is
+// Other and carries no tags for the program. Ogg is Vorbis in Ogg; Opus (in Ogg) and FLAC
+// carry Vorbis comments too.
+enum class StreamType { Other, Ogg, Mp3, Wma, Mp4, Opus, Flac };
 
 // Where the tags of a file come from. Empty members mean "this source is absent".
 struct TagSources {
@@ -26,6 +28,8 @@ struct TagSources {
   // "Author=", "WM/AlbumTitle=", "WM/Year=", "Description=", "WM/TrackNumber="...), MP4
   // metadata ("title=", "artist=", "album=", "date=", "comment=", "track="...).
   QStringList NameValues;
+  // Whatever the file holds beyond the five fields the names above give the list.
+  core::TagExtras Extras;
 };
 
 struct OpenOptions {

@@ -181,6 +181,25 @@ struct FfmpegEncoder::Impl {
     return true;
   }
 
+  // The context owns what is added: avformat_free_context frees each chapter and its metadata.
+  bool AddChapters(const std::vector<core::TagChapter>& chapters) {
+    if (chapters.empty()) return true;
+    auto** list = static_cast<AVChapter**>(av_realloc_array(nullptr, chapters.size(), sizeof(AVChapter*)));
+    if (list == nullptr) return false;
+    Output->chapters = list;
+    for (const core::TagChapter& c : chapters) {
+      auto* chapter = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+      if (chapter == nullptr) return false;
+      Output->chapters[Output->nb_chapters++] = chapter;
+      chapter->id = Output->nb_chapters;
+      chapter->time_base = AVRational{1, 1000};
+      chapter->start = c.StartMs;
+      chapter->end = std::max(c.EndMs, c.StartMs);
+      if (!c.Title.isEmpty()) av_dict_set(&chapter->metadata, "title", c.Title.toUtf8().constData(), 0);
+    }
+    return true;
+  }
+
   EncodeResult Begin(const FfmpegEncoderStart& start);
 };
 
@@ -238,6 +257,8 @@ EncodeResult FfmpegEncoder::Impl::Begin(const FfmpegEncoderStart& start) {
 
   for (const auto& [key, value] : start.Metadata)
     av_dict_set(&Output->metadata, key.toUtf8().constData(), value.toUtf8().constData(), 0);
+
+  if (!AddChapters(start.Chapters)) return startFailed(QStringLiteral("Out of memory."));
 
   rc = avio_open(&Output->pb, url.constData(), AVIO_FLAG_WRITE);
   if (rc < 0)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/pcm_sink.h"
+#include "core/tag_extras.h"
 
 namespace vt::audio {
 
@@ -29,6 +30,9 @@ struct FfmpegEncoderStart {
   // The container's tags, key and value ("title", "artist", "album", "date", "track",
   // "comment"); each muxer spells them its own way.
   std::vector<std::pair<QString, QString>> Metadata{};
+  // Chapters the muxer writes (MP4 writes Nero's list and a QuickTime chapter track), in the
+  // output's milliseconds.
+  std::vector<core::TagChapter> Chapters{};
 };
 
 class FfmpegEncoder;

@@ -52,4 +52,15 @@ StretchParameters StretchParametersFor(const core::SpeedValues& speeds, const co
   return p;
 }
 
+double SpeedFactor(const StretchParameters& parameters, std::uint32_t sampleRate) {
+  const double tempo = 1.0 + parameters.TempoPercent / 100.0;
+  const double rate = parameters.RateHz > 0 && sampleRate > 0 ? parameters.RateHz / double(sampleRate) : 1.0;
+  const double factor = tempo * rate;
+  return factor > 0 ? factor : 1.0;
+}
+
+std::int64_t StretchedMs(std::int64_t sourceMs, double speedFactor) {
+  return std::llround(double(sourceMs) / (speedFactor > 0 ? speedFactor : 1.0));
+}
+
 }  // namespace vt::audio

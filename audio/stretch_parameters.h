@@ -56,6 +56,16 @@ struct StretchParameters {
                                                      const core::TimeStretchSettings& settings,
                                                      std::uint32_t sampleRate);
 
+// How many times faster than the source its output plays: the tempo factor (1 + tempo / 100)
+// times the rate factor (the frequency played at over sampleRate, a RateHz of 0 being the
+// file's own). The factor the stretch applies, from the same values; 1 when nothing changes.
+[[nodiscard]] double SpeedFactor(const StretchParameters& parameters, std::uint32_t sampleRate);
+
+// Where a moment of the source lands in the output, in ms: sourceMs / speedFactor, rounded to
+// the ms. The one time map of the stretch, a pure function so that other steps that move time
+// (a filter that shortens pauses) can compose theirs with it.
+[[nodiscard]] std::int64_t StretchedMs(std::int64_t sourceMs, double speedFactor);
+
 // Changes some parameters of a tempo stream or a playback and keeps the others:
 //   Adjust(stream, [](StretchParameters& p) { p.TempoPercent = 20; });
 template <typename Target, typename Edit>

@@ -56,6 +56,16 @@ void SetNumber(int& field, std::optional<int> value) {
   if (value) field = *value;
 }
 
+// The year of a recording time: "2004" of "2004-05-01"; a leading sign belongs to the
+// year ("-5" is the year -5), so only a dash after the first digit ends it.
+QStringView YearPart(QStringView recorded) {
+  qsizetype i = 0;
+  while (i < recorded.size() && (recorded[i] == QLatin1Char(' ') || recorded[i] == QLatin1Char('\t'))) ++i;
+  if (i < recorded.size() && (recorded[i] == QLatin1Char('+') || recorded[i] == QLatin1Char('-'))) ++i;
+  const qsizetype dash = recorded.indexOf(QLatin1Char('-'), i);
+  return dash < 0 ? recorded : recorded.left(dash);
+}
+
 void ImportNameValues(const QStringList& strings, const NameValueKeys& keys, TTags& tags) {
   for (const QString& s : strings) {
     const auto matches = [&s](QLatin1StringView key) { return s.startsWith(key, Qt::CaseInsensitive); };
@@ -63,7 +73,7 @@ void ImportNameValues(const QStringList& strings, const NameValueKeys& keys, TTa
     if (matches(keys.Title)) tags.Title = value().toString();
     if (matches(keys.Artist)) tags.Artist = value().toString();
     if (matches(keys.Album)) tags.Album = value().toString();
-    if (matches(keys.Year)) SetNumber(tags.Year, ParseWholeNumber(value()));
+    if (matches(keys.Year)) SetNumber(tags.Year, ParseWholeNumber(YearPart(value())));
     if (matches(keys.Comment)) tags.Comment = value().toString();
     if (matches(keys.TrackNo)) {
       SetNumber(tags.TrackNo, keys.TrackNoBeforeSlash ? TrackBeforeSlash(value()) : ParseWholeNumber(value()));
@@ -80,12 +90,6 @@ class BlockFile final : public TagLib::File {
   bool save() override { return false; }
 };
 
-// TagLib writes its complaints about broken frames to stderr otherwise.
-class SilentListener final : public TagLib::DebugListener {
- public:
-  void printMessage(const TagLib::String&) override {}
-};
-
 QString ToQString(const TagLib::String& s) { return QString::fromStdWString(s.toWString()); }
 
 QString FrameText(const TagLib::ID3v2::Tag& tag, const char* frameId) {
@@ -93,26 +97,10 @@ QString FrameText(const TagLib::ID3v2::Tag& tag, const char* frameId) {
   return frames.isEmpty() ? QString() : ToQString(frames.front()->toString());
 }
 
-// The year of a recording time: "2004" of "2004-05-01"; a leading sign belongs to the
-// year ("-5" is the year -5), so only a dash after the first digit ends it.
-QStringView YearPart(QStringView recorded) {
-  qsizetype i = 0;
-  while (i < recorded.size() && (recorded[i] == QLatin1Char(' ') || recorded[i] == QLatin1Char('\t'))) ++i;
-  if (i < recorded.size() && (recorded[i] == QLatin1Char('+') || recorded[i] == QLatin1Char('-'))) ++i;
-  const qsizetype dash = recorded.indexOf(QLatin1Char('-'), i);
-  return dash < 0 ? recorded : recorded.left(dash);
-}
-
 void ImportId3v2(const QByteArray& block, TTags& tags) {
   const std::optional<qsizetype> length = Id3v2BlockLength(block);
   if (!length) return;
-  // Once for the process: probes run on several threads at a time.
-  static const bool silenced = [] {
-    static SilentListener silent;
-    TagLib::setDebugListener(&silent);
-    return true;
-  }();
-  (void)silenced;
+  SilenceTagLib();
   // Exactly the block's bytes; a header that claims more than there is gets what there is,
   // and the frames read before the data ran out still count.
   TagLib::ByteVector bytes(block.constData(), static_cast<unsigned>(std::min(*length, block.size())));
@@ -156,6 +144,21 @@ void ImportId3v1(const QByteArray& block, TTags& tags) {
 }
 
 }  // namespace
+
+void SilenceTagLib() {
+  // TagLib writes its complaints about broken frames to stderr otherwise.
+  class SilentListener final : public TagLib::DebugListener {
+   public:
+    void printMessage(const TagLib::String&) override {}
+  };
+  // Once for the process: probes run on several threads at a time.
+  static const bool silenced = [] {
+    static SilentListener silent;
+    TagLib::setDebugListener(&silent);
+    return true;
+  }();
+  (void)silenced;
+}
 
 std::optional<int> ParseWholeNumber(QStringView text) {
   qsizetype i = 0;
@@ -201,7 +204,9 @@ QString DecodeWindows1252(QByteArrayView bytes) {
 core::TTags ImportTags(StreamType type, const TagSources& sources) {
   TTags tags;
   switch (type) {
-    case StreamType::Ogg: ImportNameValues(sources.NameValues, kVorbisKeys, tags); break;
+    case StreamType::Ogg:
+    case StreamType::Opus:
+    case StreamType::Flac: ImportNameValues(sources.NameValues, kVorbisKeys, tags); break;
     case StreamType::Wma: ImportNameValues(sources.NameValues, kWindowsMediaKeys, tags); break;
     case StreamType::Mp4: ImportNameValues(sources.NameValues, kMp4Keys, tags); break;
     case StreamType::Mp3:
@@ -214,6 +219,9 @@ core::TTags ImportTags(StreamType type, const TagSources& sources) {
       break;
     case StreamType::Other: break;
   }
+  // A year before the common era is no year an output can carry (nor a number the command
+  // lines can show).
+  if (tags.Year < 0) tags.Year = -1;
   return tags;
 }
 

@@ -12,7 +12,7 @@
 
 namespace vt::audio {
 
-// Vorbis comments for Ogg, the ID3v2 block and then the ID3v1 block for MP3, Windows Media
+// Vorbis comments for Ogg Vorbis, Opus and FLAC, the ID3v2 block and then the ID3v1 block for MP3, Windows Media
 // attributes for WMA, MP4 metadata for MP4; every other type gets empty tags. Never fails:
 // what cannot be read is left empty (-1 for the numbers).
 [[nodiscard]] core::TTags ImportTags(StreamType type, const TagSources& sources);
@@ -23,6 +23,9 @@ namespace vt::audio {
 // The length an ID3v2 header gives its block: 10 + the synchsafe size in bytes 6 to 9;
 // nullopt when the bytes do not begin with an ID3v2 header.
 [[nodiscard]] std::optional<qsizetype> Id3v2BlockLength(QByteArrayView bytes);
+
+// Keeps TagLib's complaints about broken tags off stderr; once for the process, any thread.
+void SilenceTagLib();
 
 // Windows-1252 bytes as text; the five unassigned bytes map to the control characters of
 // the same value, as the system conversion does.

@@ -1,5 +1,6 @@
 #include "conversion/encoder_command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -90,6 +91,13 @@ QString FaacLine(const core::ConversionOptions& o, const EncoderCommandInput& in
 }
 
 }  // namespace
+
+core::TTags OutputTags(const EncoderCommandInput& input) {
+  core::TTags tags = input.Tags;
+  tags.TrackNo = std::max(TrackNumber(input), -1);
+  tags.Year = std::max(tags.Year, -1);
+  return tags;
+}
 
 QString QuoteCmdArg(const QString& text) {
   QString quoted = text;

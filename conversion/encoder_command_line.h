@@ -25,6 +25,10 @@ struct EncoderCommandInput {
   int ListPosition = 1;       // the item's place in the list, from 1
 };
 
+// The five fields as every output carries them: the list position for the track when
+// Autonumerate is on; a negative track or year is none (-1).
+[[nodiscard]] core::TTags OutputTags(const EncoderCommandInput& input);
+
 struct EncoderCommand {
   // The whole command line; for WAV the bare output file name.
   QString CommandLine;

@@ -10,6 +10,7 @@
 #include "audio/ffmpeg_encoder.h"
 #include "audio/mono_mixer.h"
 #include "audio/stretch_parameters.h"
+#include "audio/tag_writer.h"
 #include "audio/tempo_stream.h"
 #include "audio/wav_file_writer.h"
 #include "conversion/encoder_command_line.h"
@@ -17,6 +18,7 @@
 #include "conversion/normalize_dsp.h"
 #include "conversion/output_naming.h"
 #include "conversion/output_resolver.h"
+#include "conversion/output_tags.h"
 #include "conversion/partial_output.h"
 #include "conversion/progress_math.h"
 #include "core/file_name_bytes.h"
@@ -53,23 +55,29 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
   return std::min(peak, 32767);
 }
 
-// Where the encoded samples go: the encoder's standard input, the built-in encoder or the WAV
-// file, each writing the partial file partialName in the output folder. Null, with the reason
-// in failure, when it cannot be started.
-std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
-                                          const QString& partialName, int sampleRate, int channels,
-                                          std::uint32_t channelMask,
-                                          QString& failure) {
+EncoderCommandInput CommandInput(const ItemContext& context, const QString& partialName) {
   EncoderCommandInput input;
   input.EncoderPath = context.EncoderPath;
   input.OutputName = partialName;
   input.Tags = context.Items[static_cast<std::size_t>(context.Index)].Tags;
   input.Autonumerate = context.Autonumerate;
   input.ListPosition = context.Index + 1;
+  return input;
+}
+
+// Where the encoded samples go: the encoder's standard input, the built-in encoder or the WAV
+// file, each writing the partial file partialName in the output folder. Null, with the reason
+// in failure, when it cannot be started.
+std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
+                                          const QString& partialName, int sampleRate, int channels,
+                                          std::uint32_t channelMask, const OutputTagPlan& tagPlan,
+                                          QString& failure) {
+  const EncoderCommandInput input = CommandInput(context, partialName);
   if (UsesBuiltInEncoder(context.Options.OutputFormat, context.EncoderPath)) {
     audio::FfmpegEncoderStart start = BuiltInEncoderStart(context.Options, input, sampleRate, channels);
     start.Path = output.Folder + partialName;
     start.ShownAs = output.Name;
+    if (tagPlan.Container == audio::TagContainer::Mp4) start.Chapters = tagPlan.Extras.Chapters;
     auto started = audio::FfmpegEncoder::Start(start);
     failure = started.Failure.Detail;
     return std::move(started.Encoder);
@@ -120,13 +128,18 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     Warn(frontEnd, refused);
     return failed();
   }
+  const core::TagExtras sourceTags = opened.Stream->Tags().Extras;
   auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
     return failed();
   }
 
-  tempo->SetParameters(audio::StretchParametersFor(item.Speeds(), context.TimeStretch, item.SampleRate));
+  const audio::StretchParameters stretch = audio::StretchParametersFor(item.Speeds(), context.TimeStretch, item.SampleRate);
+  tempo->SetParameters(stretch);
+  const OutputTagPlan tagPlan =
+      PlanOutputTags(options, UsesBuiltInEncoder(options.OutputFormat, context.EncoderPath),
+                     CommandInput(context, partialName), sourceTags, audio::SpeedFactor(stretch, item.SampleRate));
 
   if (options.NormalizeVolume) {
     const int peak = AnalysePeak(*tempo, progress);
@@ -151,7 +164,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   std::unique_ptr<audio::PcmSink> sink;
   if (!options.DownmixToMono || mixer)
     sink = StartSink(context, output, partialName, source.SampleRate(), source.Channels(),
-                     mixer ? 0 : tempo->Source().ChannelMask(), failure);
+                     mixer ? 0 : tempo->Source().ChannelMask(), tagPlan, failure);
   if (!sink) {
     mixer.reset();
     tempo.reset();
@@ -181,6 +194,13 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
     return failed();
+  }
+  // Into the partial file, so that the output is complete when it gets its name; the audio is
+  // kept when the tags cannot be written.
+  if (tagPlan.WriteAfterEncoder) {
+    const QString why = audio::WriteTags(output.Folder + partialName, tagPlan.Container, tagPlan.Tags, tagPlan.Extras);
+    if (!why.isEmpty())
+      Warn(frontEnd, core::Message(core::MessageId::TagsNotWritten).arg(core::DisplayFileName(output.Folder + output.Name), why));
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   const QString entry = PlaylistEntry(base, output.Folder, output.Name,

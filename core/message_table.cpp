@@ -72,6 +72,8 @@ QString Message(MessageId id) {
     case MessageId::OutputAppeared:
       return QStringLiteral("The file '%1' appeared while it was being converted; it was kept, and this "
                             "conversion was dropped.");
+    case MessageId::TagsNotWritten:
+      return QStringLiteral("The file '%1' was converted, but its tags could not be written: %2");
     case MessageId::CannotCompleteOutput: return QStringLiteral("Couldn't complete the file '%1': %2");
     case MessageId::PathsMissing:
       return QStringLiteral("These files or folders do not exist or cannot be read, therefore were not "

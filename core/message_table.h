@@ -58,6 +58,7 @@ enum class MessageId {
   SampleRateTooHighToConvert,
   AacBuiltInEncoder,
   AacFaacEncoder,
+  TagsNotWritten,
 
   // The file list view: column headers and cell texts.
   ListHeaderFileName,

@@ -32,7 +32,7 @@ expect() {  # pass|fail label [text the message must hold]
   fi
 }
 
-audio_only="FFmpeg, SDL and SoundTouch headers belong in audio/ only"
+audio_only="FFmpeg, SDL, SoundTouch and TagLib headers belong in audio/ only"
 widgets_only="Qt Widgets headers belong in ui/ and app/ only"
 while IFS='|' read -r file include text; do
   tree "$file" "#include <QString>" "$include"
@@ -45,6 +45,7 @@ ui/a.cpp|#include <SDL.h>|$audio_only
 app/a.cpp|#include <SDL2/SDL_audio.h>|$audio_only
 conversion/a.cpp|#include <SoundTouch.h>|$audio_only
 core/a.cpp|#include <soundtouch/BPMDetect.h>|$audio_only
+conversion/a.cpp|#include <taglib/mpegfile.h>|$audio_only
 tests/core/a_test.cpp|#include <libavutil/opt.h>|$audio_only
 core/a.h|#include <QWidget>|$widgets_only
 audio/a.cpp|#include <QApplication>|$widgets_only

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"wma", "t.wma", {QStringLiteral("-c:a"), QStringLiteral("wmav2")}, StreamType::Wma, 0.1},
         FormatCase{"adts", "t.aac", {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"),
                                      QStringLiteral("adts")}, StreamType::Other, 0.5},
-        FormatCase{"flac", "t.flac", {QStringLiteral("-c:a"), QStringLiteral("flac")}, StreamType::Other, 1e-6}),
+        FormatCase{"flac", "t.flac", {QStringLiteral("-c:a"), QStringLiteral("flac")}, StreamType::Flac, 1e-6}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST_F(DecodingFixtures, SeekLandsOnTheAskedSecond) {
@@ -227,15 +227,16 @@ TEST_F(DecodingFixtures, TagSourcesKeepTheirFormatsKeySpellings) {
     QStringList expected;
   };
   const Case cases[] = {
+      // Vorbis comment keys are case-insensitive; they come in capitals.
       {"tag.ogg", "libvorbis",
-       {QStringLiteral("title=Song"), QStringLiteral("artist=Band"), QStringLiteral("album=Record"),
-        QStringLiteral("date=2004"), QStringLiteral("DESCRIPTION=Notes"), QStringLiteral("TRACKNUMBER=3/12")}},
+       {QStringLiteral("TITLE=Song"), QStringLiteral("ARTIST=Band"), QStringLiteral("ALBUM=Record"),
+        QStringLiteral("DATE=2004"), QStringLiteral("DESCRIPTION=Notes"), QStringLiteral("TRACKNUMBER=3/12")}},
       {"tag.m4a", "aac",
        {QStringLiteral("title=Song"), QStringLiteral("artist=Band"), QStringLiteral("album=Record"),
         QStringLiteral("date=2004"), QStringLiteral("comment=Notes"), QStringLiteral("track=3/12")}},
       {"tag.wma", "wmav2",
        {QStringLiteral("Title=Song"), QStringLiteral("Author=Band"), QStringLiteral("WM/AlbumTitle=Record"),
-        QStringLiteral("Description=Notes"), QStringLiteral("WM/TrackNumber=3/12"), QStringLiteral("WM/Year=2004")}},
+        QStringLiteral("Description=Notes"), QStringLiteral("WM/TrackNumber=3/12"), QStringLiteral("date=2004")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -137,7 +137,9 @@ TEST_F(ProbeFixtureTest, TagsOfEveryFormat) {
       {"mp3_id3v1_only", Lame(u"v1.mp3"_s, QStringList{u"--id3v1-only"_s} + LameTags()), full},
       {"mp3_both", Lame(u"both.mp3"_s, QStringList{u"--add-id3v2"_s} + LameTags()), full},
       {"m4a", Ffmpeg(u"a.m4a"_s, QStringList{u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"64k"_s} + FfmpegTags()), full},
-      {"wma", Ffmpeg(u"a.wma"_s, QStringList{u"-c:a"_s, u"wmav2"_s, u"-b:a"_s, u"64k"_s} + FfmpegTags()), wma},
+      // FFmpeg stores its "date" under that name; the year of Windows Media is WM/Year.
+      {"wma", Ffmpeg(u"a.wma"_s, QStringList{u"-c:a"_s, u"wmav2"_s, u"-b:a"_s, u"64k"_s, u"-metadata"_s,
+                                             u"WM/Year=2004"_s} + FfmpegTags()), wma},
       {"wav", s_wav, TTags{}},
   };
   for (const FormatCase& c : cases) {
@@ -155,7 +157,7 @@ TEST_F(ProbeFixtureTest, VorbisNumberRules) {
   const auto lowerKeyTrack = ProbeAudioFile(Oggenc(u"t7.ogg"_s, {u"-c"_s, u"tracknumber= 7 "_s, u"-c"_s, u"DATE=2004-05-01"_s}));
   ASSERT_TRUE(lowerKeyTrack);
   EXPECT_EQ(lowerKeyTrack->Tags.TrackNo, 7);
-  EXPECT_EQ(lowerKeyTrack->Tags.Year, -1);
+  EXPECT_EQ(lowerKeyTrack->Tags.Year, 2004);  // the year of the full date
   const auto slashTrack = ProbeAudioFile(Oggenc(u"t3.ogg"_s, {u"-c"_s, u"tracknumber=3/12"_s}));
   ASSERT_TRUE(slashTrack);
   EXPECT_EQ(slashTrack->Tags.TrackNo, 3);

@@ -81,7 +81,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameValueTest, testing::Values(
                   Tags(3, u"x"_s, {}, {}, -1, {})},
     NameValueCase{"vorbis_track_blanks_trimmed", StreamType::Ogg, {u"TRACKNUMBER= 7 "_s},
                   Tags(7, {}, {}, {}, -1, {})},
-    NameValueCase{"vorbis_full_date_is_no_year", StreamType::Ogg, {u"DATE=2004-05-01"_s}, TTags{}},
+    NameValueCase{"vorbis_full_date_gives_its_year", StreamType::Ogg, {u"DATE=2004-05-01"_s},
+                  Tags(-1, {}, {}, {}, 2004, {})},
+    NameValueCase{"negative_year_is_none", StreamType::Ogg, {u"DATE=-5"_s}, TTags{}},
+    NameValueCase{"negative_year_after_a_good_one_is_none", StreamType::Ogg, {u"DATE=2001"_s, u"DATE=-5"_s}, TTags{}},
+    NameValueCase{"opus_reads_vorbis_comments", StreamType::Opus, {u"TITLE=x"_s, u"DATE=1999-12"_s},
+                  Tags(-1, u"x"_s, {}, {}, 1999, {})},
+    NameValueCase{"flac_reads_vorbis_comments", StreamType::Flac, {u"tracknumber=3/12"_s, u"COMMENT=\"q\""_s},
+                  Tags(3, {}, {}, {}, -1, u"\"q\""_s)},
     NameValueCase{"text_not_trimmed_and_first_equals", StreamType::Ogg, {u"TITLE= a=b "_s},
                   Tags(-1, u" a=b "_s, {}, {}, -1, {})},
     NameValueCase{"last_match_counts", StreamType::Ogg,
@@ -103,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameValueTest, testing::Values(
                   {u"title=T"_s, u"artist=A"_s, u"album=L"_s, u"date=2004"_s, u"comment=C"_s,
                    u"track=3/12"_s},
                   Tags(3, u"T"_s, u"A"_s, u"L"_s, 2004, u"C"_s)},
-    NameValueCase{"mp4_date_with_month_is_no_year", StreamType::Mp4, {u"date=2004-05-01"_s}, TTags{}},
+    NameValueCase{"mp4_full_date_gives_its_year", StreamType::Mp4, {u"date=2004-05-01T00:00:00Z"_s},
+                  Tags(-1, {}, {}, {}, 2004, {})},
+    NameValueCase{"wma_full_date_gives_its_year", StreamType::Wma, {u"WM/Year=2004-05-01"_s},
+                  Tags(-1, {}, {}, {}, 2004, {})},
     NameValueCase{"other_type_gets_nothing", StreamType::Other, {u"TITLE=x"_s, u"title=y"_s}, TTags{}},
     NameValueCase{"mp3_ignores_name_values", StreamType::Mp3, {u"TITLE=x"_s}, TTags{}}),
     vt::test::LabelOf());
@@ -339,7 +349,7 @@ TEST(HostileId3v2, RandomBytesAfterAGoodFrame) {
   }
 }
 
-// The year text is a whole number with its sign; a date gives its year.
+// The year text is a whole number; a date gives its year; a year before the common era is none.
 TEST(Id3v2Year, SignedYearsAndDates) {
   struct Case {
     char version;
@@ -347,7 +357,7 @@ TEST(Id3v2Year, SignedYearsAndDates) {
     QByteArray text;
     int year;
   };
-  const Case cases[] = {{3, "TYER", "-5", -5},       {4, "TDRC", "-5", -5},   {3, "TYER", "2004", 2004},
+  const Case cases[] = {{3, "TYER", "-5", -1},       {4, "TDRC", "-5", -1},   {3, "TYER", "2004", 2004},
                         {4, "TDRC", "2004-05-01", 2004}, {4, "TDRC", "+12", 12}, {3, "TYER", "20x4", -1}};
   for (const Case& c : cases) {
     TagSources sources;
