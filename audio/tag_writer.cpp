@@ -72,13 +72,19 @@ void WriteId3v2(TagLib::ID3v2::Tag& tag, const TTags& tags, const TagExtras& ext
     tag.addFrame(lyrics.release());
   }
   tag.removeFrames("APIC");
+  // ID3v2 allows one picture per description (pictures from MP4 have none): a repeated one
+  // gets a blank appended, as other taggers do.
+  QStringList descriptions;
   for (const core::TagPicture& p : extras.Pictures) {
+    QString description = p.Description;
+    while (descriptions.contains(description)) description += u' ';
+    descriptions.append(description);
     auto frame = std::make_unique<TagLib::ID3v2::AttachedPictureFrame>();
     frame->setTextEncoding(TagLib::String::UTF8);
     frame->setPicture(ToBytes(p.Data));
     frame->setMimeType(ToTagLib(p.MimeType));
     frame->setType(TagLib::ID3v2::AttachedPictureFrame::Type(p.Type));
-    frame->setDescription(ToTagLib(p.Description));
+    frame->setDescription(ToTagLib(description));
     tag.addFrame(frame.release());
   }
   tag.removeFrames("CHAP");
