@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -54,10 +54,28 @@ QLineEdit* NewEdit(const char* name, QLabel* label, QWidget* parent) {
   return edit;
 }
 
-void DigitsOnly(QLineEdit* edit, int digits) {
-  edit->setMaxLength(digits);
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-}
+// Digits only, and no more than a number of them, for what is typed. A field filled with a
+// longer value (a track 1234 of the file) shows it whole and may be shortened, but typing never
+// makes it longer than the longer of the two: QLineEdit's own length limit would cut the
+// filled value itself, and what the field shows is what Year All and the item get.
+class DigitsValidator final : public QValidator {
+ public:
+  DigitsValidator(int digits, QObject* parent) : QValidator(parent), m_digits(digits), m_allowed(digits) {}
+  State validate(QString& input, int&) const override {
+    for (const QChar c : input)
+      if (c < u'0' || c > u'9') return Invalid;
+    return input.size() <= m_allowed ? Acceptable : Invalid;
+  }
+  // The field was filled with text: its length is allowed until the next fill.
+  // (The field holds its validator as const; this is the field's own state, kept beside it.)
+  void Filled(const QString& text) const { m_allowed = std::max<qsizetype>(m_digits, text.size()); }
+
+ private:
+  qsizetype m_digits;
+  mutable qsizetype m_allowed;
+};
+
+void DigitsOnly(QLineEdit* edit, int digits) { edit->setValidator(new DigitsValidator(digits, edit)); }
 
 }  // namespace
 
@@ -242,11 +260,10 @@ void TagsPanel::FillTags() {
 }
 
 void TagsPanel::SetFieldText(QLineEdit* field, const QString& text) {
-  // The field would cut a longer text to its limit; compare what it would show.
-  const QString shown = text.left(field->maxLength());
-  if (field->text() == shown) return;
+  if (const auto* digits = dynamic_cast<const DigitsValidator*>(field->validator())) digits->Filled(text);
+  if (field->text() == text) return;
   m_state.ValueInitOnly = true;
-  field->setText(shown);
+  field->setText(text);
   // The handler has consumed the mark; never leave it behind for the user's next edit.
   m_state.ValueInitOnly = false;
 }

@@ -82,5 +82,35 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptCase{"rate_minus_96", IsAcceptedPlaybackRate, -96, false}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
+// The time map of the stretch: a source moment at sourceMs lands at sourceMs / factor, the
+// factor being that of the tempo and the rate together, as the stretcher gets them.
+struct TimeMapCase {
+  const char* label;
+  core::SpeedValues speeds;
+  std::uint32_t sampleRate;
+  std::int64_t sourceMs;
+  std::int64_t outputMs;
+};
+class StretchTimeMapTest : public testing::TestWithParam<TimeMapCase> {};
+
+TEST_P(StretchTimeMapTest, MovesSourceTimesByTheCombinedFactor) {
+  const TimeMapCase& c = GetParam();
+  const StretchParameters p = StretchParametersFor(c.speeds, core::TimeStretchSettings{}, c.sampleRate);
+  EXPECT_EQ(StretchedMs(c.sourceMs, SpeedFactor(p, c.sampleRate)), c.outputMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchTimeMapTest,
+    testing::Values(TimeMapCase{"unchanged", {0, 0, 0}, 44100, 600000, 600000},
+                    TimeMapCase{"tempo_plus_25", {25, 0, 0}, 44100, 600000, 480000},
+                    TimeMapCase{"pitch_keeps_time", {0, 7, 0}, 44100, 600000, 600000},
+                    TimeMapCase{"rate_minus_10", {0, 0, -10}, 44100, 9000, 10000},
+                    TimeMapCase{"tempo_and_rate", {25, 0, -10}, 44100, 2300, 2044},
+                    TimeMapCase{"rounds_to_the_ms", {25, 0, -10}, 44100, 500, 444},
+                    TimeMapCase{"tempo_minus_50", {-50, 0, 0}, 48000, 1234, 2468},
+                    TimeMapCase{"rate_rounded_like_the_stretch", {0, 0, 0.5}, 44100, 44320, 44100},
+                    TimeMapCase{"zero_stays", {300, 0, 100}, 22050, 0, 0}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
 }  // namespace
 }  // namespace vt::audio

@@ -226,5 +226,82 @@ INSTANTIATE_TEST_SUITE_P(
                       TagsCase{"Wav", "WAV", "wav", Holds::WavText, false}),
     test::LabelOf());
 
+// The chapters follow the speed: a source with a short tone at the start of each chapter,
+// converted at tempo +25 % and rate -10 %; each chapter of the output starts within 10 ms of
+// its tone, found by its level in the decoded output.
+struct ChapterSpeedCase {
+  const char* label;
+  const char* format;
+  const char* extension;
+};
+void PrintTo(const ChapterSpeedCase& c, std::ostream* os) { *os << c.label; }
+
+class VelotoolChapterSpeedTest : public VelotoolTagsFixture, public ::testing::WithParamInterface<ChapterSpeedCase> {};
+
+// The start of each tone: the first sample above 3 % of full scale after at least 200 ms
+// below it, in ms.
+std::vector<double> ToneStartsMs(const testing::Decoded& d) {
+  std::vector<double> starts;
+  const std::size_t channels = std::size_t(std::max(d.Channels, 1));
+  const std::size_t quietFrames = std::size_t(d.Rate) / 5;
+  std::size_t quiet = quietFrames;
+  for (std::size_t frame = 0; frame * channels < d.Samples.size(); ++frame) {
+    if (std::abs(int(d.Samples[frame * channels])) > 1000) {
+      if (quiet >= quietFrames) starts.push_back(double(frame) * 1000.0 / d.Rate);
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return starts;
+}
+
+TEST_P(VelotoolChapterSpeedTest, EachChapterStartsOnItsTone) {
+  const ChapterSpeedCase& c = GetParam();
+  const int rate = 44100;
+  // The first chapter at the start, as a book's is: MP4's chapter track (as FFmpeg writes and reads it)
+  // begins its first chapter at 0 whatever its start.
+  const std::vector<int> startsMs = {0, 2300, 4100, 6000, 8200};
+  const int lengthMs = 10000;
+  std::vector<std::int16_t> samples(std::size_t(lengthMs) * rate / 1000 * 2, 0);
+  for (const int start : startsMs) {
+    const std::size_t first = std::size_t(start) * rate / 1000;
+    for (std::size_t i = 0; i < std::size_t(rate) * 40 / 1000; ++i) {
+      const auto v = std::int16_t(std::lround(16000 * std::sin(2 * M_PI * 1000.0 * double(i) / rate)));
+      samples[(first + i) * 2] = samples[(first + i) * 2 + 1] = v;
+    }
+  }
+  const QString wav = m_dir.filePath("tones.wav");
+  ASSERT_TRUE(audio::testing::WriteTestWav(wav, rate, 2, samples));
+  const QString source = TaggedSource("tones.flac", wav, Spec(startsMs, lengthMs));
+
+  // Short sequences: the stretcher copies the source a sequence at a time and skips what lies
+  // between (a ninth of each at this speed), so a tone that begins in a skipped stretch sounds
+  // from the next sequence on. With the automatic length (about 80 ms here) one tone came
+  // 10.1 ms late; the marks themselves are the exact times.
+  const auto r =
+      Run({QString("-output_format=") + c.format, "-tempo=25", "-frequency=-10", "-sequence_length=40", source});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  const QString output = m_out + "/tones." + c.extension;
+  const QJsonArray chapters = Dump(output)["chapters"].toArray();
+  const std::vector<double> tones = ToneStartsMs(testing::Decode(output));
+  ASSERT_EQ(chapters.size(), qsizetype(startsMs.size()));
+  ASSERT_EQ(tones.size(), startsMs.size());
+  for (std::size_t i = 0; i < startsMs.size(); ++i) {
+    const int mark = chapters[qsizetype(i)].toObject()["start"].toInt();
+    EXPECT_NEAR(mark, tones[i], 10.0) << "chapter " << i + 1;
+    std::printf("[ figures  ] %s chapter %zu: mark %d ms, tone %.1f ms, source %d ms\n", c.label, i + 1, mark,
+                tones[i], startsMs[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VelotoolChapterSpeedTest,
+                         ::testing::Values(ChapterSpeedCase{"Mp3", "MP3", "mp3"}, ChapterSpeedCase{"Ogg", "OGG", "ogg"},
+                                           ChapterSpeedCase{"Opus", "OPUS", "opus"},
+                                           ChapterSpeedCase{"Flac", "FLAC", "flac"},
+                                           ChapterSpeedCase{"M4a", "M4A", "m4a"},
+                                           ChapterSpeedCase{"M4b", "M4B", "m4b"}),
+                         test::LabelOf());
+
 }  // namespace
 }  // namespace vt::conversion

@@ -194,6 +194,32 @@ TEST_F(TagsPanelTest, TrackNumberTakesThreeDigitsAndKeepsTheLastThatConverted) {
   EXPECT_EQ(ItemTags(0).TrackNo, 123);
 }
 
+// The length limits are for typing: a longer value of the file shows whole, and Year All copies
+// the whole of it.
+TEST_F(TagsPanelTest, FieldsShowTheWholeValueTheyWereFilledWith) {
+  List({Tags("a", 1234, 123456), Tags("b", 2, 2001), Tags("c")});
+  Select(0);
+  QLineEdit* track = Edit("edTrackNo");
+  QLineEdit* year = Edit("edYear");
+  EXPECT_EQ(track->text(), u"1234"_s);
+  EXPECT_EQ(year->text(), u"123456"_s);
+  Click("btYearAll");
+  EXPECT_EQ(ItemTags(1).Year, 123456);
+  EXPECT_EQ(ItemTags(2).Year, 123456);
+  EXPECT_EQ(ItemTags(0).TrackNo, 1234);
+  // Shortening works; typing never makes it longer than it was filled.
+  Backspaces(track, 1);
+  EXPECT_EQ(ItemTags(0).TrackNo, 123);
+  Type(track, u"56"_s);
+  EXPECT_EQ(track->text(), u"1235"_s);
+  EXPECT_EQ(ItemTags(0).TrackNo, 1235);
+  // Another item's short value gives back the limit of the field.
+  Select(1);
+  EXPECT_EQ(track->text(), u"2"_s);
+  Type(track, u"3456"_s);
+  EXPECT_EQ(track->text(), u"234"_s);
+}
+
 TEST_F(TagsPanelTest, AutonumerateToggledByAnAssistiveToolReachesTheConversion) {
   List({Tags("a", 7), Tags("b")});
   Select(1);
