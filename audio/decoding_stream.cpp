@@ -83,8 +83,7 @@ std::vector<core::TagChapter> ChaptersOf(const AVFormatContext& format) {
       chapter.Title = QString::fromUtf8(title->value);
     chapters.push_back(chapter);
   }
-  std::stable_sort(chapters.begin(), chapters.end(),
-                   [](const core::TagChapter& a, const core::TagChapter& b) { return a.StartMs < b.StartMs; });
+  core::SortChapters(chapters);
   return chapters;
 }
 

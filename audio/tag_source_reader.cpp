@@ -52,11 +52,6 @@ int NonNegativeNumber(const QString& text) {
   return ok && value >= 0 ? value : -1;
 }
 
-void SortChapters(TagExtras& extras) {
-  std::stable_sort(extras.Chapters.begin(), extras.Chapters.end(),
-                   [](const core::TagChapter& a, const core::TagChapter& b) { return a.StartMs < b.StartMs; });
-}
-
 core::TagPicture FromFlacPicture(const TagLib::FLAC::Picture& p) {
   return {ToBytes(p.data()), ToQString(p.mimeType()), int(p.type()), ToQString(p.description())};
 }
@@ -103,7 +98,7 @@ void ReadXiph(TagLib::Ogg::XiphComment& xiph, std::int64_t lengthMs, TagSources&
       chapter.Title = ToQString(name->second.front());
     extras.Chapters.push_back(chapter);
   }
-  SortChapters(extras);
+  core::SortChapters(extras.Chapters);
   for (std::size_t i = 0; i < extras.Chapters.size(); ++i) {
     const std::int64_t end = i + 1 < extras.Chapters.size() ? extras.Chapters[i + 1].StartMs : lengthMs;
     extras.Chapters[i].EndMs = std::max(extras.Chapters[i].StartMs, end);
@@ -143,7 +138,7 @@ void ReadId3v2Extras(const TagLib::ID3v2::Tag& tag, TagExtras& extras) {
     if (!titles.isEmpty()) chapter.Title = ToQString(titles.front()->toString());
     extras.Chapters.push_back(chapter);
   }
-  SortChapters(extras);
+  core::SortChapters(extras.Chapters);
 }
 
 // MP4 keys under the names the list reads them by.

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace vt::core {
@@ -26,6 +28,13 @@ struct TagChapter {
 
   friend bool operator==(const TagChapter&, const TagChapter&) = default;
 };
+
+// In the order of their starts (then ends, then titles: the same order whatever the file's).
+inline void SortChapters(std::vector<TagChapter>& chapters) {
+  std::sort(chapters.begin(), chapters.end(), [](const TagChapter& a, const TagChapter& b) {
+    return std::tie(a.StartMs, a.EndMs, a.Title) < std::tie(b.StartMs, b.EndMs, b.Title);
+  });
+}
 
 struct TagExtras {
   QString AlbumArtist;

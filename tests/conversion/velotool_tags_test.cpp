@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "conversion/conversion_run.h"
 #include "conversion_fixtures.h"
+#include "support/scripted_front_end.h"
 #include "support/run_program.h"
 #include "support/test_label.h"
 
@@ -225,6 +227,60 @@ INSTANTIATE_TEST_SUITE_P(
                       TagsCase{"M4b", "M4B", "m4b", Holds::Mp4, true},
                       TagsCase{"Wav", "WAV", "wav", Holds::WavText, false}),
     test::LabelOf());
+
+// The list's five fields are the editor's and Autonumerate's, whatever the source says; the
+// rest comes from the source. A whole run of the conversion core, the tags edited in the item.
+struct EditedCase {
+  const char* label;
+  core::OutputFormatKind format;
+  const char* extension;
+};
+void PrintTo(const EditedCase& c, std::ostream* os) { *os << c.label; }
+class EditedTagsTest : public VelotoolTagsFixture, public ::testing::WithParamInterface<EditedCase> {};
+
+TEST_P(EditedTagsTest, TheEditorsFieldsWinAndTheSourcesOthersStay) {
+  const QString wav = m_dir.filePath("tone.wav");
+  ASSERT_TRUE(testing::MakeSineWav(wav, 1.0, 2));
+  const QString source = TaggedSource("a.flac", wav, Spec({0, 500}, 1000));
+  core::AudioFileItem item;
+  item.FilePath = source;
+  item.FileDir = QFileInfo(source).path() + "/";
+  item.FileName = QFileInfo(source).fileName();
+  item.SampleRate = 44100;
+  item.Channels = 2;
+  item.Duration = 1;
+  item.Tags = {9, "Edited \"title\"", "Someone", "", 2010, ""};  // album and comment emptied
+  RunSettings settings;
+  settings.Options.DestFolders = {m_out};
+  settings.Options.OpenDestFolder = false;
+  settings.Options.OutputFormat = GetParam().format;
+  settings.CommandLineRun = true;
+  settings.Autonumerate = true;
+  settings.SearchPath = qEnvironmentVariable("PATH");
+  RunState state;
+  test::ScriptedFrontEnd frontEnd;
+  const std::vector<core::AudioFileItem> items{item};
+  ASSERT_EQ(RunConversion(items, settings, state, frontEnd, frontEnd), RunOutcome::Done);
+
+  const QJsonObject got = Dump(m_out + "/a." + GetParam().extension);
+  EXPECT_EQ(got["title"].toString(), "Edited \"title\"");
+  EXPECT_EQ(got["artist"].toString(), "Someone");
+  EXPECT_EQ(got["album"].toString(), "");
+  EXPECT_EQ(got["comment"].toString(), "");
+  EXPECT_EQ(got["track"].toString(), "1");       // the list position
+  EXPECT_EQ(got["date"].toString(), "2010");     // the source's full date is of another year
+  EXPECT_EQ(got["tracktotal"].toString(), "10");  // the source's
+  EXPECT_EQ(got["albumartist"].toString(), m_spec["albumartist"].toString());
+  EXPECT_EQ(got["pictures"].toArray().size(), 2);
+  EXPECT_EQ(got["chapters"].toArray().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EditedTagsTest,
+                         ::testing::Values(EditedCase{"Mp3", core::OutputFormatKind::MP3, "mp3"},
+                                           EditedCase{"Ogg", core::OutputFormatKind::OGG, "ogg"},
+                                           EditedCase{"Flac", core::OutputFormatKind::FLAC, "flac"},
+                                           EditedCase{"M4b", core::OutputFormatKind::M4B, "m4b"}),
+                         test::LabelOf());
 
 // The chapters follow the speed: a source with a short tone at the start of each chapter,
 // converted at tempo +25 % and rate -10 %; each chapter of the output starts within 10 ms of
