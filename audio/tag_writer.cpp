@@ -113,7 +113,8 @@ void WriteId3v2(TagLib::ID3v2::Tag& tag, const TTags& tags, const TagExtras& ext
 
 QString WriteMp3(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
   TagLib::MPEG::File file(name.constData(), false);
-  if (!file.isValid()) return u"not an MP3 file"_s;
+  // TagLib opens any file as MPEG; one without a single frame is not the encoder's MP3.
+  if (!file.isValid() || file.firstFrameOffset() < 0) return u"not an MP3 file"_s;
   WriteId3v2(*file.ID3v2Tag(true), tags, extras);
   const int kinds = TagLib::MPEG::File::ID3v2 | (file.hasID3v1Tag() ? TagLib::MPEG::File::ID3v1 : 0);
   return file.save(kinds, TagLib::File::StripNone, TagLib::ID3v2::v4) ? QString() : u"TagLib could not save"_s;
@@ -235,8 +236,9 @@ QString WriteMp4(const QByteArray& name, const TTags& tags, const TagExtras& ext
 // --- WAV ---
 
 QString WriteWav(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
-  TagLib::RIFF::WAV::File file(name.constData(), false);
-  if (!file.isValid()) return u"not a WAV file"_s;
+  TagLib::RIFF::WAV::File file(name.constData(), true);
+  if (!file.isValid() || file.audioProperties() == nullptr || file.audioProperties()->sampleRate() <= 0)
+    return u"not a WAV file"_s;
   TagLib::RIFF::Info::Tag& info = *file.InfoTag();
   info.setFieldText("INAM", ToTagLib(tags.Title));
   info.setFieldText("IART", ToTagLib(tags.Artist));

@@ -134,5 +134,47 @@ INSTANTIATE_TEST_SUITE_P(
                     ContainerCase{"Mp4", "a.m4a", "aac", TagContainer::Mp4, StreamType::Mp4}),
     test::LabelOf());
 
+// Windows Media is read only: its attributes under their own names.
+TEST(WindowsMediaExtras, AreReadFromTheAttributes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"a.wma"_s);
+  ASSERT_TRUE(testing::Ffmpeg({u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=1"_s, u"-c:a"_s, u"wmav2"_s,
+                               u"-metadata"_s, u"WM/AlbumArtist=Various"_s, u"-metadata"_s, u"WM/PartOfSet=1/2"_s,
+                               u"-metadata"_s, u"WM/Genre=Rock"_s, u"-metadata"_s, u"WM/Composer=Comp"_s,
+                               u"-metadata"_s, u"WM/Year=2004-05-01"_s, u"-metadata"_s, u"WM/Lyrics=la\nla"_s,
+                               u"-metadata"_s, u"title=T"_s, path}));
+  const TagSources read = ReadTagSources(path, QFile(path).size(), StreamType::Wma, 1000);
+  core::TagExtras want;
+  want.AlbumArtist = u"Various"_s;
+  want.DiscNumber = 1;
+  want.DiscTotal = 2;
+  want.Genre = u"Rock"_s;
+  want.Composer = u"Comp"_s;
+  want.Date = u"2004-05-01"_s;
+  want.Lyrics = u"la\nla"_s;
+  EXPECT_EQ(read.Extras, want);
+  const core::TTags tags = ImportTags(StreamType::Wma, read);
+  EXPECT_EQ(tags.Title, u"T"_s);
+  EXPECT_EQ(tags.Year, 2004);
+}
+
+// A file that is not of the container is left as it is, with the reason.
+TEST(TagWriter, RefusesAFileOfAnotherKind) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"not-audio"_s);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray garbage(4096, 'x');
+  f.write(garbage);
+  f.close();
+  for (const TagContainer c : {TagContainer::Mp3, TagContainer::OggVorbis, TagContainer::OggOpus, TagContainer::Flac,
+                               TagContainer::Mp4, TagContainer::Wav}) {
+    EXPECT_FALSE(WriteTags(path, c, core::TTags{1, u"t"_s, {}, {}, -1, {}}, FullExtras()).isEmpty()) << int(c);
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), garbage) << int(c);
+  }
+}
+
 }  // namespace
 }  // namespace vt::audio

@@ -20,6 +20,7 @@
 
 #include "conversion/conversion_run.h"
 #include "conversion_fixtures.h"
+#include "core/message_table.h"
 #include "support/scripted_front_end.h"
 #include "support/run_program.h"
 #include "support/test_label.h"
@@ -65,7 +66,7 @@ class VelotoolTagsFixture : public ::testing::Test {
     const QString bin = m_dir.filePath("bin");
     QDir().mkpath(bin);
     for (const QString& tool : {"lame", "oggenc"})
-      QFile::link(QStandardPaths::findExecutable(tool), bin + "/" + tool);
+      if (!QFile::exists(bin + "/" + tool)) QFile::link(QStandardPaths::findExecutable(tool), bin + "/" + tool);
     return test::RunProgram("velotool", QStringList{"-run"} + args, m_dir.path(),
                             {"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8",
                              "PATH=" + bin});
@@ -281,6 +282,27 @@ INSTANTIATE_TEST_SUITE_P(Formats, EditedTagsTest,
                                            EditedCase{"Flac", core::OutputFormatKind::FLAC, "flac"},
                                            EditedCase{"M4b", core::OutputFormatKind::M4B, "m4b"}),
                          test::LabelOf());
+
+// An output its tags cannot be written into (here a "lame" that stores the PCM as it is) is
+// kept as converted, with a warning that says so.
+TEST_F(VelotoolTagsFixture, AnOutputThatCannotBeTaggedIsKeptWithAWarning) {
+  const QString wav = m_dir.filePath("tone.wav");
+  ASSERT_TRUE(testing::MakeSineWav(wav, 1.0, 2));
+  const QString source = TaggedSource("a.flac", wav, Spec({0, 500}, 1000));
+  const QString bin = m_dir.filePath("bin");
+  QDir().mkpath(bin);
+  QFile lame(bin + "/lame");
+  ASSERT_TRUE(lame.open(QIODevice::WriteOnly));
+  lame.write("#!/bin/sh\nfor a; do out=$a; done\nexec /bin/cat > \"$out\"\n");
+  lame.close();
+  lame.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const auto r = Run({"-output_format=MP3", source});
+  const QString output = m_out + "/a.mp3";
+  EXPECT_TRUE(QFile::exists(output));
+  EXPECT_TRUE(r.StdErr.contains(core::Message(core::MessageId::TagsNotWritten).arg(output, "not an MP3 file")))
+      << r.StdErr.toStdString();
+  EXPECT_TRUE(testing::ReadAll(m_out + "/Playlist.m3u").contains("a.mp3"));
+}
 
 // The chapters follow the speed: a source with a short tone at the start of each chapter,
 // converted at tempo +25 % and rate -10 %; each chapter of the output starts within 10 ms of
