@@ -17,6 +17,12 @@ inline constexpr double kMinPitchShifting = -60;    // semitones
 inline constexpr double kMaxPitchShifting = 60;     // semitones
 inline constexpr double kMinPlaybackRate = -95;     // percent (1/20 of the file's rate)
 inline constexpr double kMaxPlaybackRate = 1900;    // percent (20 times the file's rate)
+// The standard engine's windows for speech, in ms, chosen by measurement against natural
+// faster speech (bench/speech_setting_bench.sh); they replace the three settings for speech.
+inline constexpr int kSpeechSequenceMs = 40;
+inline constexpr int kSpeechSeekWindowMs = 15;
+inline constexpr int kSpeechOverlapMs = 8;
+
 // The longest time-stretch setting handed over, in ms; longer ones are limited to it.
 inline constexpr int kMaxTimeStretchMs = 10000;
 
@@ -37,6 +43,9 @@ struct StretchParameters {
   bool PreventClick = false;
   // Which engine stretches; the three windows above apply to the standard engine only.
   core::TimeStretchEngine Engine = core::TimeStretchEngine::Standard;
+  // Tuned for voices: the standard engine gets the speech windows (StretchParametersFor sets
+  // them), the high-quality engine its speech options.
+  bool Speech = false;
 
   friend bool operator==(const StretchParameters&, const StretchParameters&) = default;
 };
