@@ -132,12 +132,14 @@ void PreviewController::SetSpeeds(const core::SpeedValues& speeds) {
 void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings) {
   m_timeStretch = settings;
   if (!IsActive()) return;
+  // The speeds as they play; the settings as the one mapping makes them (speech's own windows).
+  const StretchParameters mapped = ParametersFor(m_speeds);
   Adjust(*m_player, [&](StretchParameters& p) {
-    const core::TimeStretchSettings limited = LimitedTimeStretch(settings);
-    p.SequenceMs = limited.SequenceLength;
-    p.SeekWindowMs = limited.SeekWindow;
-    p.OverlapMs = limited.OverlapLength;
-    p.Engine = limited.Engine;
+    p.SequenceMs = mapped.SequenceMs;
+    p.SeekWindowMs = mapped.SeekWindowMs;
+    p.OverlapMs = mapped.OverlapMs;
+    p.Engine = mapped.Engine;
+    p.Speech = mapped.Speech;
   });
 }
 

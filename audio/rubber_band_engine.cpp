@@ -23,10 +23,11 @@ constexpr std::size_t kMaxProcessFrames = 512;
 constexpr RubberBandStretcher::Options kOptions =
     RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
     RubberBandStretcher::OptionChannelsTogether | RubberBandStretcher::OptionPitchHighQuality;
-// Voices: a shorter analysis window follows their fast pitch and spectrum changes, and the
-// formants stay where they were when the pitch moves, so that a voice keeps its character.
-constexpr RubberBandStretcher::Options kSpeechOptions =
-    kOptions | RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionFormantPreserved;
+// Voices: the formants stay where they were when the pitch moves (a pitch or rate change), so
+// that a voice keeps its character. The short window was measured too (bench/
+// speech_setting_bench.sh): closer at +80 % but further at +50 %, further on the mean; the
+// older engine with its soft detector much further. Neither is taken.
+constexpr RubberBandStretcher::Options kSpeechOptions = kOptions | RubberBandStretcher::OptionFormantPreserved;
 
 class RubberBandEngine final : public StretchEngine {
  public:

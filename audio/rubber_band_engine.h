@@ -10,8 +10,7 @@
 
 namespace vt::audio {
 
-// Null when the library cannot be set up for that format. For speech: the short window and
-// preserved formants.
+// Null when the library cannot be set up for that format. For speech: preserved formants.
 [[nodiscard]] std::unique_ptr<StretchEngine> CreateRubberBandEngine(int sampleRate, int channels, bool speech = false);
 
 }  // namespace vt::audio

@@ -17,9 +17,12 @@ inline constexpr double kMinPitchShifting = -60;    // semitones
 inline constexpr double kMaxPitchShifting = 60;     // semitones
 inline constexpr double kMinPlaybackRate = -95;     // percent (1/20 of the file's rate)
 inline constexpr double kMaxPlaybackRate = 1900;    // percent (20 times the file's rate)
-// The standard engine's windows for speech, in ms, chosen by measurement against natural
-// faster speech (bench/speech_setting_bench.sh); they replace the three settings for speech.
-inline constexpr int kSpeechSequenceMs = 40;
+// The standard engine's windows for speech, in ms, which replace the three settings for it.
+// Chosen by measurement (bench/speech_setting_bench.sh --sweep, the mel-cepstral distortion
+// against espeak-ng's own faster speech at +50 % and +80 %): a sequence of 20 ms was the
+// closest of 10 to 40 ms and automatic (14.6 dB against 15.8 dB for the automatic windows);
+// the seek window mattered little (15 ms and automatic within 0.02 dB).
+inline constexpr int kSpeechSequenceMs = 20;
 inline constexpr int kSpeechSeekWindowMs = 15;
 inline constexpr int kSpeechOverlapMs = 8;
 

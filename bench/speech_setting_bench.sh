@@ -56,8 +56,8 @@ done
 
 if [ "$sweep" = --sweep ]; then
   echo "standard engine, sequence/seek/overlap in ms (0 = automatic): MCD at +50 %, +80 %, mean"
-  for seq in 0 10 15 20 25 30 40 60; do
-    for seek in 0 8 15 25; do
+  for seq in 0 10 15 20 25 30 40; do
+    for seek in 0 8 15; do
       for overlap in 4 8 12 16; do
         w=(-engine=standard -content=music -sequence_length=$seq -seek_window=$seek -overlap_length=$overlap)
         a=$(score 50 "${w[@]}")

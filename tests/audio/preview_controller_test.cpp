@@ -194,6 +194,27 @@ TEST_F(PreviewControllerTest, SetsTheItemsParametersAndChangesThemLive) {
   EXPECT_LT(double(m_factory->Recorded().size()) / 2 / kRate, 3.0 / 1.12 / 1.05);
 }
 
+// Speech chosen while it plays takes speech's own windows and the speech engine, as a
+// conversion would; music again gives the three settings back.
+TEST_F(PreviewControllerTest, SpeechChosenLiveTakesTheSpeechWindows) {
+  Make(1.0);
+  Load(u"tone3.wav", 3);
+  core::TimeStretchSettings settings{60, 20, 10};
+  ASSERT_EQ(m_preview->Start({20, 0, 0}, settings), QString());
+  settings.Content = core::StretchContent::Speech;
+  m_preview->SetTimeStretch(settings);
+  EXPECT_TRUE(m_preview->Parameters().Speech);
+  EXPECT_EQ(m_preview->Parameters().SequenceMs, kSpeechSequenceMs);
+  EXPECT_EQ(m_preview->Parameters().OverlapMs, kSpeechOverlapMs);
+  EXPECT_EQ(m_preview->Parameters().TempoPercent, 20);
+  settings.Content = core::StretchContent::Music;
+  m_preview->SetTimeStretch(settings);
+  EXPECT_FALSE(m_preview->Parameters().Speech);
+  EXPECT_EQ(m_preview->Parameters().SequenceMs, 60);
+  m_preview->Stop();
+  ASSERT_TRUE(WaitForEnd());
+}
+
 TEST_F(PreviewControllerTest, VolumeChangesWhilePlayingAndIsKeptForTheNextStart) {
   Make(0);
   Load(u"tone1.wav", 0);
