@@ -18,6 +18,7 @@ struct PauseCut {
 struct PauseSettings {
   double LongestPauseSeconds = 0.5;  // pauses longer than this (0.1 to 5 s) are cut to it
   double ThresholdDb = -40;          // quieter than the file's own loudness by this is a pause
+  friend bool operator==(const PauseSettings&, const PauseSettings&) = default;
 };
 
 // The level windows a pause is found in are this long; the pause kept comes out within about

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "audio/audio_output.h"
+#include "audio/pause_map.h"
 #include "audio/tempo_stream.h"
 
 namespace vt::audio {
@@ -64,6 +65,10 @@ class Playback {
   void SetParameters(const StretchParameters& parameters);
   // The parameters last set (at first those of the stream).
   [[nodiscard]] const StretchParameters& Parameters() const;
+
+  // Leaves these pauses out from the place now heard on, as TempoStream::SetPauseMap(), by a
+  // seek to that place (a cross-fade while playing); positions stay in the file's time.
+  void SetPauseMap(PauseMap map);
 
   // Loops the seconds [start, end) of the file from now on, wrapping inside the stream (no gap,
   // no click, at any tempo, pitch or rate); end <= start plays on without a loop.

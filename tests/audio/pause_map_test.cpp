@@ -5,6 +5,13 @@
 
 #include "audio/pause_map.h"
 
+#include <QTemporaryDir>
+
+#include "audio/decoding_stream.h"
+#include "audio/pause_shortener.h"
+#include "audio/tempo_stream.h"
+#include "tests/audio/audio_fixtures.h"
+
 namespace vt::audio {
 namespace {
 
@@ -23,14 +30,14 @@ struct FindCase {
   std::vector<PauseCut> cuts;
 };
 
-class FindPauseCutsTest : public testing::TestWithParam<FindCase> {};
+class FindPauseCutsTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindPauseCutsTest, Finds) {
   const FindCase& c = GetParam();
   EXPECT_EQ(FindPauseCuts(Levels(c.levels), 100, 1000, {c.longest, -40}), c.cuts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FindPauseCutsTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, FindPauseCutsTest, ::testing::Values(
     FindCase{"no_pause", "xxxxxx", 0.2, {}},
     FindCase{"short_pause_kept", "xx..xx", 0.2, {}},
     FindCase{"long_pause_keeps_half_each_side", "xx......xx", 0.2, {{300, 700}}},
@@ -64,6 +71,52 @@ TEST(PauseMapTest, AnEmptyMapIsTheIdentity) {
   EXPECT_EQ(map.ShortenedFrame(12345), 12345);
   EXPECT_EQ(map.FileFrame(12345), 12345);
   EXPECT_DOUBLE_EQ(map.ShortenedSeconds(3.25), 3.25);
+}
+
+// A tempo stream with the cuts of its file delivers the shortened samples, and its position
+// stays in the file's time: at the end the file's length, at the tone after the cut the
+// second the tone begins in the file.
+TEST(PauseShorteningTest, TheTempoStreamLeavesTheCutOutAndCountsTheFilesTime) {
+  constexpr int kRate = 44100;
+  QTemporaryDir dir;
+  std::vector<std::int16_t> samples = testing::Sine(440, 1.0, kRate, 1);
+  samples.resize(samples.size() + std::size_t(3 * kRate), 0);
+  const std::vector<std::int16_t> tone = testing::Sine(440, 1.0, kRate, 1);
+  samples.insert(samples.end(), tone.begin(), tone.end());
+  const QString path = dir.filePath(QStringLiteral("paused.wav"));
+  ASSERT_TRUE(testing::WriteTestWav(path, kRate, 1, samples));
+
+  for (const double tempo : {0.0, 50.0}) {
+    SCOPED_TRACE(tempo);
+    auto opened = DecodingStream::Open(path);
+    ASSERT_TRUE(opened.Stream);
+    PauseMap map = ScanPauses(*opened.Stream, {0.5, -40});
+    ASSERT_EQ(map.Cuts().size(), 1u);
+    EXPECT_NEAR(double(map.Cuts()[0].End - map.Cuts()[0].Start) / kRate, 2.5, 0.01);
+    auto stream = TempoStream::Create(std::move(opened.Stream));
+    ASSERT_TRUE(stream);
+    StretchParameters p;
+    p.TempoPercent = tempo;
+    stream->SetParameters(p);
+    stream->SetPauseMap(map);
+    // Up to half a second into the shortened pause, then to the end.
+    const auto firstPart = std::size_t(1.25 * kRate / (1 + tempo / 100));
+    std::vector<std::int16_t> block(firstPart);
+    std::size_t got = 0;
+    while (got < firstPart) {
+      const std::size_t n = stream->Read(block.data() + got, firstPart - got);
+      if (n == 0) break;
+      got += n;
+    }
+    // 1.25 s of shortened time is 1.25 s of the file (before the cut's middle is reached).
+    EXPECT_NEAR(stream->PositionSeconds(), 1.25, 0.05);
+    const std::vector<std::int16_t> rest = testing::PullAll(*stream);
+    EXPECT_NEAR(double(got + rest.size()) / kRate, 2.5 / (1 + tempo / 100), 0.01);
+    EXPECT_NEAR(stream->PositionSeconds(), 5.0, 0.01);
+    // Seeking names the file's time: to 4.5 s is the last half second of tone.
+    ASSERT_TRUE(stream->Seek(4.5));
+    EXPECT_NEAR(double(testing::PullAll(*stream).size()) / kRate, 0.5 / (1 + tempo / 100), 0.01);
+  }
 }
 
 }  // namespace
