@@ -1,6 +1,8 @@
 #include "ui/conversion_setup_dialog.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -310,10 +312,15 @@ QWidget* TfmConversionSetup::BuildExtrasPage() {
   cmbLoudnessPreset->setAccessibleName(QStringLiteral("Loudness presets"));
   sedTruePeakCeiling = DecimalField("sedTruePeakCeiling", core::kMinTruePeakCeiling, core::kMaxTruePeakCeiling, 0.5,
                                     QStringLiteral(" dBTP"), QStringLiteral("True-peak ceiling in dBTP"), page);
-  // A preset only fills the field: the field holds the value taken.
+  // A preset only fills the field: the field holds the value taken, and the list names the
+  // preset the value is (none for a typed one).
+  static constexpr double kPresets[] = {-14, -16, -19, -23};
   connect(cmbLoudnessPreset, &QComboBox::activated, this, [this](int index) {
-    static constexpr double kPresets[] = {-14, -16, -19, -23};
     if (index >= 0 && index < 4) sedLoudnessTarget->setValue(kPresets[index]);
+  });
+  connect(sedLoudnessTarget, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+    const auto* found = std::find(std::begin(kPresets), std::end(kPresets), value);
+    cmbLoudnessPreset->setCurrentIndex(found == std::end(kPresets) ? -1 : int(found - std::begin(kPresets)));
   });
   const auto enables = [](QCheckBox* box, std::initializer_list<QWidget*> fields) {
     for (QWidget* field : fields) {
@@ -327,9 +334,9 @@ QWidget* TfmConversionSetup::BuildExtrasPage() {
   auto* pauses = new QHBoxLayout;
   pauses->addWidget(cbShortenPauses);
   pauses->addWidget(sedLongestPause);
-  pauses->addWidget(Named(new QLabel(QStringLiteral("to that length; a pause is"), page), "laPauseThreshold"));
+  pauses->addWidget(Named(new QLabel(QStringLiteral("to that length; pause level"), page), "laPauseThreshold"));
   pauses->addWidget(sedPauseThreshold);
-  pauses->addWidget(Named(new QLabel(QStringLiteral("below the loudness"), page), "laPauseThresholdEnd"));
+  pauses->addWidget(Named(new QLabel(QStringLiteral("relative to the loudness"), page), "laPauseThresholdEnd"));
   pauses->addStretch(1);
   auto* loudness = new QHBoxLayout;
   loudness->addWidget(cbNormalizeLoudness);

@@ -218,6 +218,18 @@ TEST_F(VelotoolSpeechTest, LoudnessReachesTheTargetUnderTheCeiling) {
   }
 }
 
+// With both normalisings on, the loudness is what counts; with mono mix-down it is measured on
+// the mix (one channel of a pair reads 3 dB lower than the pair).
+TEST_F(VelotoolSpeechTest, LoudnessWinsOverPeakNormalisingAndIsMeasuredOnTheMonoMix) {
+  const QString path = m_dir.filePath("src/pair.wav");
+  ASSERT_TRUE(Tool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "6", "sine", "500", "vol", "0.05"}));
+  const auto r = Run({"-loudness=-16", "-normalize=1", "-mono=1", "-output_dir=" + m_dir.filePath("level"), path});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
+  const QString out = m_dir.filePath("level/pair.wav");
+  ASSERT_EQ(Decode(out).Channels, 1);
+  EXPECT_NEAR(Measure(out).Lufs, -16, 0.5);
+}
+
 TEST_F(VelotoolSpeechTest, TheCeilingHoldsWhereTheTargetWouldPassIt) {
   // A click train has far more peak than loudness: the gain stops at the ceiling.
   const QString path = m_dir.filePath("src/clicks.wav");

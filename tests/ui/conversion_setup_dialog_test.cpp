@@ -123,6 +123,7 @@ TEST(ConversionSetupDialog, PauseAndLoudnessFieldsFollowTheirBoxes) {
   EXPECT_FALSE(Child<QDoubleSpinBox>(dialog, "sedTruePeakCeiling")->isEnabled());
   EXPECT_EQ(longest->value(), 0.5);
   EXPECT_EQ(target->value(), -16);
+  EXPECT_EQ(presets->currentText(), u"-16"_s);  // the list names the preset the value is
   for (const char* name : {"sedLongestPause", "sedPauseThreshold", "sedLoudnessTarget", "sedTruePeakCeiling",
                            "cmbLoudnessPreset"}) {
     EXPECT_FALSE(dialog.findChild<QWidget*>(QString::fromLatin1(name))->accessibleName().isEmpty()) << name;
@@ -132,6 +133,8 @@ TEST(ConversionSetupDialog, PauseAndLoudnessFieldsFollowTheirBoxes) {
   EXPECT_TRUE(longest->isEnabled());
   EXPECT_TRUE(target->isEnabled());
   longest->setValue(9);  // held inside its range
+  target->setValue(-17.5);
+  EXPECT_EQ(presets->currentIndex(), -1);
   presets->setCurrentIndex(3);
   Q_EMIT presets->activated(3);
   ConversionOptions back;
