@@ -77,6 +77,27 @@ std::optional<audio::Loudness> AnalyseLoudness(audio::TempoStream& tempo, bool m
   return meter->Result();
 }
 
+// Measures the stretched stream and sets the gain that brings it to the loudness target under
+// the true-peak ceiling, for the second pass from the start. False, with the warning given,
+// when the file cannot be read again.
+bool SetLoudnessGain(audio::TempoStream& tempo, const ItemContext& context, ItemProgress& progress) {
+  const core::ConversionOptions& options = context.Options;
+  const auto loudness = AnalyseLoudness(tempo, options.DownmixToMono, context, progress);
+  if (!tempo.Seek(0)) {
+    const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+    Warn(context.FrontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
+    return false;
+  }
+  // Silence has no loudness to set: it is encoded as it is.
+  if (loudness) {
+    const double gain =
+        LoudnessGain(loudness->IntegratedLufs, loudness->TruePeakDb, options.LoudnessTarget, options.TruePeakCeiling);
+    tempo.SetProcessHook([gain](std::int16_t* samples, std::size_t count) { ApplyGain(samples, count, gain); });
+  }
+  progress.BeginPhase(ItemPhase::Encoding, true);
+  return true;
+}
+
 // Where the encoded samples go: the encoder's standard input, the built-in encoder or the WAV
 // file, each writing the partial file partialName in the output folder. Null, with the reason
 // in failure, when it cannot be started.
@@ -156,18 +177,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   tempo->SetPauseMap(std::move(pauses));
 
   if (options.NormalizeLoudness) {
-    const auto loudness = AnalyseLoudness(*tempo, options.DownmixToMono, context, progress);
-    if (!tempo->Seek(0)) {
-      Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
-      return failed();
-    }
-    // Silence has no loudness to set: it is encoded as it is.
-    if (loudness) {
-      const double gain = LoudnessGain(loudness->IntegratedLufs, loudness->TruePeakDb, options.LoudnessTarget,
-                                       options.TruePeakCeiling);
-      tempo->SetProcessHook([gain](std::int16_t* samples, std::size_t count) { ApplyGain(samples, count, gain); });
-    }
-    progress.BeginPhase(ItemPhase::Encoding, true);
+    if (!SetLoudnessGain(*tempo, context, progress)) return failed();
   } else if (options.NormalizeVolume) {
     const int peak = AnalysePeak(*tempo, progress);
     // The second pass reopens the file: one that has gone meanwhile would give an empty output
