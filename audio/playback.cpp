@@ -280,7 +280,7 @@ void Playback::Impl::Work() {
       }
       Stream->SetParameters(parameters);
     }
-    // Before the seek below: the seek that comes with new cuts starts the stretcher on them.
+    // Taken in stride: what the stretcher holds plays as it is, the input from here on is cut.
     const std::uint32_t pauses = PausesGeneration.load(std::memory_order_acquire);
     if (pauses != pausesSeen) {
       pausesSeen = pauses;
@@ -492,8 +492,7 @@ void Playback::SetPauseMap(PauseMap map) {
     d.Pauses = std::move(map);
   }
   d.PausesGeneration.fetch_add(1, std::memory_order_release);
-  // What the stretcher holds was taken without the cuts: it starts again from the place heard.
-  Seek(PositionSeconds());
+  d.WakeWorker();
 }
 
 std::uint64_t Playback::FramesRendered() const { return m_impl->FramesRendered.load(); }

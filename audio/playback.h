@@ -66,8 +66,9 @@ class Playback {
   // The parameters last set (at first those of the stream).
   [[nodiscard]] const StretchParameters& Parameters() const;
 
-  // Leaves these pauses out from the place now heard on, as TempoStream::SetPauseMap(), by a
-  // seek to that place (a cross-fade while playing); positions stay in the file's time.
+  // Leaves these pauses out of what the stream takes from the file from now on, as
+  // TempoStream::SetPauseMap(); what is already on its way plays as it is, without a seek that
+  // would be heard. Positions stay in the file's time.
   void SetPauseMap(PauseMap map);
 
   // Loops the seconds [start, end) of the file from now on, wrapping inside the stream (no gap,

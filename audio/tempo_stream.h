@@ -61,8 +61,8 @@ class TempoStream final : public PcmSource {
   // Continues from that second of the file; Seek(0) starts a second pass with the same samples.
   bool Seek(double seconds);
 
-  // Leaves these pauses of the file out before stretching (an empty map: none). Set before the
-  // first Read() or right after a Seek(); positions and Seek() stay in the file's own time.
+  // Leaves these pauses of the file out before stretching (an empty map: none), from the next
+  // samples taken from the file on; positions and Seek() stay in the file's own time.
   void SetPauseMap(PauseMap map);
 
   [[nodiscard]] const DecodingStream& Source() const;

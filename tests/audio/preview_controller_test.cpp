@@ -265,6 +265,29 @@ TEST_F(PreviewControllerTest, ShortensPausesOnceTheyAreKnown) {
   }
 }
 
+// Found while it plays (held in the first tone until they are known), the cuts take over in
+// stride: the pause ahead is heard short, and nothing of the tone is heard twice.
+TEST_F(PreviewControllerTest, CutsFoundWhilePlayingTakeOverInStride) {
+  m_factory = std::make_unique<RecordingFactory>(RecordingAudioOutput::Options{
+      .PeriodFrames = 1024, .Pace = 0, .SkipSilence = true, .HoldAfterFrames = kRate / 4});
+  m_preview = std::make_unique<PreviewController>(m_factory->Factory());
+  QObject::connect(m_preview.get(), &PreviewController::Ended, [this] { ++m_ended; });
+  Load(u"paused.wav", 5);
+  m_preview->SetPauseShortening(PauseSettings{0.5, -40});
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_TRUE(WaitWithEvents([&] { return m_factory->Last() != nullptr && m_factory->Last()->IsHeld(); }));
+  ASSERT_TRUE(WaitWithEvents([&] {
+    m_preview->ProgressTick();
+    return m_preview->PausesKnown();
+  }));
+  m_factory->Last()->ReleaseHold();
+  ASSERT_TRUE(WaitForEnd());
+  const std::vector<std::int16_t> heard = m_factory->Recorded();
+  EXPECT_NEAR(LongestQuiet(heard, 2), 0.5, 0.02);
+  // 2 s of tone and the half second of pause, each frame once.
+  EXPECT_NEAR(double(heard.size()) / 2 / kRate, 2.5, 0.02);
+}
+
 TEST_F(PreviewControllerTest, VolumeChangesWhilePlayingAndIsKeptForTheNextStart) {
   Make(0);
   Load(u"tone1.wav", 0);
