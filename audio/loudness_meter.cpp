@@ -27,7 +27,8 @@ std::unique_ptr<LoudnessMeter> LoudnessMeter::Create(int sampleRate, int channel
   if (sampleRate <= 0 || channels <= 0) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->Channels = unsigned(channels);
-  impl->State.reset(ebur128_init(impl->Channels, static_cast<unsigned long>(sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+  impl->State.reset(
+      ebur128_init(impl->Channels, static_cast<unsigned long>(sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
   if (!impl->State) return nullptr;
   return std::unique_ptr<LoudnessMeter>(new LoudnessMeter(std::move(impl)));
 }

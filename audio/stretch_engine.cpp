@@ -5,7 +5,8 @@
 
 namespace vt::audio {
 
-std::unique_ptr<StretchEngine> CreateStretchEngine(core::TimeStretchEngine kind, int sampleRate, int channels, bool speech) {
+std::unique_ptr<StretchEngine> CreateStretchEngine(core::TimeStretchEngine kind, int sampleRate, int channels,
+                                                   bool speech) {
   switch (kind) {
     case core::TimeStretchEngine::HighQuality:
       return CreateRubberBandEngine(sampleRate, channels, speech);

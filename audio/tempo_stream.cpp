@@ -92,8 +92,10 @@ double TempoStream::Impl::FilePosition(double aheadOutFrames) const {
   const double held = unprocessed + (inStretcher + double(OutFrames()) - aheadOutFrames) / ratio;
   const PauseMap& pauses = Input->Map();
   // What the stretcher holds is shortened time: counted back there, then taken to the file's.
-  const double seconds = pauses.Empty() ? Source->PositionSecondsAt(-held)
-                                        : pauses.FileSeconds(std::max(0.0, pauses.ShortenedSeconds(Source->PositionSeconds()) - held / Rate));
+  const double seconds =
+      pauses.Empty()
+          ? Source->PositionSecondsAt(-held)
+          : pauses.FileSeconds(std::max(0.0, pauses.ShortenedSeconds(Source->PositionSeconds()) - held / Rate));
   const double length = Source->LengthSeconds();
   return length > 0 ? std::min(seconds, length) : seconds;
 }
