@@ -45,7 +45,7 @@ std::size_t PauseShortener::Peek(const float** samples) {
   }
 }
 
-PauseMap ScanPauses(DecodingStream& stream, const PauseSettings& settings, const std::atomic<bool>* cancel) {
+PauseMap ScanPauses(DecodingStream& stream, const PauseSettings& settings, const std::function<bool()>& cancelled) {
   const int rate = stream.SampleRate();
   const std::size_t channels = std::size_t(stream.Channels());
   const auto windowFrames = std::max<std::int64_t>(1, std::llround(kPauseWindowSeconds * rate));
@@ -64,7 +64,7 @@ PauseMap ScanPauses(DecodingStream& stream, const PauseSettings& settings, const
       }
     }
     stream.ConsumeFloat(frames * channels);
-    if (cancel && cancel->load(std::memory_order_relaxed)) return {};
+    if (cancelled && cancelled()) return {};
   }
   if (inWindow > 0) meanSquares.push_back(sum / double(inWindow * std::int64_t(channels)));
   if (!stream.Seek(0)) return {};

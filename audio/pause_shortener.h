@@ -3,8 +3,8 @@
 // each cut and in after it. Sits between the decoding stream and the time-stretcher, with the
 // decoding stream's own peek/consume contract; owned by the tempo stream's thread.
 
-#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "audio/decoding_stream.h"
@@ -35,8 +35,8 @@ class PauseShortener {
 
 // Reads the whole stream for its level windows and finds its cuts; leaves the stream at its
 // start again (Seek(0)). An empty map when the stream cannot be read back to its start, or
-// when cancel turns true meanwhile (looked at between decoded blocks).
+// when cancelled() says so meanwhile (asked between decoded blocks).
 [[nodiscard]] PauseMap ScanPauses(DecodingStream& stream, const PauseSettings& settings,
-                                  const std::atomic<bool>* cancel = nullptr);
+                                  const std::function<bool()>& cancelled = {});
 
 }  // namespace vt::audio

@@ -166,7 +166,10 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     return failed();
   }
   audio::PauseMap pauses;
-  if (options.ShortenPauses) pauses = audio::ScanPauses(*opened.Stream, {options.LongestPause, options.PauseThreshold});
+  if (options.ShortenPauses) {
+    pauses = audio::ScanPauses(*opened.Stream, {options.LongestPause, options.PauseThreshold},
+                               [&context] { return !context.State.ContinueFlag.load(); });
+  }
   auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
