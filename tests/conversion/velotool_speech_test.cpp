@@ -111,7 +111,7 @@ class VelotoolSpeechTest : public ::testing::Test {
     QStringList parts{a};
     for (std::size_t k = 0; k < pauses.size(); ++k) {
       const QString gap = m_dir.filePath(QString("gap%1.wav").arg(k));
-      EXPECT_TRUE(Tool("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", gap, "synth", QString::number(pauses[k]),
+      EXPECT_TRUE(Tool("sox", {"-R", "-n", "-r", "22050", "-c", "1", "-b", "16", gap, "synth", QString::number(pauses[k]),
                                "whitenoise", "vol", "0.0005"}));
       parts << gap << (k % 2 == 0 ? b : a);
     }
@@ -193,7 +193,8 @@ Meter Measure(const QString& path) {
 
 TEST_F(VelotoolSpeechTest, LoudnessReachesTheTargetUnderTheCeiling) {
   // Tones and noise from very quiet to very loud, stereo and mono; each made at a level ffmpeg
-  // reads back as about the loudness named.
+  // reads back as about the loudness named. The noise is the same on every run (sox -R): its
+  // true peak at the target stays 1.5 dB under the ceiling.
   struct Source { const char* name; const char* synth; double gainDb; int channels; };
   const Source sources[] = {{"quiet_tone", "sine 300", -35, 2}, {"soft_noise", "pinknoise", -27, 1},
                             {"tone", "sine 1000", -20, 2}, {"loud_tone", "sine 440", -12, 1},
@@ -201,7 +202,7 @@ TEST_F(VelotoolSpeechTest, LoudnessReachesTheTargetUnderTheCeiling) {
   for (const Source& s : sources) {
     const QString raw = m_dir.filePath(QString("raw_%1.wav").arg(s.name));
     const QString path = m_dir.filePath(QString("src/%1.wav").arg(s.name));
-    ASSERT_TRUE(Tool("sox", QStringList{"-n", "-r", "44100", "-c", QString::number(s.channels), "-b", "16", raw, "synth",
+    ASSERT_TRUE(Tool("sox", QStringList{"-R", "-n", "-r", "44100", "-c", QString::number(s.channels), "-b", "16", raw, "synth",
                                         "8"} + QString(s.synth).split(' ') + QStringList{"vol", "0.5"}));
     // Brought to the named loudness by what the meter reads of the raw file.
     const double shift = s.gainDb - Measure(raw).Lufs;
@@ -222,7 +223,7 @@ TEST_F(VelotoolSpeechTest, LoudnessReachesTheTargetUnderTheCeiling) {
 // the mix (one channel of a pair reads 3 dB lower than the pair).
 TEST_F(VelotoolSpeechTest, LoudnessWinsOverPeakNormalisingAndIsMeasuredOnTheMonoMix) {
   const QString path = m_dir.filePath("src/pair.wav");
-  ASSERT_TRUE(Tool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "6", "sine", "500", "vol", "0.05"}));
+  ASSERT_TRUE(Tool("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "6", "sine", "500", "vol", "0.05"}));
   const auto r = Run({"-loudness=-16", "-normalize=1", "-mono=1", "-output_dir=" + m_dir.filePath("level"), path});
   ASSERT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
   const QString out = m_dir.filePath("level/pair.wav");
@@ -233,7 +234,7 @@ TEST_F(VelotoolSpeechTest, LoudnessWinsOverPeakNormalisingAndIsMeasuredOnTheMono
 TEST_F(VelotoolSpeechTest, TheCeilingHoldsWhereTheTargetWouldPassIt) {
   // A click train has far more peak than loudness: the gain stops at the ceiling.
   const QString path = m_dir.filePath("src/clicks.wav");
-  ASSERT_TRUE(Tool("sox", {"-n", "-r", "44100", "-c", "1", "-b", "16", path, "synth", "6", "square", "2", "vol", "0.05",
+  ASSERT_TRUE(Tool("sox", {"-R", "-n", "-r", "44100", "-c", "1", "-b", "16", path, "synth", "6", "square", "2", "vol", "0.05",
                            "highpass", "2000"}));
   const auto r = Run({"-loudness=-10", "-output_dir=" + m_dir.filePath("level"), path});
   ASSERT_EQ(r.ExitCode, 0) << r.StdErr.toStdString();
