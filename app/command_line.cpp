@@ -101,6 +101,44 @@ bool ApplySwitch(const QString& body, QChar separator, CommandLineRequest& reque
   if (auto r = flag(u"open_folder=", prefs.Conversion.OpenDestFolder)) return *r;
   if (auto r = flag(u"normalize=", prefs.Conversion.NormalizeVolume)) return *r;
   if (auto r = flag(u"mono=", prefs.Conversion.DownmixToMono)) return *r;
+  // 0 (or "off") turns the option off for the run; another value turns it on with that value.
+  const auto optional = [&](const char16_t* keyword, bool& on, double& target, double low,
+                            double high) -> std::optional<bool> {
+    if (const auto value = ValueOf(body, keyword); value && value->compare(u"off", Qt::CaseInsensitive) == 0) {
+      on = false;
+      return true;
+    }
+    double number = 0;
+    const auto r = decimal(keyword, number, [](double) { return true; });
+    if (!r || !*r) return r;
+    if (number == 0) {
+      on = false;
+      return true;
+    }
+    if (!(number >= low && number <= high)) return false;
+    on = true;
+    target = number;
+    return true;
+  };
+  core::ConversionOptions& c = prefs.Conversion;
+  if (auto r = optional(u"shorten_pauses=", c.ShortenPauses, c.LongestPause, core::kMinLongestPause,
+                        core::kMaxLongestPause)) {
+    return *r;
+  }
+  if (auto r = optional(u"loudness=", c.NormalizeLoudness, c.LoudnessTarget, core::kMinLoudnessTarget,
+                        core::kMaxLoudnessTarget)) {
+    return *r;
+  }
+  if (const auto value = ValueOf(body, u"content=")) {
+    if (value->compare(u"speech", Qt::CaseInsensitive) == 0) {
+      prefs.StretchContent = core::StretchContent::Speech;
+    } else if (value->compare(u"music", Qt::CaseInsensitive) == 0) {
+      prefs.StretchContent = core::StretchContent::Music;
+    } else {
+      return false;
+    }
+    return true;
+  }
   if (const auto value = ValueOf(body, u"overwrite=")) {
     using core::OverwriteMode;
     static const std::pair<const char16_t*, OverwriteMode> kModes[] = {

@@ -56,6 +56,8 @@ struct Playback::Impl {
   std::mutex ParametersLock;  // GUI thread and worker only, never the callback
   StretchParameters Parameters;
   std::atomic<std::uint32_t> SettingsGeneration{0};
+  PauseMap Pauses;  // under ParametersLock
+  std::atomic<std::uint32_t> PausesGeneration{0};
   StretchParameters LastSet;  // GUI thread only
   std::atomic<double> SeekTarget{0};
   std::atomic<std::uint32_t> SeekGeneration{0};
@@ -263,6 +265,7 @@ void Playback::Impl::Work() {
   double positionAfterBlock = 0;
   bool ended = false;
   std::uint32_t settingsSeen = 0;
+  std::uint32_t pausesSeen = 0;
   std::uint32_t seekSeen = 0;
   while (!Quit.load(std::memory_order_acquire)) {
     // Taken before looking for work: a request made after this wakes the wait below at once.
@@ -276,6 +279,17 @@ void Playback::Impl::Work() {
         parameters = Parameters;
       }
       Stream->SetParameters(parameters);
+    }
+    // Taken in stride: what the stretcher holds plays as it is, the input from here on is cut.
+    const std::uint32_t pauses = PausesGeneration.load(std::memory_order_acquire);
+    if (pauses != pausesSeen) {
+      pausesSeen = pauses;
+      PauseMap map;
+      {
+        const std::lock_guard lock(ParametersLock);
+        map = Pauses;
+      }
+      Stream->SetPauseMap(std::move(map));
     }
     const std::uint32_t seek = SeekGeneration.load(std::memory_order_acquire);
     if (seek != seekSeen) {
@@ -470,6 +484,16 @@ void Playback::SetParameters(const StretchParameters& parameters) {
 }
 
 const StretchParameters& Playback::Parameters() const { return m_impl->LastSet; }
+
+void Playback::SetPauseMap(PauseMap map) {
+  Impl& d = *m_impl;
+  {
+    const std::lock_guard lock(d.ParametersLock);
+    d.Pauses = std::move(map);
+  }
+  d.PausesGeneration.fetch_add(1, std::memory_order_release);
+  d.WakeWorker();
+}
 
 std::uint64_t Playback::FramesRendered() const { return m_impl->FramesRendered.load(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "audio/audio_output.h"
+#include "audio/pause_map.h"
 #include "audio/tempo_stream.h"
 
 namespace vt::audio {
@@ -64,6 +65,11 @@ class Playback {
   void SetParameters(const StretchParameters& parameters);
   // The parameters last set (at first those of the stream).
   [[nodiscard]] const StretchParameters& Parameters() const;
+
+  // Leaves these pauses out of what the stream takes from the file from now on, as
+  // TempoStream::SetPauseMap(); what is already on its way plays as it is, without a seek that
+  // would be heard. Positions stay in the file's time.
+  void SetPauseMap(PauseMap map);
 
   // Loops the seconds [start, end) of the file from now on, wrapping inside the stream (no gap,
   // no click, at any tempo, pitch or rate); end <= start plays on without a loop.

@@ -32,10 +32,40 @@ PreviewController::PreviewController(OutputFactory outputFactory, QObject* paren
 PreviewController::~PreviewController() = default;
 
 void PreviewController::Load(const QString& filePath, std::uint32_t sampleRate, std::uint32_t durationSeconds) {
+  if (filePath != m_item.FileName) ForgetPauses();
   m_item = {filePath, sampleRate, durationSeconds};
 }
 
-void PreviewController::Unload() { m_item.FileName.clear(); }
+void PreviewController::Unload() {
+  ForgetPauses();
+  m_item.FileName.clear();
+}
+
+void PreviewController::ForgetPauses() {
+  m_pauseScan.reset();
+  m_pauseMap.reset();
+}
+
+void PreviewController::SetPauseShortening(std::optional<PauseSettings> settings) {
+  if (settings == m_pauseSettings) return;
+  m_pauseSettings = settings;
+  ForgetPauses();
+  if (!IsActive()) return;
+  if (settings) {
+    m_pauseScan = std::make_unique<PauseScan>(m_item.FileName, *settings);
+  } else {
+    m_player->SetPauseMap({});
+  }
+}
+
+void PreviewController::TakePauses() {
+  if (!m_pauseScan) return;
+  std::optional<PauseMap> found = m_pauseScan->Take();
+  if (!found) return;
+  m_pauseScan.reset();
+  m_pauseMap = std::move(found);
+  if (IsActive()) m_player->SetPauseMap(*m_pauseMap);
+}
 
 bool PreviewController::IsActive() const { return m_player && m_player->IsActive(); }
 
@@ -58,6 +88,14 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   if (!opened.Stream) return core::Message(core::MessageId::CannotStartPlayback).arg(m_item.FileName);
   std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
   if (!stream) return core::Message(core::MessageId::CannotCreateTempoStream);
+  // Cuts known already are there from the first block; otherwise they are looked for now and
+  // taken while it plays.
+  TakePauses();
+  if (m_pauseMap) {
+    stream->SetPauseMap(*m_pauseMap);
+  } else if (m_pauseSettings && !m_pauseScan) {
+    m_pauseScan = std::make_unique<PauseScan>(m_item.FileName, *m_pauseSettings);
+  }
   // Before the playback exists, so that the first block heard is already from there.
   if (fromSeconds > 0) stream->Seek(fromSeconds);
 
@@ -132,12 +170,14 @@ void PreviewController::SetSpeeds(const core::SpeedValues& speeds) {
 void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings) {
   m_timeStretch = settings;
   if (!IsActive()) return;
+  // The speeds as they play; the settings as the one mapping makes them (speech's own windows).
+  const StretchParameters mapped = ParametersFor(m_speeds);
   Adjust(*m_player, [&](StretchParameters& p) {
-    const core::TimeStretchSettings limited = LimitedTimeStretch(settings);
-    p.SequenceMs = limited.SequenceLength;
-    p.SeekWindowMs = limited.SeekWindow;
-    p.OverlapMs = limited.OverlapLength;
-    p.Engine = limited.Engine;
+    p.SequenceMs = mapped.SequenceMs;
+    p.SeekWindowMs = mapped.SeekWindowMs;
+    p.OverlapMs = mapped.OverlapMs;
+    p.Engine = mapped.Engine;
+    p.Speech = mapped.Speech;
   });
 }
 
@@ -160,6 +200,7 @@ void PreviewController::SetState(PlayState state) {
 }
 
 void PreviewController::ProgressTick() {
+  TakePauses();
   if (m_player) Q_EMIT PositionChanged(PositionSeconds());
 }
 

@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "audio/audio_output.h"
+#include "audio/pause_map.h"
+#include "audio/pause_scan.h"
 #include "audio/stretch_parameters.h"
 #include "core/speed_values.h"
 #include "core/time_stretch_settings.h"
@@ -102,6 +105,14 @@ class PreviewController : public QObject {
   // seconds * 100 / duration in unsigned 32-bit arithmetic, truncated; 0 for a duration of 0.
   [[nodiscard]] static std::uint32_t Percent(std::uint32_t seconds, std::uint32_t duration);
 
+  // Shortens the pauses as a conversion would (nullopt: keeps them), from the next Start() or,
+  // while playing, from when the file's pauses are known: they are found on a thread of their
+  // own the first time, then kept for the loaded file. Position, seek and loop stay in the
+  // file's time.
+  void SetPauseShortening(std::optional<PauseSettings> settings);
+  // Whether the pauses of the loaded file are known (after a progress tick has taken them).
+  [[nodiscard]] bool PausesKnown() const { return m_pauseMap.has_value(); }
+
   // What the two timers do, also callable at a moment of the caller's choosing: report the
   // position (nothing without a stream), and free a stream that has ended or lost its device.
   void ProgressTick();
@@ -120,6 +131,9 @@ class PreviewController : public QObject {
 
  private:
   void SetState(PlayState state);
+  // Takes the scan's result when it has come, and hands it to a running playback.
+  void TakePauses();
+  void ForgetPauses();
   [[nodiscard]] StretchParameters ParametersFor(const core::SpeedValues& speeds) const;
 
   OutputFactory m_outputFactory;
@@ -133,6 +147,9 @@ class PreviewController : public QObject {
   PlayState m_state = PlayState::Stopped;
   core::TimeStretchSettings m_timeStretch;
   std::uint32_t m_streamRate = 0;
+  std::optional<PauseSettings> m_pauseSettings;
+  std::unique_ptr<PauseScan> m_pauseScan;  // running or finished, for the loaded file
+  std::optional<PauseMap> m_pauseMap;      // the loaded file's cuts under m_pauseSettings
   double m_loopStart = 0;  // seconds of the file
   double m_loopEnd = 0;  // the sample rate the playing stream's parameters were made for
 };

@@ -23,11 +23,17 @@ constexpr std::size_t kMaxProcessFrames = 512;
 constexpr RubberBandStretcher::Options kOptions =
     RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
     RubberBandStretcher::OptionChannelsTogether | RubberBandStretcher::OptionPitchHighQuality;
+// Voices: the formants stay where they were when the pitch moves (a pitch or rate change), so
+// that a voice keeps its character. The short window was measured too (bench/
+// speech_setting_bench.sh): closer at +80 % but further at +50 %, further on the mean; the
+// older engine with its soft detector much further. Neither is taken.
+constexpr RubberBandStretcher::Options kSpeechOptions = kOptions | RubberBandStretcher::OptionFormantPreserved;
 
 class RubberBandEngine final : public StretchEngine {
  public:
-  RubberBandEngine(int sampleRate, int channels)
-      : m_sampleRate(std::size_t(sampleRate)),
+  RubberBandEngine(int sampleRate, int channels, bool speech)
+      : m_speech(speech),
+        m_sampleRate(std::size_t(sampleRate)),
         m_channels(std::size_t(channels)),
         m_planes(m_channels, std::vector<float>(kMaxProcessFrames)),
         m_pointers(m_channels) {
@@ -44,6 +50,7 @@ class RubberBandEngine final : public StretchEngine {
     m_stretch->setPitchScale(m_pitchScale);
   }
   void SetWindows(int, int, int) override {}
+  [[nodiscard]] bool Serves(bool speech) const override { return speech == m_speech; }
   [[nodiscard]] double Speed() const override { return m_speed; }
 
   void Put(const float* interleaved, std::size_t frames) override {
@@ -96,7 +103,7 @@ class RubberBandEngine final : public StretchEngine {
   void NewStretcher() {
     // Made at unchanged speed and then set, as on the first start: the library's start pad and
     // delay come out the same way every time.
-    m_stretch = std::make_unique<RubberBandStretcher>(m_sampleRate, m_channels, kOptions);
+    m_stretch = std::make_unique<RubberBandStretcher>(m_sampleRate, m_channels, m_speech ? kSpeechOptions : kOptions);
     m_stretch->setMaxProcessSize(kMaxProcessFrames);
     m_stretch->setTimeRatio(1.0 / m_speed);
     m_stretch->setPitchScale(m_pitchScale);
@@ -150,6 +157,7 @@ class RubberBandEngine final : public StretchEngine {
     }
   }
 
+  bool m_speech;
   std::size_t m_sampleRate;
   std::size_t m_channels;
   std::unique_ptr<RubberBandStretcher> m_stretch;
@@ -168,9 +176,9 @@ class RubberBandEngine final : public StretchEngine {
 
 }  // namespace
 
-std::unique_ptr<StretchEngine> CreateRubberBandEngine(int sampleRate, int channels) {
+std::unique_ptr<StretchEngine> CreateRubberBandEngine(int sampleRate, int channels, bool speech) {
   try {
-    return std::make_unique<RubberBandEngine>(sampleRate, channels);
+    return std::make_unique<RubberBandEngine>(sampleRate, channels, speech);
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -10,7 +10,7 @@
 
 namespace vt::audio {
 
-// Null when the library cannot be set up for that format.
-[[nodiscard]] std::unique_ptr<StretchEngine> CreateRubberBandEngine(int sampleRate, int channels);
+// Null when the library cannot be set up for that format. For speech: preserved formants.
+[[nodiscard]] std::unique_ptr<StretchEngine> CreateRubberBandEngine(int sampleRate, int channels, bool speech = false);
 
 }  // namespace vt::audio

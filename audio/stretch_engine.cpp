@@ -5,10 +5,11 @@
 
 namespace vt::audio {
 
-std::unique_ptr<StretchEngine> CreateStretchEngine(core::TimeStretchEngine kind, int sampleRate, int channels) {
+std::unique_ptr<StretchEngine> CreateStretchEngine(core::TimeStretchEngine kind, int sampleRate, int channels,
+                                                   bool speech) {
   switch (kind) {
     case core::TimeStretchEngine::HighQuality:
-      return CreateRubberBandEngine(sampleRate, channels);
+      return CreateRubberBandEngine(sampleRate, channels, speech);
     case core::TimeStretchEngine::Standard:
       break;
   }

@@ -31,6 +31,8 @@ class StretchEngine {
   // The standard engine's sequence, seek window and overlap in ms (0 = automatic for the first
   // two); an engine without such windows ignores them.
   virtual void SetWindows(int sequenceMs, int seekWindowMs, int overlapMs) = 0;
+  // Whether the engine as made serves speech (or music): false means one is made anew for it.
+  [[nodiscard]] virtual bool Serves(bool /*speech*/) const { return true; }
   // Input frames per output frame under the current speed: output = input / Speed().
   [[nodiscard]] virtual double Speed() const = 0;
 
@@ -48,8 +50,9 @@ class StretchEngine {
   virtual void Clear() = 0;
 };
 
-// The engine of that kind for a stream's format; null when it cannot take that format.
+// The engine of that kind for a stream's format, made for speech or for music; null when it
+// cannot take that format.
 [[nodiscard]] std::unique_ptr<StretchEngine> CreateStretchEngine(core::TimeStretchEngine kind, int sampleRate,
-                                                                 int channels);
+                                                                 int channels, bool speech = false);
 
 }  // namespace vt::audio

@@ -30,7 +30,7 @@ std::int64_t PlaybackFrequency(std::uint32_t sampleRate, double playbackRate) {
 core::TimeStretchSettings LimitedTimeStretch(const core::TimeStretchSettings& settings) {
   return {std::clamp(settings.SequenceLength, 0, kMaxTimeStretchMs),
           std::clamp(settings.SeekWindow, 0, kMaxTimeStretchMs),
-          std::clamp(settings.OverlapLength, 0, kMaxTimeStretchMs), settings.Engine};
+          std::clamp(settings.OverlapLength, 0, kMaxTimeStretchMs), settings.Engine, settings.Content};
 }
 
 StretchParameters StretchParametersFor(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings,
@@ -49,6 +49,12 @@ StretchParameters StretchParametersFor(const core::SpeedValues& speeds, const co
   p.SeekWindowMs = limited.SeekWindow;
   p.OverlapMs = limited.OverlapLength;
   p.Engine = limited.Engine;
+  p.Speech = limited.Content == core::StretchContent::Speech;
+  if (p.Speech && p.Engine == core::TimeStretchEngine::Standard) {
+    p.SequenceMs = kSpeechSequenceMs;
+    p.SeekWindowMs = kSpeechSeekWindowMs;
+    p.OverlapMs = kSpeechOverlapMs;
+  }
   return p;
 }
 

@@ -17,6 +17,15 @@ inline constexpr double kMinPitchShifting = -60;    // semitones
 inline constexpr double kMaxPitchShifting = 60;     // semitones
 inline constexpr double kMinPlaybackRate = -95;     // percent (1/20 of the file's rate)
 inline constexpr double kMaxPlaybackRate = 1900;    // percent (20 times the file's rate)
+// The standard engine's windows for speech, in ms, which replace the three settings for it.
+// Chosen by measurement (bench/speech_setting_bench.sh --sweep, the mel-cepstral distortion
+// against espeak-ng's own faster speech at +50 % and +80 %): a sequence of 20 ms was the
+// closest of 10 to 40 ms and automatic (14.6 dB against 15.8 dB for the automatic windows);
+// the seek window mattered little (15 ms and automatic within 0.02 dB).
+inline constexpr int kSpeechSequenceMs = 20;
+inline constexpr int kSpeechSeekWindowMs = 15;
+inline constexpr int kSpeechOverlapMs = 8;
+
 // The longest time-stretch setting handed over, in ms; longer ones are limited to it.
 inline constexpr int kMaxTimeStretchMs = 10000;
 
@@ -37,6 +46,9 @@ struct StretchParameters {
   bool PreventClick = false;
   // Which engine stretches; the three windows above apply to the standard engine only.
   core::TimeStretchEngine Engine = core::TimeStretchEngine::Standard;
+  // Tuned for voices: the standard engine gets the speech windows (StretchParametersFor sets
+  // them), the high-quality engine its speech options.
+  bool Speech = false;
 
   friend bool operator==(const StretchParameters&, const StretchParameters&) = default;
 };

@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "audio/pause_shortener.h"
 #include "audio/sample_buffer.h"
 #include "audio/stretch_engine.h"
 #include "core/message_table.h"
@@ -39,6 +40,7 @@ double EffectiveRateHz(const StretchParameters& p, int fileRate) { return p.Rate
 
 struct TempoStream::Impl {
   std::unique_ptr<DecodingStream> Source;
+  std::unique_ptr<PauseShortener> Input;  // the source's samples without its cut pauses
   std::unique_ptr<StretchEngine> Stretch;
   int Rate = 0;
   std::size_t ChannelCount = 0;
@@ -68,6 +70,9 @@ struct TempoStream::Impl {
   void CrossfadeFrom(const std::vector<float>& tail);
   void ClearStretcher();
   void SwitchEngine();
+  [[nodiscard]] bool NeedsOtherEngine() const {
+    return Wanted.Engine != Stretch->Kind() || !Stretch->Serves(Wanted.Speech);
+  }
   bool Produce();
   bool ProduceUntouched();
   bool ProduceStretched();
@@ -85,7 +90,12 @@ double TempoStream::Impl::FilePosition(double aheadOutFrames) const {
   const double inStretcher = Bypass ? 0.0 : double(Stretch->Available());
   const double unprocessed = Bypass || Flushed ? 0.0 : Stretch->Unprocessed();
   const double held = unprocessed + (inStretcher + double(OutFrames()) - aheadOutFrames) / ratio;
-  const double seconds = Source->PositionSecondsAt(-held);
+  const PauseMap& pauses = Input->Map();
+  // What the stretcher holds is shortened time: counted back there, then taken to the file's.
+  const double seconds =
+      pauses.Empty()
+          ? Source->PositionSecondsAt(-held)
+          : pauses.FileSeconds(std::max(0.0, pauses.ShortenedSeconds(Source->PositionSeconds()) - held / Rate));
   const double length = Source->LengthSeconds();
   return length > 0 ? std::min(seconds, length) : seconds;
 }
@@ -140,7 +150,7 @@ void TempoStream::Impl::ApplyPending() {
       Flushed = false;
     }
   }
-  if (Wanted.Engine != Stretch->Kind() && (!Flushed || Stretch->Available() == 0)) {
+  if (NeedsOtherEngine() && (!Flushed || Stretch->Available() == 0)) {
     SwitchEngine();
   }
   if (Wanted.SequenceMs != Applied.SequenceMs || Wanted.SeekWindowMs != Applied.SeekWindowMs ||
@@ -203,7 +213,7 @@ void TempoStream::Impl::CrossfadeFrom(const std::vector<float>& tail) {
 // Continues with the wanted engine from the point of the file reached; what the old one still
 // holds is taken again from the file. Keeps the old engine should the new one fail.
 void TempoStream::Impl::SwitchEngine() {
-  auto next = CreateStretchEngine(Wanted.Engine, Rate, int(ChannelCount));
+  auto next = CreateStretchEngine(Wanted.Engine, Rate, int(ChannelCount), Wanted.Speech);
   if (!next) return;
   const bool held = !Bypass && !Flushed && (Stretch->Available() > 0 || Stretch->Unprocessed() > 0);
   if (held) {
@@ -241,7 +251,7 @@ bool TempoStream::Impl::Produce() { return Bypass ? ProduceUntouched() : Produce
 bool TempoStream::Impl::ProduceUntouched() {
   if (Flushed) return false;
   const float* decoded = nullptr;
-  const std::size_t available = Source->PeekFloat(&decoded);
+  const std::size_t available = Input->Peek(&decoded);
   if (available == 0) {
     Flushed = true;
     return false;
@@ -250,7 +260,7 @@ bool TempoStream::Impl::ProduceUntouched() {
   const std::size_t base = Out.size();
   Out.resize(base + samples);
   std::copy(decoded, decoded + samples, Out.data() + base);
-  Source->ConsumeFloat(samples);
+  Input->Consume(samples);
   return true;
 }
 
@@ -258,12 +268,12 @@ bool TempoStream::Impl::ProduceStretched() {
   while (Stretch->Available() == 0) {
     if (Flushed) return false;
     const float* decoded = nullptr;
-    const std::size_t available = Source->PeekFloat(&decoded);
+    const std::size_t available = Input->Peek(&decoded);
     if (available > 0) {
       const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
       ExpectedOut += double(frames) / Stretch->Speed();
       Stretch->Put(decoded, frames);
-      Source->ConsumeFloat(frames * ChannelCount);
+      Input->Consume(frames * ChannelCount);
       continue;
     }
     // The output length is now exactly the input length times the ratio.
@@ -300,6 +310,7 @@ std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream>
   impl->Rate = source->SampleRate();
   impl->ChannelCount = std::size_t(source->Channels());
   impl->Source = std::move(source);
+  impl->Input = std::make_unique<PauseShortener>(*impl->Source);
   impl->CrossfadeFrames = std::size_t(std::lround(kCrossfadeSeconds * impl->Rate));
   impl->AlignFrames = std::size_t(std::lround(kAlignSeconds * impl->Rate));
   impl->Stretch = CreateStretchEngine(impl->Wanted.Engine, impl->Rate, int(impl->ChannelCount));
@@ -327,6 +338,7 @@ void TempoStream::SetParameters(const StretchParameters& parameters) {
   if (ms(parameters.OverlapMs)) next.OverlapMs = parameters.OverlapMs;
   next.PreventClick = parameters.PreventClick;
   next.Engine = parameters.Engine;
+  next.Speech = parameters.Speech;
   if (next == d.Wanted) return;
   d.Wanted = next;
   d.Dirty = true;
@@ -396,13 +408,15 @@ bool TempoStream::Seek(double seconds) {
   Impl& d = *m_impl;
   if (!d.Source->Seek(seconds)) return false;
   d.ClearStretcher();
-  if (d.Wanted.Engine != d.Stretch->Kind()) d.SwitchEngine();
+  if (d.NeedsOtherEngine()) d.SwitchEngine();
   d.Out.clear();
   d.OutPos = 0;
   d.Flushed = false;
   d.Delivered = false;
   return true;
 }
+
+void TempoStream::SetPauseMap(PauseMap map) { m_impl->Input->SetMap(std::move(map)); }
 
 const DecodingStream& TempoStream::Source() const { return *m_impl->Source; }
 

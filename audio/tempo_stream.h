@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "audio/decoding_stream.h"
+#include "audio/pause_map.h"
 #include "audio/pcm_source.h"
 #include "audio/stretch_parameters.h"
 
@@ -59,6 +60,10 @@ class TempoStream final : public PcmSource {
   [[nodiscard]] double LengthSeconds() const;
   // Continues from that second of the file; Seek(0) starts a second pass with the same samples.
   bool Seek(double seconds);
+
+  // Leaves these pauses of the file out before stretching (an empty map: none), from the next
+  // samples taken from the file on; positions and Seek() stay in the file's own time.
+  void SetPauseMap(PauseMap map);
 
   [[nodiscard]] const DecodingStream& Source() const;
   // A loop over these frames of the file, as DecodingStream::SetLoop(); the stretcher sees one

@@ -30,7 +30,7 @@ endfunction()
 set(VT_LAYERS vt_core vt_audio vt_conversion vt_ui vt_app)
 set(VT_LAYERS_BELOW_vt_shellext vt_core)
 set(VT_AUDIO_ONLY_LINKS PkgConfig::FFMPEG PkgConfig::SDL2 PkgConfig::SOUNDTOUCH PkgConfig::RUBBERBAND
-  PkgConfig::TAGLIB)
+  PkgConfig::TAGLIB PkgConfig::EBUR128)
 set(VT_WIDGETS_LINKS Qt6::Widgets)
 set(VT_WIDGETS_LAYERS vt_ui vt_app)
 

@@ -8,7 +8,9 @@
 #include "audio/decoding_stream.h"
 #include "audio/encoder_process.h"
 #include "audio/ffmpeg_encoder.h"
+#include "audio/loudness_meter.h"
 #include "audio/mono_mixer.h"
+#include "audio/pause_shortener.h"
 #include "audio/stretch_parameters.h"
 #include "audio/tag_writer.h"
 #include "audio/tempo_stream.h"
@@ -53,6 +55,49 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
     }
   }
   return std::min(peak, 32767);
+}
+
+// The loudness of what is encoded: the stretched stream, mixed down as the encoding will mix it
+// (a mono mix of two channels measures lower than the pair). Leaves the stream at its end;
+// nullopt for silence or a cancelled run.
+std::optional<audio::Loudness> AnalyseLoudness(audio::TempoStream& tempo, bool mono, const ItemContext& context,
+                                               ItemProgress& progress) {
+  (void)tempo.Seek(0);
+  std::unique_ptr<audio::MonoMixer> mixer;
+  if (mono) mixer = audio::MonoMixer::Create(tempo, tempo.SampleRate());
+  if (mono && !mixer) return std::nullopt;
+  audio::PcmSource& source = mixer ? static_cast<audio::PcmSource&>(*mixer) : tempo;
+  const auto meter = audio::LoudnessMeter::Create(source.SampleRate(), source.Channels());
+  if (!meter) return std::nullopt;
+  std::vector<std::int16_t> block(kBlockSamples);
+  while (context.State.ContinueFlag.load() && (tempo.Active() || source.Active())) {
+    const std::size_t got = source.Read(block.data(), block.size());
+    meter->Add(block.data(), got);
+    progress.SetPosition(FilePercentage(tempo.PositionSeconds(), tempo.LengthSeconds()));
+    if (got == 0 && !tempo.Active()) break;
+  }
+  return meter->Result();
+}
+
+// Measures the stretched stream and sets the gain that brings it to the loudness target under
+// the true-peak ceiling, for the second pass from the start. False, with the warning given,
+// when the file cannot be read again.
+bool SetLoudnessGain(audio::TempoStream& tempo, const ItemContext& context, ItemProgress& progress) {
+  const core::ConversionOptions& options = context.Options;
+  const auto loudness = AnalyseLoudness(tempo, options.DownmixToMono, context, progress);
+  if (!tempo.Seek(0)) {
+    const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+    Warn(context.FrontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
+    return false;
+  }
+  // Silence has no loudness to set: it is encoded as it is.
+  if (loudness) {
+    const double gain =
+        LoudnessGain(loudness->IntegratedLufs, loudness->TruePeakDb, options.LoudnessTarget, options.TruePeakCeiling);
+    tempo.SetProcessHook([gain](std::int16_t* samples, std::size_t count) { ApplyGain(samples, count, gain); });
+  }
+  progress.BeginPhase(ItemPhase::Encoding, true);
+  return true;
 }
 
 EncoderCommandInput CommandInput(const ItemContext& context, const QString& partialName) {
@@ -129,6 +174,11 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     return failed();
   }
   const core::TagExtras sourceTags = opened.Stream->Tags().Extras;
+  audio::PauseMap pauses;
+  if (options.ShortenPauses) {
+    pauses = audio::ScanPauses(*opened.Stream, {options.LongestPause, options.PauseThreshold},
+                               [&context] { return !context.State.ContinueFlag.load(); });
+  }
   auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
@@ -139,9 +189,13 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   tempo->SetParameters(stretch);
   const OutputTagPlan tagPlan =
       PlanOutputTags(options, UsesBuiltInEncoder(options.OutputFormat, context.EncoderPath),
-                     CommandInput(context, partialName), sourceTags, audio::SpeedFactor(stretch, item.SampleRate));
+                     CommandInput(context, partialName), sourceTags, audio::SpeedFactor(stretch, item.SampleRate),
+                     &pauses);
+  tempo->SetPauseMap(std::move(pauses));
 
-  if (options.NormalizeVolume) {
+  if (options.NormalizeLoudness) {
+    if (!SetLoudnessGain(*tempo, context, progress)) return failed();
+  } else if (options.NormalizeVolume) {
     const int peak = AnalysePeak(*tempo, progress);
     // The second pass reopens the file: one that has gone meanwhile would give an empty output
     // that counted as converted.
@@ -228,8 +282,8 @@ ItemOutcome ConvertItem(const ItemContext& context) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
   const core::ConversionOptions& options = context.Options;
   SequentialItemProgress progress(context.Progress, context.Index, static_cast<int>(context.Items.size()),
-                                  options.NormalizeVolume, item.FileName);
-  progress.BeginPhase(options.NormalizeVolume ? ItemPhase::Analysing : ItemPhase::Encoding, false);
+                                  options.MeasuresFirst(), item.FileName);
+  progress.BeginPhase(options.MeasuresFirst() ? ItemPhase::Analysing : ItemPhase::Encoding, false);
 
   if (context.Index == 0) WarnIfTimeStretchLimited(context.TimeStretch, context.FrontEnd);
 

@@ -12,4 +12,11 @@ namespace vt::conversion {
 // wraps around. A peak of 0 (digital silence) leaves the samples as they are.
 void NormalizeDSP(std::int16_t* samples, std::size_t count, int peak);
 
+// The linear gain that takes a measured integrated loudness (LUFS) to targetLufs, lowered where
+// the true peak (dBTP) would otherwise pass ceilingDb: a plain gain keeps the sound as it is
+// and cannot overshoot, where a limiter would change the loudest parts.
+[[nodiscard]] double LoudnessGain(double measuredLufs, double truePeakDb, double targetLufs, double ceilingDb);
+// Scales 16-bit samples in place by gain, rounded to the nearest and held inside the 16-bit range.
+void ApplyGain(std::int16_t* samples, std::size_t count, double gain);
+
 }  // namespace vt::conversion

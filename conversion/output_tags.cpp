@@ -5,15 +5,19 @@
 namespace vt::conversion {
 
 OutputTagPlan PlanOutputTags(const core::ConversionOptions& options, bool builtInEncoder,
-                             const EncoderCommandInput& input, const core::TagExtras& source, double speedFactor) {
+                             const EncoderCommandInput& input, const core::TagExtras& source, double speedFactor,
+                             const audio::PauseMap* pauses) {
   using core::OutputFormatKind;
   using audio::TagContainer;
   OutputTagPlan plan;
   plan.Tags = OutputTags(input);
   plan.Extras = source;
+  const auto outputMs = [&](std::int64_t sourceMs) {
+    return audio::StretchedMs(pauses ? pauses->ShortenedMs(sourceMs) : sourceMs, speedFactor);
+  };
   for (core::TagChapter& chapter : plan.Extras.Chapters) {
-    chapter.StartMs = audio::StretchedMs(chapter.StartMs, speedFactor);
-    chapter.EndMs = std::max(chapter.StartMs, audio::StretchedMs(chapter.EndMs, speedFactor));
+    chapter.StartMs = outputMs(chapter.StartMs);
+    chapter.EndMs = std::max(chapter.StartMs, outputMs(chapter.EndMs));
   }
   // The built-in MP4 muxer writes the chapters itself; TagLib writes none into MP4.
   core::TagExtras beyondEncoder = plan.Extras;

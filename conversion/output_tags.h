@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "audio/pause_map.h"
 #include "audio/tag_writer.h"
 #include "conversion/encoder_command_line.h"
 #include "core/conversion_options.h"
@@ -21,9 +22,10 @@ struct OutputTagPlan {
   bool WriteAfterEncoder = false;
 };
 
-// speedFactor: how many times faster the output plays (audio::SpeedFactor).
+// speedFactor: how many times faster the output plays (audio::SpeedFactor); pauses: the pauses
+// shortened before the stretch, whose cut time moves the chapters first (none when null).
 [[nodiscard]] OutputTagPlan PlanOutputTags(const core::ConversionOptions& options, bool builtInEncoder,
                                            const EncoderCommandInput& input, const core::TagExtras& source,
-                                           double speedFactor);
+                                           double speedFactor, const audio::PauseMap* pauses = nullptr);
 
 }  // namespace vt::conversion

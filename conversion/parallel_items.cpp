@@ -166,7 +166,7 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
   std::vector<QString> names;
   names.reserve(n);
   for (const auto& item : run.Items) names.push_back(item.FileName);
-  ParallelProgress progress(reporter, std::move(names), run.Options.NormalizeVolume);
+  ParallelProgress progress(reporter, std::move(names), run.Options.MeasuresFirst());
 
   RunningItems running;
   OrderedMessages messages(frontEnd, n);

@@ -13,6 +13,16 @@ enum class OutputFormatKind { MP3 = 0, OGG = 1, AAC = 2, WAV = 3, M4B = 4, FLAC 
 // What a run does with an output file that exists already; the value is the stored index.
 enum class OverwriteMode { Ask = 0, Skip = 1, Replace = 2, Rename = 3 };
 
+// What the option values may be; the dialog, the INI file and the command line hold them here.
+inline constexpr double kMinLongestPause = 0.1;
+inline constexpr double kMaxLongestPause = 5;
+inline constexpr double kMinPauseThreshold = -80;
+inline constexpr double kMaxPauseThreshold = -10;
+inline constexpr double kMinLoudnessTarget = -70;
+inline constexpr double kMaxLoudnessTarget = -5;
+inline constexpr double kMinTruePeakCeiling = -20;
+inline constexpr double kMaxTruePeakCeiling = 0;
+
 struct ConversionOptions {
   QStringList DestFolders;          // newest first, at most 5; entry 0 is the destination
   OverwriteMode OverwritingOption = OverwriteMode::Ask;
@@ -31,6 +41,19 @@ struct ConversionOptions {
   int OpusBitrate = 5;              // index, 0 to 10 (5 = 64 kbps)
   bool DownmixToMono = false;
   bool NormalizeVolume = false;
+  // Pauses longer than LongestPause are cut to it before stretching; a pause is quieter than the
+  // file's own loudness by PauseThreshold or more.
+  bool ShortenPauses = false;
+  double LongestPause = 0.5;        // seconds, 0.1 to 5
+  double PauseThreshold = -40;      // dB below the file's loudness, -80 to -10
+  // Sets the integrated loudness of the output (EBU R128) instead of its peak: it wins over
+  // NormalizeVolume. The gain is lowered where it would take the true peak over the ceiling.
+  bool NormalizeLoudness = false;
+  double LoudnessTarget = -16;      // LUFS, -70 to -5
+  double TruePeakCeiling = -1;      // dBTP, -20 to 0
+
+  // Whether the stretched result is measured in a first pass before it is encoded.
+  [[nodiscard]] bool MeasuresFirst() const { return NormalizeVolume || NormalizeLoudness; }
 
   friend bool operator==(const ConversionOptions&, const ConversionOptions&) = default;
 };

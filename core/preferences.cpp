@@ -39,6 +39,11 @@ class Reader {
     return Integer(key, fallback, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   }
   bool Boolean(const QString& key, bool fallback) const { return Integer(key, fallback ? 1 : 0) != 0; }
+  // Written with "." whatever the locale.
+  double Decimal(const QString& key, double fallback, double min, double max) const {
+    const auto v = ParseDecimal(String(key, QString()), u'.');
+    return v && *v >= min && *v <= max ? *v : fallback;
+  }
 
  private:
   const IniFile* m_file;
@@ -46,6 +51,7 @@ class Reader {
 
 QString Text(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 QString Text(int i) { return QString::number(i); }
+QString Text(double d) { return QString::number(d); }
 
 // The file is read and written through the file-name mapping: Qt's file classes name another
 // file when the path's bytes are not UTF-8. Larger files are not ours and are refused.
@@ -138,6 +144,8 @@ Preferences LoadPreferences(const QString& iniPath) {
   p.ConversionJobs = r.Integer(QStringLiteral("ConversionJobs"), d.ConversionJobs, 0, kMaxConversionJobs);
   p.TimeStretchEngine = static_cast<TimeStretchEngine>(
       r.Integer(QStringLiteral("TimeStretchEngine"), static_cast<int>(d.TimeStretchEngine), 0, 1));
+  p.StretchContent = static_cast<StretchContent>(
+      r.Integer(QStringLiteral("StretchContent"), static_cast<int>(d.StretchContent), 0, 1));
   c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));
   c.OverwritingOption = static_cast<OverwriteMode>(
       r.Integer(QStringLiteral("OverwritingOption"), static_cast<int>(dc.OverwritingOption), 0, 3));
@@ -159,6 +167,15 @@ Preferences LoadPreferences(const QString& iniPath) {
   c.OpusBitrate = r.Integer(QStringLiteral("OpusBitrate"), dc.OpusBitrate, 0, 10);
   c.DownmixToMono = r.Boolean(QStringLiteral("DownmixToMono"), dc.DownmixToMono);
   c.NormalizeVolume = r.Boolean(QStringLiteral("NormalizeVolume"), dc.NormalizeVolume);
+  c.ShortenPauses = r.Boolean(QStringLiteral("ShortenPauses"), dc.ShortenPauses);
+  c.LongestPause = r.Decimal(QStringLiteral("LongestPause"), dc.LongestPause, kMinLongestPause, kMaxLongestPause);
+  c.PauseThreshold =
+      r.Decimal(QStringLiteral("PauseThreshold"), dc.PauseThreshold, kMinPauseThreshold, kMaxPauseThreshold);
+  c.NormalizeLoudness = r.Boolean(QStringLiteral("NormalizeLoudness"), dc.NormalizeLoudness);
+  c.LoudnessTarget =
+      r.Decimal(QStringLiteral("LoudnessTarget"), dc.LoudnessTarget, kMinLoudnessTarget, kMaxLoudnessTarget);
+  c.TruePeakCeiling =
+      r.Decimal(QStringLiteral("TruePeakCeiling"), dc.TruePeakCeiling, kMinTruePeakCeiling, kMaxTruePeakCeiling);
   return p;
 }
 
@@ -181,6 +198,7 @@ void SaveTimeStretchPreferences(const Preferences& prefs) {
     f.SetValue(kSection, QStringLiteral("SeekWindow"), Text(prefs.SeekWindow));
     f.SetValue(kSection, QStringLiteral("OverlapLength"), Text(prefs.OverlapLength));
     f.SetValue(kSection, QStringLiteral("TimeStretchEngine"), Text(static_cast<int>(prefs.TimeStretchEngine)));
+    f.SetValue(kSection, QStringLiteral("StretchContent"), Text(static_cast<int>(prefs.StretchContent)));
   });
 }
 
@@ -204,6 +222,12 @@ void SaveConversionPreferences(const Preferences& prefs) {
     f.SetValue(kSection, QStringLiteral("OpusBitrate"), Text(c.OpusBitrate));
     f.SetValue(kSection, QStringLiteral("DownmixToMono"), Text(c.DownmixToMono));
     f.SetValue(kSection, QStringLiteral("NormalizeVolume"), Text(c.NormalizeVolume));
+    f.SetValue(kSection, QStringLiteral("ShortenPauses"), Text(c.ShortenPauses));
+    f.SetValue(kSection, QStringLiteral("LongestPause"), Text(c.LongestPause));
+    f.SetValue(kSection, QStringLiteral("PauseThreshold"), Text(c.PauseThreshold));
+    f.SetValue(kSection, QStringLiteral("NormalizeLoudness"), Text(c.NormalizeLoudness));
+    f.SetValue(kSection, QStringLiteral("LoudnessTarget"), Text(c.LoudnessTarget));
+    f.SetValue(kSection, QStringLiteral("TruePeakCeiling"), Text(c.TruePeakCeiling));
   });
 }
 

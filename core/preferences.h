@@ -21,13 +21,14 @@ struct Preferences {
   int SeekWindow = 0;          // time-stretch seek window in ms; 0 = automatic
   int OverlapLength = kDefaultOverlapLength;  // time-stretch overlap in ms
   core::TimeStretchEngine TimeStretchEngine = core::TimeStretchEngine::Standard;  // stored as 0 or 1
+  core::StretchContent StretchContent = core::StretchContent::Music;              // stored as 0 or 1
   ConversionOptions Conversion;
   // How many files a run converts at once: 0 = one per available core, 1 = one at a time.
   // Only read from the file (no dialog sets it), so "-jobs=" holds for one run.
   int ConversionJobs = 0;
 
   [[nodiscard]] TimeStretchSettings TimeStretch() const {
-    return {SequenceLength, SeekWindow, OverlapLength, TimeStretchEngine};
+    return {SequenceLength, SeekWindow, OverlapLength, TimeStretchEngine, StretchContent};
   }
 
   friend bool operator==(const Preferences&, const Preferences&) = default;

@@ -10,6 +10,12 @@ enum class TimeStretchEngine {
   HighQuality = 1,  // phase-vocoder stretcher with transient handling; slower, ignores the windows
 };
 
+// What the stretcher is tuned for; the numbers are the preference's stored values.
+enum class StretchContent {
+  Music = 0,   // the engines' general settings
+  Speech = 1,  // voices: the standard engine's windows and the high-quality engine's options for speech
+};
+
 // The overlap the program starts with when the preferences file names none.
 inline constexpr int kDefaultOverlapLength = 8;
 
@@ -18,6 +24,7 @@ struct TimeStretchSettings {
   int SeekWindow = 0;                          // seek window in ms; 0 = automatic
   int OverlapLength = kDefaultOverlapLength;   // overlap in ms
   TimeStretchEngine Engine = TimeStretchEngine::Standard;
+  StretchContent Content = StretchContent::Music;
 
   friend bool operator==(const TimeStretchSettings&, const TimeStretchSettings&) = default;
 };

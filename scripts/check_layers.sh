@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the #include lines of the tree against the layer rule and exits 1 on a breach:
-# - FFmpeg (libav*/, libsw*/), SDL, SoundTouch, Rubber Band and TagLib headers only in audio/;
+# - FFmpeg (libav*/, libsw*/), SDL, SoundTouch, Rubber Band, TagLib and libebur128 headers only in audio/;
 # - Qt Widgets headers (QtWidgets/..., <QWidget>, <QDialog>, ...) only in ui/ and app/;
 # - a library folder includes only its own folder and the layers below it
 #   (core < audio < conversion < ui < app; shellext over core), never through "../".
@@ -57,7 +57,7 @@ declare -A may_include=(
   [shellext]="core shellext"
 )
 layer_re='^(core|audio|conversion|ui|app|shellext)/'
-audio_lib_re='^(lib(av|sw)[a-z0-9_]*/|libpostproc/|SDL2?/|SDL(_[A-Za-z0-9_]+)?\.h$|soundtouch/|rubberband/|taglib/|(SoundTouch|BPMDetect|FIFOSampleBuffer|FIFOSamplePipe|STTypes|soundtouch_config)\.h$)'
+audio_lib_re='^(lib(av|sw)[a-z0-9_]*/|libpostproc/|SDL2?/|SDL(_[A-Za-z0-9_]+)?\.h$|soundtouch/|rubberband/|taglib/|ebur128\.h$|(SoundTouch|BPMDetect|FIFOSampleBuffer|FIFOSamplePipe|STTypes|soundtouch_config)\.h$)'
 
 failures=0
 fail() {

@@ -19,6 +19,7 @@ packages=(
   qt6-base-dev libgl-dev libqt6svg6 qt6-gtk-platformtheme
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libsoundtouch-dev soundstretch librubberband-dev rubberband-cli libtag1-dev libsdl2-dev
+  libebur128-dev
   pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev
   lame vorbis-tools ffmpeg sox espeak-ng

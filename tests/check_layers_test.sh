@@ -44,6 +44,7 @@ core/a.cpp|  #  include <libavcodec/avcodec.h>|$audio_only
 ui/a.cpp|#include <SDL.h>|$audio_only
 app/a.cpp|#include <SDL2/SDL_audio.h>|$audio_only
 conversion/a.cpp|#include <SoundTouch.h>|$audio_only
+conversion/a.cpp|#include <ebur128.h>|$audio_only
 core/a.cpp|#include <soundtouch/BPMDetect.h>|$audio_only
 conversion/a.cpp|#include <taglib/mpegfile.h>|$audio_only
 tests/core/a_test.cpp|#include <libavutil/opt.h>|$audio_only

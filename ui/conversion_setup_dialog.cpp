@@ -1,9 +1,12 @@
 #include "ui/conversion_setup_dialog.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -44,6 +47,18 @@ QComboBox* DropDownList(const char* name, const QStringList& items, QWidget* par
   auto* combo = Named(new QComboBox(parent), name);
   combo->addItems(items);
   return combo;
+}
+
+// A field for a decimal value in [low, high], its unit shown after the number.
+QDoubleSpinBox* DecimalField(const char* name, double low, double high, double step, const QString& unit,
+                             const QString& accessibleName, QWidget* parent) {
+  auto* field = Named(new QDoubleSpinBox(parent), name);
+  field->setRange(low, high);
+  field->setSingleStep(step);
+  field->setDecimals(step < 1 ? 2 : 1);
+  field->setSuffix(unit);
+  field->setAccessibleName(accessibleName);
+  return field;
 }
 
 QCheckBox* CheckBox(const char* name, const QString& caption, QWidget* parent) {
@@ -282,9 +297,63 @@ QWidget* TfmConversionSetup::BuildExtrasPage() {
   auto* page = Named(new QWidget, "tsExtras");
   cbDownmixToMono = CheckBox("cbDownmixToMono", QStringLiteral("&Downmix to mono"), page);
   cbNormalizeVolume = CheckBox("cbNormalizeVolume", QStringLiteral("&Normalize volume"), page);
+  cbShortenPauses = CheckBox("cbShortenPauses", QStringLiteral("&Shorten pauses longer than"), page);
+  sedLongestPause = DecimalField("sedLongestPause", core::kMinLongestPause, core::kMaxLongestPause, 0.1,
+                                 QStringLiteral(" s"), QStringLiteral("Longest pause in seconds"), page);
+  sedPauseThreshold = DecimalField("sedPauseThreshold", core::kMinPauseThreshold, core::kMaxPauseThreshold, 1,
+                                   QStringLiteral(" dB"), QStringLiteral("Pause level below the loudness in dB"), page);
+  cbNormalizeLoudness = CheckBox("cbNormalizeLoudness", QStringLiteral("Normalize &loudness to"), page);
+  sedLoudnessTarget = DecimalField("sedLoudnessTarget", core::kMinLoudnessTarget, core::kMaxLoudnessTarget, 1,
+                                   QStringLiteral(" LUFS"), QStringLiteral("Loudness target in LUFS"), page);
+  cmbLoudnessPreset = DropDownList("cmbLoudnessPreset",
+                                   {QStringLiteral("Podcast (-14)"), QStringLiteral("-16"), QStringLiteral("-19"),
+                                    QStringLiteral("Broadcast (-23)")},
+                                   page);
+  cmbLoudnessPreset->setAccessibleName(QStringLiteral("Loudness presets"));
+  sedTruePeakCeiling = DecimalField("sedTruePeakCeiling", core::kMinTruePeakCeiling, core::kMaxTruePeakCeiling, 0.5,
+                                    QStringLiteral(" dBTP"), QStringLiteral("True-peak ceiling in dBTP"), page);
+  // A preset only fills the field: the field holds the value taken, and the list names the
+  // preset the value is (none for a typed one).
+  static constexpr double kPresets[] = {-14, -16, -19, -23};
+  connect(cmbLoudnessPreset, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0 && index < 4) sedLoudnessTarget->setValue(kPresets[index]);
+  });
+  connect(sedLoudnessTarget, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+    const auto* found = std::find(std::begin(kPresets), std::end(kPresets), value);
+    cmbLoudnessPreset->setCurrentIndex(found == std::end(kPresets) ? -1 : int(found - std::begin(kPresets)));
+  });
+  const auto enables = [](QCheckBox* box, std::initializer_list<QWidget*> fields) {
+    for (QWidget* field : fields) {
+      field->setEnabled(box->isChecked());
+      connect(box, &QCheckBox::toggled, field, &QWidget::setEnabled);
+    }
+  };
+  enables(cbShortenPauses, {sedLongestPause, sedPauseThreshold});
+  enables(cbNormalizeLoudness, {sedLoudnessTarget, cmbLoudnessPreset, sedTruePeakCeiling});
+
+  auto* pauses = new QHBoxLayout;
+  pauses->addWidget(cbShortenPauses);
+  pauses->addWidget(sedLongestPause);
+  pauses->addWidget(Named(new QLabel(QStringLiteral("to that length; pause level"), page), "laPauseThreshold"));
+  pauses->addWidget(sedPauseThreshold);
+  pauses->addWidget(Named(new QLabel(QStringLiteral("relative to the loudness"), page), "laPauseThresholdEnd"));
+  pauses->addStretch(1);
+  auto* loudness = new QHBoxLayout;
+  loudness->addWidget(cbNormalizeLoudness);
+  loudness->addWidget(sedLoudnessTarget);
+  loudness->addWidget(cmbLoudnessPreset);
+  auto* ceilingLabel = Named(new QLabel(QStringLiteral("true-peak ceilin&g"), page), "laTruePeakCeiling");
+  ceilingLabel->setBuddy(sedTruePeakCeiling);
+  loudness->addWidget(ceilingLabel);
+  loudness->addWidget(sedTruePeakCeiling);
+  loudness->addStretch(1);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(cbDownmixToMono);
   layout->addWidget(cbNormalizeVolume);
+  layout->addLayout(pauses);
+  layout->addLayout(loudness);
+  layout->addWidget(Named(new QLabel(QStringLiteral("Loudness normalising takes the place of volume normalising."), page),
+                          "laLoudnessWins"));
   layout->addStretch(1);
   return page;
 }
@@ -373,6 +442,12 @@ void TfmConversionSetup::ApplyPreferences(const core::ConversionOptions& options
   cmbOpusBitrate->setCurrentIndex(options.OpusBitrate);
   cbDownmixToMono->setChecked(options.DownmixToMono);
   cbNormalizeVolume->setChecked(options.NormalizeVolume);
+  cbShortenPauses->setChecked(options.ShortenPauses);
+  sedLongestPause->setValue(options.LongestPause);
+  sedPauseThreshold->setValue(options.PauseThreshold);
+  cbNormalizeLoudness->setChecked(options.NormalizeLoudness);
+  sedLoudnessTarget->setValue(options.LoudnessTarget);
+  sedTruePeakCeiling->setValue(options.TruePeakCeiling);
 }
 
 void TfmConversionSetup::ChangePreferences(core::ConversionOptions& options) const {
@@ -397,6 +472,16 @@ void TfmConversionSetup::ChangePreferences(core::ConversionOptions& options) con
   options.OpusBitrate = cmbOpusBitrate->currentIndex();
   options.DownmixToMono = cbDownmixToMono->isChecked();
   options.NormalizeVolume = cbNormalizeVolume->isChecked();
+  // Enter in a field leaves its text untaken until it is interpreted.
+  for (QDoubleSpinBox* field : {sedLongestPause, sedPauseThreshold, sedLoudnessTarget, sedTruePeakCeiling}) {
+    field->interpretText();
+  }
+  options.ShortenPauses = cbShortenPauses->isChecked();
+  options.LongestPause = sedLongestPause->value();
+  options.PauseThreshold = sedPauseThreshold->value();
+  options.NormalizeLoudness = cbNormalizeLoudness->isChecked();
+  options.LoudnessTarget = sedLoudnessTarget->value();
+  options.TruePeakCeiling = sedTruePeakCeiling->value();
 }
 
 }  // namespace vt::ui

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -73,6 +74,13 @@ class TfmConversionSetup : public QDialog {
   QComboBox* cmbOpusBitrate = nullptr;
   QCheckBox* cbDownmixToMono = nullptr;
   QCheckBox* cbNormalizeVolume = nullptr;
+  QCheckBox* cbShortenPauses = nullptr;
+  QDoubleSpinBox* sedLongestPause = nullptr;
+  QDoubleSpinBox* sedPauseThreshold = nullptr;
+  QCheckBox* cbNormalizeLoudness = nullptr;
+  QDoubleSpinBox* sedLoudnessTarget = nullptr;
+  QComboBox* cmbLoudnessPreset = nullptr;
+  QDoubleSpinBox* sedTruePeakCeiling = nullptr;
   QPushButton* btConvert = nullptr;
   QPushButton* btCancel = nullptr;
   QString m_chosenFolder;  // the last folder chosen with Browse, as it is

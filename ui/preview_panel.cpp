@@ -189,6 +189,12 @@ void PreviewPanel::Start() {
   const core::SpeedValues speeds{m_speeds.GetTempoScalingValue(), m_speeds.GetPitchShiftingValue(),
                                  m_speeds.GetPlaybackRateValue()};
   const core::TimeStretchSettings settings = m_setup.Prefs ? m_setup.Prefs->TimeStretch() : core::TimeStretchSettings{};
+  // The pauses as the conversion would shorten them.
+  std::optional<audio::PauseSettings> pauses;
+  if (m_setup.Prefs && m_setup.Prefs->Conversion.ShortenPauses) {
+    pauses = audio::PauseSettings{m_setup.Prefs->Conversion.LongestPause, m_setup.Prefs->Conversion.PauseThreshold};
+  }
+  m_controller.SetPauseShortening(pauses);
   const QString error = m_controller.Start(speeds, settings, m_startSeconds);
   if (!error.isEmpty()) {
     ShowError(error);

@@ -66,10 +66,20 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   laHint2 = NewLabel(QStringLiteral("(0 for auto)"), QStringLiteral("laHint2"), g);
   laOverlapLength = NewLabel(QStringLiteral("&Overlap Length (ms):"), QStringLiteral("laOverlapLength"), g);
   sedOverlapLength = NewSpinEdit(QStringLiteral("sedOverlapLength"), core::kDefaultOverlapLength, laOverlapLength, g);
+  // Below the three fields and made after them, so that Tab reaches it in reading order.
+  laStretchContent = NewLabel(QStringLiteral("Con&tent:"), QStringLiteral("laStretchContent"), g);
+  cmbStretchContent = new QComboBox(g);
+  cmbStretchContent->setObjectName(QStringLiteral("cmbStretchContent"));
+  // In the order of the stored values, as the engines.
+  cmbStretchContent->addItems({QStringLiteral("Music and general"), QStringLiteral("Speech")});
+  laStretchContent->setBuddy(cmbStretchContent);
+  cmbStretchContent->setAccessibleName(QStringLiteral("Content:"));
 
   auto* rows = new QGridLayout(grbTimeStretchingAlgo);
   rows->addWidget(laTimeStretchEngine, 0, 0);
   rows->addWidget(cmbTimeStretchEngine, 0, 1, 1, 2);
+  rows->addWidget(laStretchContent, 4, 0);
+  rows->addWidget(cmbStretchContent, 4, 1, 1, 2);
   rows->addWidget(laSequenceLength, 1, 0);
   rows->addWidget(sedSequenceLength, 1, 1);
   rows->addWidget(laHint1, 1, 2);
@@ -79,6 +89,7 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   rows->addWidget(laOverlapLength, 3, 0);
   rows->addWidget(sedOverlapLength, 3, 1);
   connect(cmbTimeStretchEngine, &QComboBox::currentIndexChanged, this, &TfmSettings::cmbTimeStretchEngineChange);
+  connect(cmbStretchContent, &QComboBox::currentIndexChanged, this, &TfmSettings::cmbTimeStretchEngineChange);
   // Wide enough for "10000" whatever the desktop's font.
   const int fieldWidth = sedSequenceLength->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 40;
   for (SpinEdit* e : {sedSequenceLength, sedSeekWindow, sedOverlapLength}) e->setMinimumWidth(fieldWidth);
@@ -106,11 +117,14 @@ void TfmSettings::ApplyPreferences(const core::Preferences& prefs) {
   sedSeekWindow->setValue(Bounded(prefs.SeekWindow));
   sedOverlapLength->setValue(Bounded(prefs.OverlapLength));
   cmbTimeStretchEngine->setCurrentIndex(static_cast<int>(prefs.TimeStretchEngine));
+  cmbStretchContent->setCurrentIndex(static_cast<int>(prefs.StretchContent));
   cmbTimeStretchEngineChange();
 }
 
 void TfmSettings::cmbTimeStretchEngineChange() {
-  const bool standard = cmbTimeStretchEngine->currentIndex() == static_cast<int>(core::TimeStretchEngine::Standard);
+  // Speech brings windows of its own.
+  const bool standard = cmbTimeStretchEngine->currentIndex() == static_cast<int>(core::TimeStretchEngine::Standard) &&
+                        cmbStretchContent->currentIndex() != static_cast<int>(core::StretchContent::Speech);
   for (QWidget* w : std::initializer_list<QWidget*>{laSequenceLength, sedSequenceLength, laHint1, laSeekWindow,
                                                     sedSeekWindow, laHint2, laOverlapLength, sedOverlapLength}) {
     w->setEnabled(standard);
@@ -126,6 +140,9 @@ void TfmSettings::ChangePreferences(core::Preferences& prefs) {
   prefs.TimeStretchEngine = cmbTimeStretchEngine->currentIndex() == static_cast<int>(core::TimeStretchEngine::HighQuality)
                                 ? core::TimeStretchEngine::HighQuality
                                 : core::TimeStretchEngine::Standard;
+  prefs.StretchContent = cmbStretchContent->currentIndex() == static_cast<int>(core::StretchContent::Speech)
+                             ? core::StretchContent::Speech
+                             : core::StretchContent::Music;
 }
 
 int ShowSettingsDialog(core::Preferences& prefs, QWidget* owner) {

@@ -27,12 +27,15 @@ class TfmSettings : public QDialog {
   void ChangePreferences(core::Preferences& prefs);
 
  private:
-  // The three fields belong to the standard engine: enabled only while it is chosen.
+  // The three fields belong to the standard engine: enabled only while it is chosen, and not
+  // for speech, which has windows of its own.
   void cmbTimeStretchEngineChange();
 
   QGroupBox* grbTimeStretchingAlgo = nullptr;
   QLabel* laTimeStretchEngine = nullptr;
   QComboBox* cmbTimeStretchEngine = nullptr;
+  QLabel* laStretchContent = nullptr;
+  QComboBox* cmbStretchContent = nullptr;
   QLabel* laSequenceLength = nullptr;
   SpinEdit* sedSequenceLength = nullptr;
   QLabel* laHint1 = nullptr;

@@ -39,6 +39,9 @@ _velotool() {
     case ${key,,} in
       output_format) _velotool_values "$value" "MP3 OGG AAC MP4 M4A WAV PCM M4B FLAC OPUS" ;;
       engine) _velotool_values "$value" "standard hq" ;;
+      content) _velotool_values "$value" "speech music" ;;
+      shorten_pauses) _velotool_values "$value" "0.5 1 2 off" ;;
+      loudness) _velotool_values "$value" "-14 -16 -19 -23 off" ;;
       overwrite) _velotool_values "$value" "ask skip replace rename" ;;
       playlist | open_folder | normalize | mono) _velotool_values "$value" "0 1" ;;
       output_dir)
@@ -57,7 +60,8 @@ _velotool() {
   if [[ $cur == -* ]]; then
     local switches="-run -tempo= -pitch= -frequency= -output_format= -output_dir=
       -sequence_length= -seek_window= -overlap_length= -jobs= -engine= -overwrite=
-      -playlist= -open_folder= -normalize= -mono= -- -h --help --version"
+      -playlist= -open_folder= -normalize= -mono= -shorten_pauses= -loudness= -content=
+      -- -h --help --version"
     # "--" is taken as "-": offer the form the user began with.
     if [[ $cur == --* ]]; then
       local w doubled=

@@ -85,7 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"rate_below_a_twentieth", u"-frequency=-96"_s, u'.'},
                     RejectCase{"tempo_standstill", u"-tempo=-100"_s, u'.'},
                     RejectCase{"tempo_huge", u"-tempo=5001"_s, u'.'},
-                    RejectCase{"pitch_beyond_five_octaves", u"-pitch=-61"_s, u'.'}),
+                    RejectCase{"pitch_beyond_five_octaves", u"-pitch=-61"_s, u'.'},
+                    RejectCase{"pauses_too_short", u"-shorten_pauses=0.05"_s, u'.'},
+                    RejectCase{"pauses_too_long", u"-shorten_pauses=5.5"_s, u'.'},
+                    RejectCase{"pauses_word", u"-shorten_pauses=long"_s, u'.'},
+                    RejectCase{"pauses_empty", u"-shorten_pauses="_s, u'.'},
+                    RejectCase{"loudness_positive", u"-loudness=3"_s, u'.'},
+                    RejectCase{"loudness_too_low", u"-loudness=-71"_s, u'.'},
+                    RejectCase{"loudness_word", u"-loudness=podcast"_s, u'.'},
+                    RejectCase{"content_unknown", u"-content=voice"_s, u'.'},
+                    RejectCase{"content_empty", u"-content="_s, u'.'}),
     vt::test::LabelOf());
 
 TEST(ParseCommandLine, KeepsSpeedsBeyondTheSlidersAsGiven) {
@@ -166,6 +175,27 @@ TEST(ParseCommandLine, OutputFormatTable) {
     const Parsed p = Parse({u"-output_format="_s + QString::fromUtf16(value)});
     EXPECT_EQ(static_cast<int>(p.Prefs.Conversion.OutputFormat), index) << QString::fromUtf16(value).toStdString();
   }
+}
+
+TEST(ParseCommandLine, SpeechSwitchesSetTheirOptionsForTheRun) {
+  const Parsed on = Parse({u"-shorten_pauses=1.5"_s, u"-loudness=-23"_s, u"--CONTENT=Speech"_s});
+  EXPECT_TRUE(on.Warnings.isEmpty());
+  EXPECT_TRUE(on.Prefs.Conversion.ShortenPauses);
+  EXPECT_EQ(on.Prefs.Conversion.LongestPause, 1.5);
+  EXPECT_TRUE(on.Prefs.Conversion.NormalizeLoudness);
+  EXPECT_EQ(on.Prefs.Conversion.LoudnessTarget, -23);
+  EXPECT_EQ(on.Prefs.TimeStretch().Content, vt::core::StretchContent::Speech);
+  // 0 and "off" turn an option off again; the value it had stays for the next time.
+  const Parsed off = Parse({u"-shorten_pauses=1.5"_s, u"-loudness=-23"_s, u"-content=speech"_s,
+                            u"-shorten_pauses=0"_s, u"-loudness=off"_s, u"-content=music"_s});
+  EXPECT_TRUE(off.Warnings.isEmpty());
+  EXPECT_FALSE(off.Prefs.Conversion.ShortenPauses);
+  EXPECT_FALSE(off.Prefs.Conversion.NormalizeLoudness);
+  EXPECT_EQ(off.Prefs.Conversion.LoudnessTarget, -23);
+  EXPECT_EQ(off.Prefs.StretchContent, vt::core::StretchContent::Music);
+  // "." in any locale, as the speeds.
+  const Parsed comma = Parse({u"-shorten_pauses=0.25"_s}, u',');
+  EXPECT_EQ(comma.Prefs.Conversion.LongestPause, 0.25);
 }
 
 TEST(ParseCommandLine, EngineSwitchTakesStandardOrHqAndWarnsOtherwise) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ class PreviewControllerTest : public ::testing::Test {
     ASSERT_TRUE(WriteTestWav(Path(u"tone1.wav"), kRate, 2, Sine(440, 1.0, kRate, 2)));
     ASSERT_TRUE(WriteTestWav(Path(u"tone3.wav"), kRate, 2, Sine(440, 3.0, kRate, 2)));
     ASSERT_TRUE(WriteTestWav(Path(u"sixteen.wav"), kRate, 16, Sine(440, 0.2, kRate, 16)));
+    // One second of tone, three of silence, one of tone.
+    std::vector<std::int16_t> paused = Sine(440, 1.0, kRate, 2);
+    paused.resize(paused.size() + std::size_t(3 * kRate * 2), 0);
+    const std::vector<std::int16_t> tone = Sine(440, 1.0, kRate, 2);
+    paused.insert(paused.end(), tone.begin(), tone.end());
+    ASSERT_TRUE(WriteTestWav(Path(u"paused.wav"), kRate, 2, paused));
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -192,6 +199,93 @@ TEST_F(PreviewControllerTest, SetsTheItemsParametersAndChangesThemLive) {
   ASSERT_TRUE(WaitForEnd());
   // Whatever was left when the change came is played twice as fast.
   EXPECT_LT(double(m_factory->Recorded().size()) / 2 / kRate, 3.0 / 1.12 / 1.05);
+}
+
+// Speech chosen while it plays takes speech's own windows and the speech engine, as a
+// conversion would; music again gives the three settings back.
+TEST_F(PreviewControllerTest, SpeechChosenLiveTakesTheSpeechWindows) {
+  Make(1.0);
+  Load(u"tone3.wav", 3);
+  core::TimeStretchSettings settings{60, 20, 10};
+  ASSERT_EQ(m_preview->Start({20, 0, 0}, settings), QString());
+  settings.Content = core::StretchContent::Speech;
+  m_preview->SetTimeStretch(settings);
+  EXPECT_TRUE(m_preview->Parameters().Speech);
+  EXPECT_EQ(m_preview->Parameters().SequenceMs, kSpeechSequenceMs);
+  EXPECT_EQ(m_preview->Parameters().OverlapMs, kSpeechOverlapMs);
+  EXPECT_EQ(m_preview->Parameters().TempoPercent, 20);
+  settings.Content = core::StretchContent::Music;
+  m_preview->SetTimeStretch(settings);
+  EXPECT_FALSE(m_preview->Parameters().Speech);
+  EXPECT_EQ(m_preview->Parameters().SequenceMs, 60);
+  m_preview->Stop();
+  ASSERT_TRUE(WaitForEnd());
+}
+
+// The longest run of quiet frames of channel 0, in seconds.
+double LongestQuiet(const std::vector<std::int16_t>& interleaved, int channels) {
+  std::size_t run = 0, longest = 0;
+  for (std::size_t i = 0; i < interleaved.size(); i += std::size_t(channels)) {
+    run = std::abs(int(interleaved[i])) < 100 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return double(longest) / kRate;
+}
+
+// The pauses are found while the first start plays and are there from the first block of the
+// next: the three seconds of silence are heard as half a second; off again, as three.
+TEST_F(PreviewControllerTest, ShortensPausesOnceTheyAreKnown) {
+  Make(0);
+  Load(u"paused.wav", 5);
+  m_preview->SetPauseShortening(PauseSettings{0.5, -40});
+  EXPECT_FALSE(m_preview->PausesKnown());
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_TRUE(WaitWithEvents([&] {
+    m_preview->ProgressTick();
+    return m_preview->PausesKnown();
+  }));
+  ASSERT_TRUE(WaitForEnd());
+
+  struct Case { std::optional<PauseSettings> shortening; double pause; };
+  for (const Case c : {Case{PauseSettings{0.5, -40}, 0.5}, Case{std::nullopt, 3.0}, Case{PauseSettings{1.0, -40}, 1.0}}) {
+    m_ended = 0;
+    m_preview->SetPauseShortening(c.shortening);
+    if (c.shortening && !m_preview->PausesKnown()) {
+      ASSERT_EQ(m_preview->Start({}, {}), QString());
+      ASSERT_TRUE(WaitWithEvents([&] {
+        m_preview->ProgressTick();
+        return m_preview->PausesKnown();
+      }));
+      ASSERT_TRUE(WaitForEnd());
+      m_ended = 0;
+    }
+    ASSERT_EQ(m_preview->Start({}, {}), QString());
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_NEAR(LongestQuiet(m_factory->Recorded(), 2), c.pause, 0.02) << c.pause;
+  }
+}
+
+// Found while it plays (held in the first tone until they are known), the cuts take over in
+// stride: the pause ahead is heard short, and nothing of the tone is heard twice.
+TEST_F(PreviewControllerTest, CutsFoundWhilePlayingTakeOverInStride) {
+  m_factory = std::make_unique<RecordingFactory>(RecordingAudioOutput::Options{
+      .PeriodFrames = 1024, .Pace = 0, .SkipSilence = true, .HoldAfterFrames = kRate / 4});
+  m_preview = std::make_unique<PreviewController>(m_factory->Factory());
+  QObject::connect(m_preview.get(), &PreviewController::Ended, [this] { ++m_ended; });
+  Load(u"paused.wav", 5);
+  m_preview->SetPauseShortening(PauseSettings{0.5, -40});
+  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_TRUE(WaitWithEvents([&] { return m_factory->Last() != nullptr && m_factory->Last()->IsHeld(); }));
+  ASSERT_TRUE(WaitWithEvents([&] {
+    m_preview->ProgressTick();
+    return m_preview->PausesKnown();
+  }));
+  m_factory->Last()->ReleaseHold();
+  ASSERT_TRUE(WaitForEnd());
+  const std::vector<std::int16_t> heard = m_factory->Recorded();
+  EXPECT_NEAR(LongestQuiet(heard, 2), 0.5, 0.02);
+  // 2 s of tone and the half second of pause, each frame once.
+  EXPECT_NEAR(double(heard.size()) / 2 / kRate, 2.5, 0.02);
 }
 
 TEST_F(PreviewControllerTest, VolumeChangesWhilePlayingAndIsKeptForTheNextStart) {

@@ -43,6 +43,7 @@ class RecordingFactory {
     };
   }
   [[nodiscard]] std::vector<std::int16_t> Recorded() const { return m_last ? m_last->Recorded() : std::vector<std::int16_t>{}; }
+  [[nodiscard]] RecordingAudioOutput* Last() const { return m_last.get(); }
 
  private:
   RecordingAudioOutput::Options m_options;

@@ -51,6 +51,25 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"settings_limited", {}, {20000, -5, 99999}, 44100, {0, 0, 44100, 10000, 0, 10000, false}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
 
+TEST(StretchParametersFor, SpeechTakesItsOwnWindowsOnTheStandardEngineOnly) {
+  core::TimeStretchSettings settings{30, 20, 12, core::TimeStretchEngine::Standard, core::StretchContent::Speech};
+  const StretchParameters standard = StretchParametersFor({}, settings, 44100);
+  EXPECT_TRUE(standard.Speech);
+  EXPECT_EQ(standard.SequenceMs, kSpeechSequenceMs);
+  EXPECT_EQ(standard.SeekWindowMs, kSpeechSeekWindowMs);
+  EXPECT_EQ(standard.OverlapMs, kSpeechOverlapMs);
+  settings.Engine = core::TimeStretchEngine::HighQuality;
+  const StretchParameters hq = StretchParametersFor({}, settings, 44100);
+  EXPECT_TRUE(hq.Speech);
+  EXPECT_EQ(hq.SequenceMs, 30);
+  settings.Content = core::StretchContent::Music;
+  settings.Engine = core::TimeStretchEngine::Standard;
+  const StretchParameters music = StretchParametersFor({}, settings, 44100);
+  EXPECT_FALSE(music.Speech);
+  EXPECT_EQ(music.SequenceMs, 30);
+  EXPECT_EQ(music.OverlapMs, 12);
+}
+
 TEST(StretchParametersFor, TheOverlapDefaultIsTheOneOfThePreferences) {
   EXPECT_EQ(StretchParameters{}.OverlapMs, core::TimeStretchSettings{}.OverlapLength);
   EXPECT_EQ(core::TimeStretchSettings{}.OverlapLength, 8);

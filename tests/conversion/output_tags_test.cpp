@@ -90,5 +90,17 @@ TEST(OutputTagPlan, TheFiveFieldsAreTheCommandLinesAndTheChaptersFollowTheSpeed)
   EXPECT_EQ(plan.Extras.Chapters[0].Title, QStringLiteral("One"));
 }
 
+// A cut of 0.3 s at 1000 Hz before the second chapter moves it first; the speed then divides.
+TEST(OutputTagPlan, ChaptersFollowTheShortenedPausesAndThenTheSpeed) {
+  core::ConversionOptions options;
+  options.OutputFormat = OutputFormatKind::FLAC;
+  const audio::PauseMap pauses({{400, 700}}, 1000);
+  const OutputTagPlan plan = PlanOutputTags(options, true, EncoderCommandInput{}, WithChapters(), 1.2, &pauses);
+  ASSERT_EQ(plan.Extras.Chapters.size(), 2u);
+  EXPECT_EQ(plan.Extras.Chapters[0].StartMs, 0);
+  EXPECT_EQ(plan.Extras.Chapters[1].StartMs, 500);   // (900 - 300) / 1.2
+  EXPECT_EQ(plan.Extras.Chapters[1].EndMs, 1250);    // (1800 - 300) / 1.2
+}
+
 }  // namespace
 }  // namespace vt::conversion

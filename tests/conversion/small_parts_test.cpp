@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,34 @@ TEST_P(NormalizeDSPExact, MatchesIntegerArithmeticAndReachesFullLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peaks, NormalizeDSPExact, testing::Values(1, 3, 49, 95, 98, 109, 1000, 20000));
+
+// The loudness gain in dB: the target's distance unless the true peak would pass the ceiling
+// (less a margin of 0.15 dB), which then sets it.
+struct LoudnessGainCase {
+  const char* label;
+  double measured, truePeak, target, ceiling, gainDb;
+};
+class LoudnessGainTest : public testing::TestWithParam<LoudnessGainCase> {};
+TEST_P(LoudnessGainTest, Gives) {
+  const LoudnessGainCase& c = GetParam();
+  EXPECT_NEAR(20 * std::log10(LoudnessGain(c.measured, c.truePeak, c.target, c.ceiling)), c.gainDb, 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, LoudnessGainTest, testing::Values(
+    LoudnessGainCase{"raise", -30, -25, -16, -1, 14},
+    LoudnessGainCase{"lower", -8, -5, -16, -1, -8},
+    LoudnessGainCase{"ceiling_stops_the_raise", -20, -2, -16, -1, 0.85},
+    LoudnessGainCase{"ceiling_lowers_a_loud_peak", -16, 0.5, -16, -1, -1.65},
+    LoudnessGainCase{"other_ceiling", -30, -20, -14, -6, 13.85}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ApplyGain, RoundsToTheNearestAndHoldsTheRange) {
+  std::array<std::int16_t, 6> s{100, -100, 3, -3, 20000, -20000};
+  ApplyGain(s.data(), s.size(), 1.5);
+  EXPECT_EQ(s, (std::array<std::int16_t, 6>{150, -150, 4, -4, 30000, -30000}));
+  std::array<std::int16_t, 2> loud{30000, -30000};
+  ApplyGain(loud.data(), loud.size(), 2.0);
+  EXPECT_EQ(loud, (std::array<std::int16_t, 2>{32767, -32768}));
+}
 
 TEST(Playlist, IsUtf8WithCrLfAfterEveryLineAndNoHeader) {
   QTemporaryDir dir;

@@ -95,7 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"playlist_zero", "CreatePlaylist=0", [](auto& p) { return int(p.Conversion.CreatePlaylist); }, 0},
         LoadCase{"overwrite_max", "OverwritingOption=3", [](auto& p) { return static_cast<int>(p.Conversion.OverwritingOption); }, 3},
         LoadCase{"overwrite_over", "OverwritingOption=4", [](auto& p) { return static_cast<int>(p.Conversion.OverwritingOption); }, 0},
-        LoadCase{"aac_over", "AACQuantizationQuality=19", [](auto& p) { return p.Conversion.AACQuantizationQuality; }, 9}),
+        LoadCase{"aac_over", "AACQuantizationQuality=19", [](auto& p) { return p.Conversion.AACQuantizationQuality; }, 9},
+        // Decimals are read with "." and out of range give the default; values in tenths here.
+        LoadCase{"pause_decimal", "LongestPause=1.5", [](auto& p) { return int(p.Conversion.LongestPause * 10); }, 15},
+        LoadCase{"pause_comma", "LongestPause=1,5", [](auto& p) { return int(p.Conversion.LongestPause * 10); }, 5},
+        LoadCase{"pause_over", "LongestPause=9", [](auto& p) { return int(p.Conversion.LongestPause * 10); }, 5},
+        LoadCase{"loudness", "LoudnessTarget=-23", [](auto& p) { return int(p.Conversion.LoudnessTarget); }, -23},
+        LoadCase{"loudness_over", "LoudnessTarget=2", [](auto& p) { return int(p.Conversion.LoudnessTarget); }, -16},
+        LoadCase{"ceiling_over", "TruePeakCeiling=1", [](auto& p) { return int(p.Conversion.TruePeakCeiling); }, -1},
+        LoadCase{"speech", "StretchContent=1", [](auto& p) { return static_cast<int>(p.StretchContent); }, 1},
+        LoadCase{"content_over", "StretchContent=2", [](auto& p) { return static_cast<int>(p.StretchContent); }, 0}),
     vt::test::LabelOf());
 
 TEST_F(PreferencesTest, OtherSectionIsNotRead) {
@@ -115,8 +124,15 @@ TEST_F(PreferencesTest, FirstSaveCreatesUtf16FileThatLoadsBack) {
   p.Conversion.DestFolders = {QStringLiteral("/music/a;b"), QStringLiteral("/q\"uote\"/x"), QStringLiteral("/plain dir")};
   p.Conversion.OutputFormat = OutputFormatKind::AAC;
   p.Conversion.NormalizeVolume = true;
+  p.Conversion.ShortenPauses = true;
+  p.Conversion.LongestPause = 0.75;
+  p.Conversion.PauseThreshold = -35.5;
+  p.Conversion.NormalizeLoudness = true;
+  p.Conversion.LoudnessTarget = -19;
+  p.Conversion.TruePeakCeiling = -2;
   p.SequenceLength = 40;
   p.TimeStretchEngine = TimeStretchEngine::HighQuality;
+  p.StretchContent = StretchContent::Speech;
   SaveConversionPreferences(p);
   SaveTimeStretchPreferences(p);
   p.LastAddedDirectory = QStringLiteral("/home/ü/Musik");
@@ -139,7 +155,9 @@ TEST_F(PreferencesTest, EachSaveGroupLeavesTheOtherAlone) {
   const QString text = QString::fromUtf8(ReadAll(Path()));
   EXPECT_TRUE(text.startsWith(QStringLiteral("; my notes\r\n[Preferences]\r\nOverlapLength=0x10\r\nMP3Bitrate=5\r\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("Custom=keep me\r\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("NormalizeVolume=0\r\n\r\n[Other]\r\nA=1\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("NormalizeVolume=0\r\nShortenPauses=0\r\nLongestPause=0.5\r\n"
+                                           "PauseThreshold=-40\r\nNormalizeLoudness=0\r\nLoudnessTarget=-16\r\n"
+                                           "TruePeakCeiling=-1\r\n\r\n[Other]\r\nA=1\r\n")));
   EXPECT_FALSE(text.contains(QStringLiteral("SequenceLength")));
 
   SaveTimeStretchPreferences(p);
@@ -196,7 +214,8 @@ TEST_F(PreferencesTest, LinesThatAreNoUtf8AreKeptByteForByte) {
   EXPECT_EQ(p.SeekWindow, 1);
   p.SeekWindow = 2;
   SaveTimeStretchPreferences(p);
-  EXPECT_EQ(ReadAll(Path()), before + "SeekWindow=2\r\nSequenceLength=0\r\nOverlapLength=8\r\nTimeStretchEngine=0\r\n");
+  EXPECT_EQ(ReadAll(Path()), before + "SeekWindow=2\r\nSequenceLength=0\r\nOverlapLength=8\r\nTimeStretchEngine=0\r\n"
+                                "StretchContent=0\r\n");
 }
 
 // A hand-written UTF-8 file (no FF FE mark) naming a destination that is not UTF-8: that folder

@@ -199,7 +199,7 @@ TEST_F(AccessibilityTest, ComboBoxesAreNamedByTheirLabelsNotByTheirValues) {
       ++combos;
     }
   }
-  EXPECT_EQ(combos, 12);  // M4B, FLAC and Opus brought one each
+  EXPECT_EQ(combos, 14);  // M4B, FLAC and Opus brought one each; the loudness presets and the content one each
 }
 
 TEST_F(AccessibilityTest, MainWindowWithEachTabIsNamedAndTabbedInReadingOrder) {

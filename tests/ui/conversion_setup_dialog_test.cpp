@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
@@ -87,6 +88,12 @@ TEST(ConversionSetupDialog, EveryControlGoesBackIntoItsField) {
   stored.OpusBitrate = 0;
   stored.DownmixToMono = true;
   stored.NormalizeVolume = true;
+  stored.ShortenPauses = true;
+  stored.LongestPause = 1.25;
+  stored.PauseThreshold = -35;
+  stored.NormalizeLoudness = true;
+  stored.LoudnessTarget = -19.5;
+  stored.TruePeakCeiling = -2;
   TfmConversionSetup dialog(nullptr);
   dialog.ApplyPreferences(stored);
   EXPECT_EQ(Child<QComboBox>(dialog, "cmbDestinationFolder")->currentText(), u"/a"_s);
@@ -99,6 +106,44 @@ TEST(ConversionSetupDialog, EveryControlGoesBackIntoItsField) {
   ConversionOptions back;
   dialog.ChangePreferences(back);
   EXPECT_EQ(back, stored);
+}
+
+// The pause and loudness fields follow their boxes, a preset fills the target and the values
+// typed go back into the options.
+TEST(ConversionSetupDialog, PauseAndLoudnessFieldsFollowTheirBoxes) {
+  TfmConversionSetup dialog(nullptr);
+  dialog.ApplyPreferences(ConversionOptions{});
+  auto* pauses = Child<QCheckBox>(dialog, "cbShortenPauses");
+  auto* loudness = Child<QCheckBox>(dialog, "cbNormalizeLoudness");
+  auto* longest = Child<QDoubleSpinBox>(dialog, "sedLongestPause");
+  auto* target = Child<QDoubleSpinBox>(dialog, "sedLoudnessTarget");
+  auto* presets = Child<QComboBox>(dialog, "cmbLoudnessPreset");
+  EXPECT_FALSE(longest->isEnabled());
+  EXPECT_FALSE(target->isEnabled());
+  EXPECT_FALSE(Child<QDoubleSpinBox>(dialog, "sedTruePeakCeiling")->isEnabled());
+  EXPECT_EQ(longest->value(), 0.5);
+  EXPECT_EQ(target->value(), -16);
+  EXPECT_EQ(presets->currentText(), u"-16"_s);  // the list names the preset the value is
+  for (const char* name : {"sedLongestPause", "sedPauseThreshold", "sedLoudnessTarget", "sedTruePeakCeiling",
+                           "cmbLoudnessPreset"}) {
+    EXPECT_FALSE(dialog.findChild<QWidget*>(QString::fromLatin1(name))->accessibleName().isEmpty()) << name;
+  }
+  pauses->click();
+  loudness->click();
+  EXPECT_TRUE(longest->isEnabled());
+  EXPECT_TRUE(target->isEnabled());
+  longest->setValue(9);  // held inside its range
+  target->setValue(-17.5);
+  EXPECT_EQ(presets->currentIndex(), -1);
+  presets->setCurrentIndex(3);
+  Q_EMIT presets->activated(3);
+  ConversionOptions back;
+  dialog.ChangePreferences(back);
+  EXPECT_TRUE(back.ShortenPauses);
+  EXPECT_EQ(back.LongestPause, 5);
+  EXPECT_TRUE(back.NormalizeLoudness);
+  EXPECT_EQ(back.LoudnessTarget, -23);
+  EXPECT_EQ(back.TruePeakCeiling, -1);
 }
 
 const QString kLatin1 = vt::core::DecodeFileName("/m/Ziel-\xE9");

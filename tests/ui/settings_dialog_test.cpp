@@ -187,6 +187,29 @@ TEST_F(SettingsDialogTest, EngineChoiceEnablesTheThreeFieldsForTheStandardEngine
   EXPECT_FALSE(Field(&shown, "sedSeekWindow")->isEnabled());
 }
 
+// Speech brings its own windows for the standard engine: the three fields are disabled for it,
+// and OK stores the content with the engine.
+TEST_F(SettingsDialogTest, SpeechContentIsStoredAndDisablesTheThreeFields) {
+  vt::core::Preferences prefs;
+  prefs.IniPath = m_ini;
+  const int result = RunDialog(prefs, [](QWidget* dialog) {
+    auto* content = dialog->findChild<QComboBox*>(u"cmbStretchContent"_s);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->accessibleName(), u"Content:"_s);
+    EXPECT_EQ(content->currentIndex(), 0);
+    EXPECT_TRUE(Field(dialog, "sedSequenceLength")->isEnabled());
+    QTest::keyClick(dialog, Qt::Key_T, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), content);
+    QTest::keyClick(content, Qt::Key_Down);
+    EXPECT_EQ(content->currentText(), u"Speech"_s);
+    EXPECT_FALSE(Field(dialog, "sedSequenceLength")->isEnabled());
+    dialog->findChild<QPushButton*>(u"btOk"_s)->click();
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(prefs.StretchContent, vt::core::StretchContent::Speech);
+  EXPECT_EQ(vt::core::LoadPreferences(m_ini).StretchContent, vt::core::StretchContent::Speech);
+}
+
 TEST(SettingsDialog, ShowsOutOfRangeSettingsBoundedAndLabelsFocusTheirFields) {
   vt::ui::TfmSettings dialog(nullptr);
   vt::core::Preferences prefs;
