@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/decoding_stream.h"
 #include "audio/playback.h"
@@ -60,6 +61,10 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   if (!stream) return core::Message(core::MessageId::CannotCreateTempoStream);
   // Before the playback exists, so that the first block heard is already from there.
   if (fromSeconds > 0) stream->Seek(fromSeconds);
+  stream->SetCountIn(m_countIn);
+  // Play from A: the pass is counted in as every later one is.
+  constexpr double kAtStart = 0.05;
+  if (m_countIn && m_loopEnd > m_loopStart && std::abs(fromSeconds - m_loopStart) < kAtStart) stream->CountInNow();
 
   // The item's own rate is what its values are measured against; the stream's, should the
   // item not know it.
@@ -190,5 +195,16 @@ void PreviewController::SetLoop(double startSeconds, double endSeconds) {
   m_loopEnd = endSeconds;
   if (m_player) m_player->SetLoop(startSeconds, endSeconds);
 }
+
+void PreviewController::SetSpeedsAtWrap(const core::SpeedValues& speeds) {
+  if (IsActive()) m_player->SetParametersAtWrap(ParametersFor(speeds));
+}
+
+void PreviewController::SetCountIn(std::optional<CountInBeat> beat) {
+  m_countIn = beat;
+  if (m_player) m_player->SetCountIn(beat);
+}
+
+std::uint64_t PreviewController::LoopWraps() const { return m_player ? m_player->WrapsDone() : 0; }
 
 }  // namespace vt::audio
