@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/file_system.h"
 #include "core/practice_json.h"
 
 namespace vt::core {
@@ -15,6 +16,8 @@ namespace {
 // Two markers closer than this are at one place: a jump goes past the one it stands on.
 constexpr double kSamePlace = 0.05;
 const QString kExchangeKind = QStringLiteral("velotune-practice");
+// Far more than a file's markers take; a larger file is not one.
+constexpr qint64 kMaximumExchangeBytes = 4 * 1024 * 1024;
 }  // namespace
 
 std::size_t InsertMarker(std::vector<Marker>& markers, Marker marker) {
@@ -52,6 +55,19 @@ std::optional<PracticeRecord> ImportPracticeJson(const QByteArray& bytes) {
   PracticeRecord record;
   detail::MarksFromJson(document.object(), record);
   return record;
+}
+
+bool WritePracticeExchange(const QString& audioPath, const PracticeRecord& record, QString* error) {
+  QString why;
+  if (WriteFileReplacing(PracticeExchangePath(audioPath), ExportPracticeJson(record), &why)) return true;
+  if (error) *error = why;
+  return false;
+}
+
+std::optional<PracticeRecord> ReadPracticeExchange(const QString& audioPath) {
+  QByteArray bytes;
+  if (!ReadWholeFile(PracticeExchangePath(audioPath), kMaximumExchangeBytes, bytes)) return std::nullopt;
+  return ImportPracticeJson(bytes);
 }
 
 }  // namespace vt::core

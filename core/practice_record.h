@@ -58,4 +58,9 @@ std::size_t InsertMarker(std::vector<Marker>& markers, Marker marker);
 // not an exchange file.
 [[nodiscard]] std::optional<PracticeRecord> ImportPracticeJson(const QByteArray& bytes);
 
+// The exchange file beside the audio file: written whole (replacing one there), or read;
+// nullopt with the reason when it is missing, too large or not an exchange file.
+bool WritePracticeExchange(const QString& audioPath, const PracticeRecord& record, QString* error = nullptr);
+[[nodiscard]] std::optional<PracticeRecord> ReadPracticeExchange(const QString& audioPath);
+
 }  // namespace vt::core
