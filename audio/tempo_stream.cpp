@@ -85,7 +85,9 @@ struct TempoStream::Impl {
   bool TakeWrap();
   void Want(const StretchParameters& parameters);
   bool TakeDueCountIn();
-  void PlayOutAndCountIn(const CountInBeat& beat);
+  void PlayOut();
+  void AppendCountIn(const CountInBeat& beat);
+  void ApplyFresh();
   void Drain();
   std::size_t OutFrames() const { return (Out.size() - OutPos) / ChannelCount; }
   double Ratio() const { return Bypass ? 1.0 : std::max(1e-6, 1.0 / Stretch->Speed()); }
@@ -182,7 +184,12 @@ void TempoStream::Impl::ApplyPending() {
       Wanted.OverlapMs != Applied.OverlapMs) {
     ApplyStretchSettings();
   }
+  const double speedBefore = Stretch->Speed();
+  const double heldBefore = Bypass || restart ? 0.0 : Stretch->Unprocessed();
   ApplySpeed(Wanted);
+  // What the stretcher has taken in but not yet processed comes out at the new speed: what it
+  // owes for it changes with the speed, or a drain would pad or cut the end by the difference.
+  if (!bypass && heldBefore > 0) ExpectedOut += heldBefore * (1 / Stretch->Speed() - 1 / speedBefore);
   Applied = Wanted;
   Bypass = bypass;
   if (!tail.empty()) CrossfadeFrom(tail);
@@ -276,9 +283,9 @@ bool TempoStream::Impl::Produce() {
   return Bypass ? ProduceUntouched() : ProduceStretched();
 }
 
-// The stretcher's output up to the last frame it was given, then the bar of clicks; the pass
-// that follows starts in a fresh stretcher, as at a seek.
-void TempoStream::Impl::PlayOutAndCountIn(const CountInBeat& beat) {
+// The stretcher's output up to the last frame it was given; what follows starts in a fresh
+// stretcher, as at a seek.
+void TempoStream::Impl::PlayOut() {
   if (!Bypass && Delivered) {
     Drain();
     while (Stretch->Available() > 0) {
@@ -292,10 +299,21 @@ void TempoStream::Impl::PlayOutAndCountIn(const CountInBeat& beat) {
   }
   ClearStretcher();
   Flushed = false;
+}
+
+void TempoStream::Impl::AppendCountIn(const CountInBeat& beat) {
   const std::vector<float> bar = CountInBar(beat, Rate, int(ChannelCount));
   const std::size_t base = Out.size();
   Out.resize(base + bar.size());
   std::copy(bar.begin(), bar.end(), Out.data() + base);
+}
+
+// The wanted values into an empty stretcher: nothing to restart.
+void TempoStream::Impl::ApplyFresh() {
+  const bool delivered = Delivered;
+  Delivered = false;
+  ApplyPending();
+  Delivered = delivered;
 }
 
 bool TempoStream::Impl::TakeDueCountIn() {
@@ -307,7 +325,8 @@ bool TempoStream::Impl::TakeDueCountIn() {
     beat = CountIn;
   }
   if (!beat) return false;
-  PlayOutAndCountIn(*beat);
+  PlayOut();
+  AppendCountIn(*beat);
   return true;
 }
 
@@ -327,13 +346,13 @@ bool TempoStream::Impl::TakeWrap() {
     beat = CountIn;
   }
   if (next) Want(*next);  // as a live change, but from the pass's first frame
-  if (beat) {
-    PlayOutAndCountIn(*beat);
-    // The stretcher is empty: the new values need no restart.
-    const bool delivered = Delivered;
-    Delivered = false;
-    ApplyPending();
-    Delivered = delivered;
+  // A change a running stretcher cannot take live would restart it at the point heard, which
+  // lies before the wrap: the pass before plays out instead, and the new one starts fresh.
+  const bool breaks = Dirty && (IsUnchanged(Wanted, Rate) != Bypass || BreaksLive());
+  if (beat || breaks) {
+    PlayOut();
+    if (beat) AppendCountIn(*beat);
+    ApplyFresh();
   } else {
     ApplyPending();
   }
