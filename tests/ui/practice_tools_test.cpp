@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +22,7 @@
 #include "tests/ui/panel_fixture.h"
 #include "ui/overview_grip.h"
 #include "ui/practice_panel.h"
+#include "ui/transport_keys.h"
 #include "ui/waveform_view.h"
 
 namespace vt::ui::testing {
@@ -230,6 +234,39 @@ TEST_F(PracticeToolsTest, TheOverviewZoomsAroundThePointerScrollsAndKeepsItsHeig
   EXPECT_EQ(overview->height(), 188);
   Run();
   EXPECT_EQ(m_practice->Waveform()->minimumHeight(), 188);
+}
+
+TEST(PracticeKeysTest, MarkerAndNamedLoopKeysInScopeAndNeverInATextField) {
+  QWidget scope;
+  auto* button = new QPushButton(&scope);
+  auto* field = new QLineEdit(&scope);
+  TransportKeys keys([](TransportKeys::Key) {});
+  keys.AddScope(&scope);
+  using Key = TransportKeys::Key;
+  struct Case {
+    Qt::Key Pressed;
+    Qt::KeyboardModifiers Mods;
+    std::optional<Key> Means;
+  };
+  const Case cases[] = {
+      {Qt::Key_M, Qt::NoModifier, Key::AddMarker},
+      {Qt::Key_M, Qt::ShiftModifier, std::nullopt},
+      {Qt::Key_Left, Qt::ControlModifier, Key::PreviousMarker},
+      {Qt::Key_Right, Qt::ControlModifier, Key::NextMarker},
+      {Qt::Key_1, Qt::NoModifier, Key::NamedLoop1},
+      {Qt::Key_5, Qt::NoModifier, Key::NamedLoop5},
+      {Qt::Key_9, Qt::NoModifier, Key::NamedLoop9},
+      {Qt::Key_0, Qt::NoModifier, std::nullopt},
+      {Qt::Key_1, Qt::AltModifier, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(int(c.Pressed) | int(c.Mods)).toString().toStdString());
+    const QKeyEvent press(QEvent::KeyPress, c.Pressed, c.Mods);
+    Key key{};
+    ASSERT_EQ(keys.KeyFor(press, button, &key), c.Means.has_value());
+    if (c.Means) EXPECT_EQ(key, *c.Means);
+    EXPECT_FALSE(keys.KeyFor(press, field, &key)) << "a text field types it";
+  }
 }
 
 }  // namespace

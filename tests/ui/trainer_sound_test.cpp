@@ -27,6 +27,10 @@ constexpr double kB = 2.0;
 constexpr double kToneHz = 300;
 constexpr double kMarkHz = 2500;  // the first 40 ms of the loop
 constexpr double kMarkSeconds = 0.04;
+// A second stretch, [kC, kD), with a mark of its own.
+constexpr double kC = 2.5;
+constexpr double kD = 3.0;
+constexpr double kSecondMarkHz = 3500;
 constexpr double kFirstClickHz = 1600;  // the count-in's first click of a bar
 constexpr double kClickHz = 1000;       // its others
 
@@ -36,8 +40,9 @@ std::vector<std::int16_t> Fixture() {
   for (std::size_t f = 0; f < frames; ++f) {
     const double t = double(f) / kRate;
     const bool mark = t >= kA && t < kA + kMarkSeconds;
-    out[f * 2] = out[f * 2 + 1] =
-        std::int16_t(std::lrint(0.4 * 32767 * std::sin(2 * std::numbers::pi * (mark ? kMarkHz : kToneHz) * t)));
+    const bool second = t >= kC && t < kC + kMarkSeconds;
+    const double hz = mark ? kMarkHz : second ? kSecondMarkHz : kToneHz;
+    out[f * 2] = out[f * 2 + 1] = std::int16_t(std::lrint(0.4 * 32767 * std::sin(2 * std::numbers::pi * hz * t)));
   }
   return out;
 }
@@ -175,6 +180,46 @@ TEST_F(TrainerSoundTest, ACountInBarOfFourClicksASecondApartPrecedesEveryPass) {
   EXPECT_GE(exact, 2) << figures;
   // The first pass is counted in too: no mark before the first bar.
   EXPECT_GT(passes[0], bars[0]);
+}
+
+TEST_F(TrainerSoundTest, ANamedLoopRecalledWhilePlayingPlaysItsOwnStretch) {
+  m_practice->SaveLoop(QStringLiteral("First"));
+  m_practice->SelectLoop(kC, kD);
+  m_practice->SaveLoop(QStringLiteral("Second"));
+  m_practice->RecallNamedLoop(0);
+  ASSERT_EQ(m_practice->Loop(), (LoopPoints{kA, kB, true}));
+  bool recalled = false;
+  double recalledAt = 0;
+  const std::vector<std::int16_t> pcm = PlayFrom(kA - 0.5, [&](const std::vector<std::int16_t>& p) {
+    if (!recalled && Onsets(p, kMarkHz, 0.4).size() >= 2) {
+      // What the 2 key does: recall the second named loop.
+      QWidget* list = Child<QWidget>("lstNamedLoops");
+      list->setFocus();
+      m_practice->HandleKey(TransportKeys::Key::NamedLoop2);
+      recalled = true;
+      recalledAt = double(p.size() / 2) / kRate;
+    }
+    return recalled && Onsets(p, kSecondMarkHz, 0.4).size() >= 4;
+  });
+  EXPECT_EQ(m_practice->Loop(), (LoopPoints{kC, kD, true}));
+  const std::vector<double> first = Onsets(pcm, kMarkHz, 0.4);
+  const std::vector<double> second = Onsets(pcm, kSecondMarkHz, 0.4);
+  ASSERT_GE(first.size(), 2u);
+  ASSERT_GE(second.size(), 4u);
+  // Before the recall the first stretch's passes, a second long; after it only the second's,
+  // half a second long, and never the first's mark again.
+  EXPECT_NEAR(first[1] - first[0], kB - kA, 0.02);
+  for (double f : first) EXPECT_LT(f, second.front()) << "the first stretch played after the recall";
+  std::string figures;
+  int exact = 0;
+  for (std::size_t i = 1; i < second.size(); ++i) {
+    const double length = second[i] - second[i - 1];
+    exact += std::abs(length - (kD - kC)) < 0.02;
+    figures += " " + std::to_string(length).substr(0, 6);
+  }
+  EXPECT_GE(exact * 4, int(second.size() - 1) * 3) << figures;
+  std::printf("[ figures  ] recalled at %.3f s of the recording; passes of the second loop:%s s\n", recalledAt,
+              figures.c_str());
 }
 
 }  // namespace
