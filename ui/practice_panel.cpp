@@ -116,7 +116,8 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
 
   // Named loops and markers.
   btSaveLoop = NamedButton("btSaveLoop", QStringLiteral("Save Loop"), QStringLiteral("Keep A-B under a name"), this);
-  btRemoveNamedLoop = NamedButton("btRemoveNamedLoop", QStringLiteral("Remove Loop"),
+
+  btRemoveNamedLoop = NamedButton("btRemoveNamedLoop", QStringLiteral("Remove"),
                                   QStringLiteral("Forget the named loop selected in the list (Delete)"), this);
   lstNamedLoops = new QListWidget(this);
   lstNamedLoops->setObjectName(QStringLiteral("lstNamedLoops"));
@@ -128,10 +129,14 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   removeNamed->setShortcutContext(Qt::WidgetShortcut);
   lstNamedLoops->addAction(removeNamed);
   btAddMarker = NamedButton("btAddMarker", QStringLiteral("Marker"), QStringLiteral("Drop a marker at the position heard (M)"), this);
-  btExportMarks = NamedButton("btExportMarks", QStringLiteral("Export Marks"),
+  btExportMarks = NamedButton("btExportMarks", QStringLiteral("Export"),
                               QStringLiteral("Write the markers and named loops to a file beside the audio file"), this);
-  btImportMarks = NamedButton("btImportMarks", QStringLiteral("Import Marks"),
+  btImportMarks = NamedButton("btImportMarks", QStringLiteral("Import"),
                               QStringLiteral("Take the markers and named loops from the file beside the audio file"), this);
+  // Short captions for the narrow tab; the accessible names say what they act on.
+  btRemoveNamedLoop->setAccessibleName(QStringLiteral("Remove named loop"));
+  btExportMarks->setAccessibleName(QStringLiteral("Export markers and named loops"));
+  btImportMarks->setAccessibleName(QStringLiteral("Import markers and named loops"));
   chbCountIn = new QCheckBox(QStringLiteral("Count-in"), this);
   chbCountIn->setObjectName(QStringLiteral("chbCountIn"));
   chbCountIn->setAccessibleName(QStringLiteral("Count-in"));

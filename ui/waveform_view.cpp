@@ -25,7 +25,7 @@ constexpr double kSeenContrast = 3.2;
 constexpr float kLoopAlpha = 0.30f;
 constexpr float kIdleLoopAlpha = 0.12f;
 constexpr float kPlayedAlpha = 0.15f;
-constexpr float kNamedLoopAlpha = 0.35f;
+constexpr float kNamedLoopAlpha = 0.5f;
 // A press this near a marker picks it.
 constexpr int kMarkerPixels = 4;
 // One notch of the wheel zooms by this much, and scrolls this part of the view.
@@ -273,8 +273,13 @@ void WaveformView::paintEvent(QPaintEvent*) {
       const bool selected = m_selectedMarker == i;
       painter.fillRect(QRectF(x - (selected ? 1 : 0), r.top(), selected ? 3 : 1, r.height()), colours.Marks);
       const QString name = m_markers[i].Name.isEmpty() ? QString::number(i + 1) : m_markers[i].Name;
-      const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, 120);
-      const QRectF box(x + 2, r.bottom() - labelHeight - 1, fontMetrics().horizontalAdvance(shown) + 2, labelHeight);
+      // Up to the next marker, so that neighbouring names do not run into each other.
+      int room = 120;
+      if (i + 1 < m_markers.size()) room = std::min(room, int(at(columnOf(m_markers[i + 1].Seconds)) - x) - 5);
+      const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, std::max(room, 0));
+      // Above the named loops' bars, so that neither hides the other.
+      const double bars = at(barHeight) * double(std::min<std::size_t>(3, m_namedLoops.size()));
+      const QRectF box(x + 2, r.bottom() - labelHeight - 1 - bars, fontMetrics().horizontalAdvance(shown) + 2, labelHeight);
       painter.fillRect(box, colours.LabelBack);
       QFont font = painter.font();
       font.setBold(selected);
