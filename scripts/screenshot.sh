@@ -151,6 +151,13 @@ espeak-ng -s 150 -w "$work/speech.wav" "Welcome to the practice room. Play the p
 then a little faster each time. Listen to the rhythm. One, two, three, four. Now loop the hard \
 part until it feels easy, and keep your hands relaxed."
 sox -q "$work/speech.wav" -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" norm -1
+quit_program() {  # the program of the last shot, by its own Exit, else ended
+  keys "$main" alt+x
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
 speed_tab() {  # dark(0|1) file
   mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
   printf '[Settings]\ngtk-application-prefer-dark-theme=%s\n' "$1" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
@@ -173,11 +180,7 @@ speed_tab() {  # dark(0|1) file
   keys "$main" bracketright
   sleep 1
   shoot "$main" "$2"
-  keys "$main" alt+x
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+  quit_program
 }
 speed_tab 0 speed-tab-light.png
 speed_tab 1 speed-tab-dark.png
@@ -223,11 +226,7 @@ PY
   xdotool mousemove "$(( ${screen%x*} - 1 ))" "$(( ${screen#*x} - 1 ))"
   sleep 1
   shoot "$main" "$2"
-  keys "$main" alt+x
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+  quit_program
 }
 practice_tab 0 speed-tab-practice-light.png
 practice_tab 1 speed-tab-practice-dark.png
