@@ -641,14 +641,13 @@ void PracticePanel::TrainerFromControls() {
 }
 
 void PracticePanel::SetTrainer(const core::TrainerSettings& settings) {
-  const bool starting = settings.On && !m_marks.Trainer.On;
   const bool changed = !(settings == m_marks.Trainer);
   m_marks.Trainer = settings;
   ShowTrainer();
   if (!changed || m_file.isEmpty()) return;
   if (settings.On) {
     // On, or new settings: from the start tempo, the next step queued for the next wrap.
-    if (starting || m_passes > 0) m_passes = 0;
+    m_passes = 0;
     StepTempo(core::TrainerTempoAt(settings, m_passes));
     m_trainerPlayer = nullptr;
     FollowTrainer();

@@ -236,6 +236,35 @@ TEST_F(PracticeToolsTest, TheOverviewZoomsAroundThePointerScrollsAndKeepsItsHeig
   EXPECT_EQ(m_practice->Waveform()->minimumHeight(), 188);
 }
 
+TEST_F(PracticeToolsTest, TheCountInCountsOneBarAtTheBpmHeardOrFourClicksASecondApart) {
+  ASSERT_TRUE(Show(AddTone(QStringLiteral("a.wav"), 10.0), QStringLiteral("a.wav")));
+  struct Case {
+    std::optional<double> Bpm;  // of the file
+    double Tempo;               // percent
+    audio::CountInBeat Beat;
+  };
+  const Case cases[] = {
+      {std::nullopt, -20, {4, 1.0}},
+      {0.0, 0, {4, 1.0}},
+      {120.0, 0, {4, 0.5}},
+      {120.0, -20, {4, 0.625}},  // 96 BPM heard
+      {90.0, 100, {4, 60.0 / 180}},
+  };
+  for (const Case& c : cases) {
+    m_practice->SetBpmSource([&] { return c.Bpm; });
+    const std::optional<audio::CountInBeat> beat = m_practice->CountInBeatFor(c.Tempo);
+    ASSERT_TRUE(beat.has_value());
+    EXPECT_EQ(beat->Clicks, c.Beat.Clicks);
+    EXPECT_NEAR(beat->IntervalSeconds, c.Beat.IntervalSeconds, 1e-9) << c.Bpm.value_or(-1) << " BPM at " << c.Tempo;
+  }
+  // The box hands the beat to the preview, and takes it away again.
+  m_practice->SetBpmSource({});
+  m_practice->SetCountIn(true);
+  EXPECT_EQ(Preview().Controller().CountIn(), (audio::CountInBeat{4, 1.0}));
+  m_practice->SetCountIn(false);
+  EXPECT_EQ(Preview().Controller().CountIn(), std::nullopt);
+}
+
 TEST(PracticeKeysTest, MarkerAndNamedLoopKeysInScopeAndNeverInATextField) {
   QWidget scope;
   auto* button = new QPushButton(&scope);
