@@ -19,6 +19,7 @@
 #include "audio/decoding_stream.h"
 #include "audio/tempo_stream.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/sound_route.h"
 
 namespace vt::audio {
 namespace {
@@ -43,33 +44,9 @@ std::vector<std::int16_t> Fixture() {
   return out;
 }
 
-// The strength of hz in x[from, from + n), 0 to about the amplitude.
-double Strength(const std::vector<double>& x, std::size_t from, std::size_t n, double hz) {
-  double re = 0, im = 0;
-  for (std::size_t i = 0; i < n && from + i < x.size(); ++i) {
-    const double phase = 2 * std::numbers::pi * hz * double(i) / kRate;
-    re += x[from + i] * std::cos(phase);
-    im += x[from + i] * std::sin(phase);
-  }
-  return 2 * std::hypot(re, im) / double(n) / 32767;
-}
-
-// Where a tone of hz sets in (windows of 5 ms, refined to the first frame of the window):
-// each rise above half of level after a stretch below a quarter of it.
-std::vector<double> Onsets(const std::vector<double>& x, double hz, double level) {
-  std::vector<double> onsets;
-  const auto window = std::size_t(kWindowSeconds * kRate);
-  bool quiet = true;
-  for (std::size_t at = 0; at + window <= x.size(); at += window / 2) {
-    const double s = Strength(x, at, window, hz);
-    if (quiet && s > level / 2) {
-      onsets.push_back(double(at) / kRate);
-      quiet = false;
-    } else if (!quiet && s < level / 4) {
-      quiet = true;
-    }
-  }
-  return onsets;
+// Where a tone of hz sets in, seconds of the mono output.
+std::vector<double> Onsets(const std::vector<std::int16_t>& x, double hz, double level) {
+  return test::ToneOnsets(x, 1, kRate, hz, level);
 }
 
 class LoopPassTest : public ::testing::Test {
@@ -90,9 +67,9 @@ class LoopPassTest : public ::testing::Test {
   }
   // Pulls seconds of output in blocks of 512 frames, as the player does; after every block in
   // which the loop wrapped, next(wraps) may queue what the next wrap takes.
-  static std::vector<double> Pull(TempoStream& stream, double seconds,
+  static std::vector<std::int16_t> Pull(TempoStream& stream, double seconds,
                                   const std::function<void(std::uint64_t)>& next = {}) {
-    std::vector<double> out;
+    std::vector<std::int16_t> out;
     std::vector<std::int16_t> block(512);
     std::uint64_t wraps = 0;
     if (next) next(0);
@@ -129,7 +106,7 @@ TEST_F(LoopPassTest, ParametersQueuedForTheWrapShortenEachPassByTheStep) {
       expected.push_back((kB - kA) / (1 + t / 100));
       total += expected.back();
     }
-    const std::vector<double> out = Pull(*stream, total + 0.5, [&](std::uint64_t wraps) {
+    const std::vector<std::int16_t> out = Pull(*stream, total + 0.5, [&](std::uint64_t wraps) {
       if (wraps + 1 >= c.Tempos.size()) return;
       Adjust(*stream, [](StretchParameters&) {});  // the values stay; only the queue changes
       StretchParameters p = stream->Parameters();
@@ -153,7 +130,7 @@ TEST_F(LoopPassTest, ParametersQueuedForTheWrapShortenEachPassByTheStep) {
     for (std::size_t at = std::size_t(passes.front() * kRate); at + window < std::size_t(passes.back() * kRate);
          at += window) {
       double energy = 0;
-      for (std::size_t i = 0; i < window; ++i) energy += out[at + i] * out[at + i];
+      for (std::size_t i = 0; i < window; ++i) energy += double(out[at + i]) * out[at + i];
       ASSERT_GT(std::sqrt(energy / double(window)), 0.1 * 32767) << "a gap at " << double(at) / kRate << " s";
     }
   }
@@ -176,7 +153,7 @@ TEST_F(LoopPassTest, ACountInBarPrecedesEveryPassAndAStartAtA) {
     stream->CountInNow();
     const double bar = c.Beat.Clicks * c.Beat.IntervalSeconds;
     const double pass = (kB - kA) / (1 + c.Tempo / 100);
-    const std::vector<double> out = Pull(*stream, 3 * (bar + pass));
+    const std::vector<std::int16_t> out = Pull(*stream, 3 * (bar + pass));
     const std::vector<double> first = Onsets(out, 1600, 0.5);   // the bar's first click
     const std::vector<double> others = Onsets(out, 1000, 0.5);  // the others
     const std::vector<double> passes = Onsets(out, kMarkHz, 0.4);

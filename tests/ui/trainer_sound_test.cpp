@@ -47,35 +47,8 @@ std::vector<std::int16_t> Fixture() {
   return out;
 }
 
-// The strength of hz in channel 0 of pcm over [from, from + n) frames, 0 to about the amplitude.
-double Strength(const std::vector<std::int16_t>& pcm, std::size_t from, std::size_t n, double hz) {
-  double re = 0, im = 0;
-  for (std::size_t i = 0; i < n && (from + i) * 2 < pcm.size(); ++i) {
-    const double phase = 2 * std::numbers::pi * hz * double(i) / kRate;
-    re += pcm[(from + i) * 2] * std::cos(phase);
-    im += pcm[(from + i) * 2] * std::sin(phase);
-  }
-  return 2 * std::hypot(re, im) / double(n) / 32767;
-}
-
-// Seconds of the recording where a tone of hz sets in: windows of 5 ms, each rise above half
-// of level after a stretch below a quarter of it, 0.2 s at least after the one before (a
-// stretcher's overlaps may dip inside a stretched mark).
 std::vector<double> Onsets(const std::vector<std::int16_t>& pcm, double hz, double level) {
-  std::vector<double> onsets;
-  const auto window = std::size_t(0.005 * kRate);
-  bool quiet = true;
-  for (std::size_t at = 0; (at + window) * 2 <= pcm.size(); at += window / 2) {
-    const double s = Strength(pcm, at, window, hz);
-    if (quiet && s > level / 2) {
-      const double t = double(at) / kRate;
-      if (onsets.empty() || t - onsets.back() > 0.2) onsets.push_back(t);
-      quiet = false;
-    } else if (!quiet && s < level / 4) {
-      quiet = true;
-    }
-  }
-  return onsets;
+  return test::ToneOnsets(pcm, 2, kRate, hz, level);
 }
 
 class TrainerSoundTest : public SoundPanelFixture {
