@@ -125,6 +125,7 @@ struct DecodingStream::Impl {
   // The wraps since the last seek, for PositionSecondsAt(): how many, the frame the last one
   // left (the loop's end, or the file's) and the one it went on at.
   int Wraps = 0;
+  std::uint64_t WrapTotal = 0;
   std::int64_t WrapFrom = 0;
   std::int64_t WrapTo = 0;
 
@@ -537,6 +538,8 @@ std::size_t DecodingStream::Read(std::int16_t* dst, std::size_t maxSamples) {
   return written;
 }
 
+std::uint64_t DecodingStream::WrapCount() const { return m_impl->WrapTotal; }
+
 void DecodingStream::SetLoop(std::int64_t startFrame, std::int64_t endFrame) {
   m_impl->LoopStart.store(std::max<std::int64_t>(0, startFrame), std::memory_order_relaxed);
   m_impl->LoopEnd.store(endFrame, std::memory_order_release);
@@ -563,6 +566,7 @@ bool DecodingStream::WrapLoop(std::int64_t startFrame, std::int64_t endFrame) {
   if (!Seek(double(startFrame) / d.Rate)) return false;
   d.FramePosition = startFrame;
   d.Wraps = wraps + 1;
+  ++d.WrapTotal;
   d.WrapFrom = from;
   d.WrapTo = startFrame;
   tail.resize(fade * channels, 0.0f);

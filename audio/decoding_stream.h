@@ -90,6 +90,9 @@ class DecodingStream final : public PcmSource {
   // ahead across its end. For those who hold delivered frames (a time-stretcher) or resume
   // after some still to come. Same thread as reading.
   [[nodiscard]] double PositionSecondsAt(double offsetFrames) const;
+  // How often the loop has wrapped since the stream was made (seeks do not reset it), so that
+  // a reader sees a wrap in what it has just peeked. Same thread as reading.
+  [[nodiscard]] std::uint64_t WrapCount() const;
   // Continues from that second of the file (clamped to 0..length). Seek(0) restarts the file
   // from scratch, so that a second pass delivers exactly the samples of the first.
   bool Seek(double seconds);

@@ -507,3 +507,14 @@ void Playback::SetLoop(double startSeconds, double endSeconds) {
 }
 
 }  // namespace vt::audio
+
+namespace vt::audio {
+
+void Playback::SetParametersAtWrap(const StretchParameters& parameters) {
+  m_impl->Stream->SetParametersAtWrap(parameters);
+}
+void Playback::SetCountIn(std::optional<CountInBeat> beat) { m_impl->Stream->SetCountIn(beat); }
+void Playback::CountInNow() { m_impl->Stream->CountInNow(); }
+std::uint64_t Playback::WrapsDone() const { return m_impl->Stream->WrapsDone(); }
+
+}  // namespace vt::audio

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "audio/audio_output.h"
 #include "audio/pause_map.h"
@@ -74,6 +75,13 @@ class Playback {
   // Loops the seconds [start, end) of the file from now on, wrapping inside the stream (no gap,
   // no click, at any tempo, pitch or rate); end <= start plays on without a loop.
   void SetLoop(double startSeconds, double endSeconds);
+  // As the TempoStream's: parameters taken where the loop next wraps, a bar of count-in clicks
+  // before every pass (nullopt: none) or before the next block, and the wraps made so far
+  // (ahead of what is heard by the ring and the device's buffer).
+  void SetParametersAtWrap(const StretchParameters& parameters);
+  void SetCountIn(std::optional<CountInBeat> beat);
+  void CountInNow();
+  [[nodiscard]] std::uint64_t WrapsDone() const;
 
   // Frames the output has taken from the ring so far (for measurements).
   [[nodiscard]] std::uint64_t FramesRendered() const;

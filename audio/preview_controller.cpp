@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/decoding_stream.h"
 #include "audio/playback.h"
@@ -98,6 +99,11 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   }
   // Before the playback exists, so that the first block heard is already from there.
   if (fromSeconds > 0) stream->Seek(fromSeconds);
+  stream->SetCountIn(m_countIn);
+  // Play from A: the pass is counted in as every later one is.
+  constexpr double kAtStart = 0.05;
+  const bool countIn = m_countIn && m_loopEnd > m_loopStart && std::abs(fromSeconds - m_loopStart) < kAtStart;
+  if (countIn) stream->CountInNow();
 
   // The item's own rate is what its values are measured against; the stream's, should the
   // item not know it.
@@ -112,10 +118,12 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   m_player->SetLoop(m_loopStart, m_loopEnd);
 
   const double volume = m_volumePercent / 100.0;
-  m_player->SetVolume(m_item.Duration != 0 ? 0.0 : volume);
+  // A count-in begins with its own soft click, which a fade-in would swallow.
+  const bool fadeIn = m_item.Duration > 0 && !countIn;
+  m_player->SetVolume(fadeIn ? 0.0 : volume);
   // Asked for before the first block is played, the fade-in begins with the first sample
   // heard, however late this thread gets to it.
-  if (m_item.Duration > 0) m_player->SlideVolume(volume, kFadeMs);
+  if (fadeIn) m_player->SlideVolume(volume, kFadeMs);
   m_player->Play();
   SetState(PlayState::Playing);
   m_progressTimer.start();
@@ -231,5 +239,16 @@ void PreviewController::SetLoop(double startSeconds, double endSeconds) {
   m_loopEnd = endSeconds;
   if (m_player) m_player->SetLoop(startSeconds, endSeconds);
 }
+
+void PreviewController::SetSpeedsAtWrap(const core::SpeedValues& speeds) {
+  if (IsActive()) m_player->SetParametersAtWrap(ParametersFor(speeds));
+}
+
+void PreviewController::SetCountIn(std::optional<CountInBeat> beat) {
+  m_countIn = beat;
+  if (m_player) m_player->SetCountIn(beat);
+}
+
+std::uint64_t PreviewController::LoopWraps() const { return m_player ? m_player->WrapsDone() : 0; }
 
 }  // namespace vt::audio

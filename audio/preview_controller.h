@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "audio/audio_output.h"
+#include "audio/count_in.h"
 #include "audio/pause_map.h"
 #include "audio/pause_scan.h"
 #include "audio/stretch_parameters.h"
@@ -95,6 +96,16 @@ class PreviewController : public QObject {
   // The A-B loop in seconds of the file, wrapped inside the stream; applied at once while
   // active and to every Start. end <= start plays without a loop.
   void SetLoop(double startSeconds, double endSeconds);
+  // Values that take effect where the loop next wraps, heard from the first frame of the pass
+  // that follows (the trainer's next tempo); nothing while not active.
+  void SetSpeedsAtWrap(const core::SpeedValues& speeds);
+  // A bar of clicks before every pass of the loop and before a start at the loop's start;
+  // nullopt plays without. Applied at once while active and to every Start. The preview's
+  // own: a conversion never hears it.
+  void SetCountIn(std::optional<CountInBeat> beat);
+  [[nodiscard]] const std::optional<CountInBeat>& CountIn() const { return m_countIn; }
+  // The loop's wraps made by the playing stream since its Start; 0 without one.
+  [[nodiscard]] std::uint64_t LoopWraps() const;
 
   // The playback position in whole seconds of the file (halves to even); 0 without a stream.
   [[nodiscard]] std::uint32_t PositionSeconds() const;
@@ -151,7 +162,8 @@ class PreviewController : public QObject {
   std::unique_ptr<PauseScan> m_pauseScan;  // running or finished, for the loaded file
   std::optional<PauseMap> m_pauseMap;      // the loaded file's cuts under m_pauseSettings
   double m_loopStart = 0;  // seconds of the file
-  double m_loopEnd = 0;  // the sample rate the playing stream's parameters were made for
+  double m_loopEnd = 0;
+  std::optional<CountInBeat> m_countIn;
 };
 
 }  // namespace vt::audio

@@ -1,8 +1,11 @@
 #include "audio/tempo_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "audio/pause_shortener.h"
@@ -63,6 +66,14 @@ struct TempoStream::Impl {
   std::function<void(std::int16_t*, std::size_t)> Hook;
   detail::SampleBuffer<std::int16_t> Level;  // one level reading's samples
 
+  // What happens at the loop's wrap, set from any thread; the owner takes it there.
+  std::mutex WrapLock;  // never held by an output callback
+  std::optional<StretchParameters> AtWrap;
+  std::optional<CountInBeat> CountIn;
+  bool CountInDue = false;
+  std::uint64_t WrapsSeen = 0;  // owner only
+  std::atomic<std::uint64_t> Wraps{0};
+
   void ApplyStretchSettings();
   void ApplySpeed(const StretchParameters& p);
   void ApplyPending();
@@ -76,6 +87,12 @@ struct TempoStream::Impl {
   bool Produce();
   bool ProduceUntouched();
   bool ProduceStretched();
+  bool TakeWrap();
+  void Want(const StretchParameters& parameters);
+  bool TakeDueCountIn();
+  void PlayOut();
+  void AppendCountIn(const CountInBeat& beat);
+  void ApplyFresh();
   void Drain();
   std::size_t OutFrames() const { return (Out.size() - OutPos) / ChannelCount; }
   double Ratio() const { return Bypass ? 1.0 : std::max(1e-6, 1.0 / Stretch->Speed()); }
@@ -127,6 +144,27 @@ bool TempoStream::Impl::BreaksLive() const {
   return !Bypass && Stretch->BreaksLive(Wanted.TempoPercent, Wanted.PitchSemitones, EffectiveRateHz(Wanted, Rate) / Rate);
 }
 
+// Takes the values the stretcher can take; the rest stay as they were.
+void TempoStream::Impl::Want(const StretchParameters& parameters) {
+  Impl& d = *this;
+  StretchParameters next = d.Wanted;
+  const auto ms = [](int value) { return value >= 0 && value <= kMaxTimeStretchMs; };
+  if (IsAcceptedTempoScaling(parameters.TempoPercent)) next.TempoPercent = parameters.TempoPercent;
+  if (IsAcceptedPitchShifting(parameters.PitchSemitones)) next.PitchSemitones = parameters.PitchSemitones;
+  if (parameters.RateHz == 0 || (parameters.RateHz >= d.Rate / 20.0 && parameters.RateHz <= d.Rate * 20.0)) {
+    next.RateHz = parameters.RateHz;
+  }
+  if (ms(parameters.SequenceMs)) next.SequenceMs = parameters.SequenceMs;
+  if (ms(parameters.SeekWindowMs)) next.SeekWindowMs = parameters.SeekWindowMs;
+  if (ms(parameters.OverlapMs)) next.OverlapMs = parameters.OverlapMs;
+  next.PreventClick = parameters.PreventClick;
+  next.Engine = parameters.Engine;
+  next.Speech = parameters.Speech;
+  if (next == d.Wanted) return;
+  d.Wanted = next;
+  d.Dirty = true;
+}
+
 // Brings the wanted parameters into effect between two blocks.
 void TempoStream::Impl::ApplyPending() {
   if (!Dirty) return;
@@ -157,7 +195,12 @@ void TempoStream::Impl::ApplyPending() {
       Wanted.OverlapMs != Applied.OverlapMs) {
     ApplyStretchSettings();
   }
+  const double speedBefore = Stretch->Speed();
+  const double heldBefore = Bypass || restart ? 0.0 : Stretch->Unprocessed();
   ApplySpeed(Wanted);
+  // What the stretcher has taken in but not yet processed comes out at the new speed: what it
+  // owes for it changes with the speed, or a drain would pad or cut the end by the difference.
+  if (!bypass && heldBefore > 0) ExpectedOut += heldBefore * (1 / Stretch->Speed() - 1 / speedBefore);
   Applied = Wanted;
   Bypass = bypass;
   if (!tail.empty()) CrossfadeFrom(tail);
@@ -246,12 +289,92 @@ void TempoStream::Impl::Drain() {
 }
 
 // Appends the next stretch of output to Out. Returns false once everything has been produced.
-bool TempoStream::Impl::Produce() { return Bypass ? ProduceUntouched() : ProduceStretched(); }
+bool TempoStream::Impl::Produce() {
+  if (TakeDueCountIn()) return true;
+  return Bypass ? ProduceUntouched() : ProduceStretched();
+}
+
+// The stretcher's output up to the last frame it was given; what follows starts in a fresh
+// stretcher, as at a seek.
+void TempoStream::Impl::PlayOut() {
+  if (!Bypass && Delivered) {
+    Drain();
+    while (Stretch->Available() > 0) {
+      const std::size_t frames = Stretch->Available();
+      const std::size_t base = Out.size();
+      Out.resize(base + frames * ChannelCount);
+      const std::size_t got = Stretch->Receive(Out.data() + base, frames);
+      Out.resize(base + got * ChannelCount);
+      if (got == 0) break;
+    }
+  }
+  ClearStretcher();
+  Flushed = false;
+}
+
+void TempoStream::Impl::AppendCountIn(const CountInBeat& beat) {
+  const std::vector<float> bar = CountInBar(beat, Rate, int(ChannelCount));
+  const std::size_t base = Out.size();
+  Out.resize(base + bar.size());
+  std::copy(bar.begin(), bar.end(), Out.data() + base);
+}
+
+// The wanted values into an empty stretcher: nothing to restart.
+void TempoStream::Impl::ApplyFresh() {
+  const bool delivered = Delivered;
+  Delivered = false;
+  ApplyPending();
+  Delivered = delivered;
+}
+
+bool TempoStream::Impl::TakeDueCountIn() {
+  std::optional<CountInBeat> beat;
+  {
+    const std::lock_guard lock(WrapLock);
+    if (!CountInDue) return false;
+    CountInDue = false;
+    beat = CountIn;
+  }
+  if (!beat) return false;
+  PlayOut();
+  AppendCountIn(*beat);
+  return true;
+}
+
+// Seen right after a peek, before the samples of the new pass are used: the parameters queued
+// for the wrap take effect and the count-in goes before the pass. True when something was done
+// (the caller peeks again: a restart may have moved the source).
+bool TempoStream::Impl::TakeWrap() {
+  const std::uint64_t wraps = Source->WrapCount();
+  if (wraps == WrapsSeen) return false;
+  WrapsSeen = wraps;
+  Wraps.fetch_add(1, std::memory_order_release);
+  std::optional<StretchParameters> next;
+  std::optional<CountInBeat> beat;
+  {
+    const std::lock_guard lock(WrapLock);
+    next = std::exchange(AtWrap, std::nullopt);
+    beat = CountIn;
+  }
+  if (next) Want(*next);  // as a live change, but from the pass's first frame
+  // A change a running stretcher cannot take live would restart it at the point heard, which
+  // lies before the wrap: the pass before plays out instead, and the new one starts fresh.
+  const bool breaks = Dirty && (IsUnchanged(Wanted, Rate) != Bypass || BreaksLive());
+  if (beat || breaks) {
+    PlayOut();
+    if (beat) AppendCountIn(*beat);
+    ApplyFresh();
+  } else {
+    ApplyPending();
+  }
+  return true;
+}
 
 bool TempoStream::Impl::ProduceUntouched() {
   if (Flushed) return false;
   const float* decoded = nullptr;
   const std::size_t available = Input->Peek(&decoded);
+  if (TakeWrap()) return true;  // the peeked samples may have moved: peek again
   if (available == 0) {
     Flushed = true;
     return false;
@@ -269,6 +392,7 @@ bool TempoStream::Impl::ProduceStretched() {
     if (Flushed) return false;
     const float* decoded = nullptr;
     const std::size_t available = Input->Peek(&decoded);
+    if (TakeWrap()) return true;  // the peeked samples may have moved: peek again
     if (available > 0) {
       const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
       ExpectedOut += double(frames) / Stretch->Speed();
@@ -324,25 +448,7 @@ std::unique_ptr<TempoStream> TempoStream::Create(std::unique_ptr<DecodingStream>
   return std::unique_ptr<TempoStream>(new TempoStream(std::move(impl)));
 }
 
-void TempoStream::SetParameters(const StretchParameters& parameters) {
-  Impl& d = *m_impl;
-  StretchParameters next = d.Wanted;
-  const auto ms = [](int value) { return value >= 0 && value <= kMaxTimeStretchMs; };
-  if (IsAcceptedTempoScaling(parameters.TempoPercent)) next.TempoPercent = parameters.TempoPercent;
-  if (IsAcceptedPitchShifting(parameters.PitchSemitones)) next.PitchSemitones = parameters.PitchSemitones;
-  if (parameters.RateHz == 0 || (parameters.RateHz >= d.Rate / 20.0 && parameters.RateHz <= d.Rate * 20.0)) {
-    next.RateHz = parameters.RateHz;
-  }
-  if (ms(parameters.SequenceMs)) next.SequenceMs = parameters.SequenceMs;
-  if (ms(parameters.SeekWindowMs)) next.SeekWindowMs = parameters.SeekWindowMs;
-  if (ms(parameters.OverlapMs)) next.OverlapMs = parameters.OverlapMs;
-  next.PreventClick = parameters.PreventClick;
-  next.Engine = parameters.Engine;
-  next.Speech = parameters.Speech;
-  if (next == d.Wanted) return;
-  d.Wanted = next;
-  d.Dirty = true;
-}
+void TempoStream::SetParameters(const StretchParameters& parameters) { m_impl->Want(parameters); }
 
 const StretchParameters& TempoStream::Parameters() const { return m_impl->Wanted; }
 
@@ -423,5 +529,22 @@ const DecodingStream& TempoStream::Source() const { return *m_impl->Source; }
 void TempoStream::SetLoop(std::int64_t startFrame, std::int64_t endFrame) {
   m_impl->Source->SetLoop(startFrame, endFrame);
 }
+
+void TempoStream::SetParametersAtWrap(const StretchParameters& parameters) {
+  const std::lock_guard lock(m_impl->WrapLock);
+  m_impl->AtWrap = parameters;
+}
+
+void TempoStream::SetCountIn(std::optional<CountInBeat> beat) {
+  const std::lock_guard lock(m_impl->WrapLock);
+  m_impl->CountIn = beat;
+}
+
+void TempoStream::CountInNow() {
+  const std::lock_guard lock(m_impl->WrapLock);
+  m_impl->CountInDue = true;
+}
+
+std::uint64_t TempoStream::WrapsDone() const { return m_impl->Wraps.load(std::memory_order_acquire); }
 
 }  // namespace vt::audio

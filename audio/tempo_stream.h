@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "audio/count_in.h"
 #include "audio/decoding_stream.h"
 #include "audio/pause_map.h"
 #include "audio/pcm_source.h"
@@ -69,6 +70,18 @@ class TempoStream final : public PcmSource {
   // A loop over these frames of the file, as DecodingStream::SetLoop(); the stretcher sees one
   // unbroken stream across the wrap. Any thread.
   void SetLoop(std::int64_t startFrame, std::int64_t endFrame);
+
+  // Parameters that take effect where the loop next wraps: the pass that follows is made with
+  // them from its first frame. A later call replaces one not yet taken. Any thread.
+  void SetParametersAtWrap(const StretchParameters& parameters);
+  // With a beat, every pass of the loop is preceded by one bar of its clicks (the sound before
+  // the wrap plays out first); nullopt turns that off. Any thread.
+  void SetCountIn(std::optional<CountInBeat> beat);
+  // One bar of clicks before the next block, as before a pass (a start at the loop's start).
+  // Any thread.
+  void CountInNow();
+  // How often the loop has wrapped in what was produced so far. Any thread.
+  [[nodiscard]] std::uint64_t WrapsDone() const;
 
  private:
   struct Impl;

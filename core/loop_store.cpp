@@ -12,6 +12,7 @@
 #include "core/file_path.h"
 #include "core/file_system.h"
 #include "core/ini_file.h"
+#include "core/practice_json.h"
 #include "core/preferences.h"
 
 namespace vt::core {
@@ -107,6 +108,18 @@ bool LoopStore::SetEnabled(bool on, QString* error) {
 }
 
 std::optional<LoopPoints> LoopStore::Find(const QString& audioPath) const {
+  const std::optional<PracticeRecord> record = FindRecord(audioPath);
+  if (!record || record->Loop.IsEmpty()) return std::nullopt;
+  return record->Loop;
+}
+
+bool LoopStore::Remember(const QString& audioPath, const LoopPoints& loop, QString* error) {
+  PracticeRecord record = FindRecord(audioPath).value_or(PracticeRecord{});
+  record.Loop = loop;
+  return RememberRecord(audioPath, record, error);
+}
+
+std::optional<PracticeRecord> LoopStore::FindRecord(const QString& audioPath) const {
   if (!m_enabled || m_paths.Loops.isEmpty()) return std::nullopt;
   const std::optional<FileKey> key = KeyOf(audioPath);
   QJsonArray loops;
@@ -114,15 +127,21 @@ std::optional<LoopPoints> LoopStore::Find(const QString& audioPath) const {
   for (const QJsonValue& value : std::as_const(loops)) {
     const QJsonObject entry = value.toObject();
     if (!Matches(entry, *key)) continue;
-    if (!IsPoint(entry.value(u"a")) || !IsPoint(entry.value(u"b"))) return std::nullopt;
-    LoopPoints loop{entry.value(u"a").toDouble(), entry.value(u"b").toDouble(), entry.value(u"on").toBool()};
-    loop.On = loop.On && loop.IsComplete();
-    return loop;
+    PracticeRecord record;
+    // Entries of earlier versions hold the loop only; a damaged loop leaves the rest usable.
+    if (IsPoint(entry.value(u"a")) && IsPoint(entry.value(u"b"))) {
+      record.Loop = {entry.value(u"a").toDouble(), entry.value(u"b").toDouble(), entry.value(u"on").toBool()};
+      record.Loop.On = record.Loop.On && record.Loop.IsComplete();
+    }
+    detail::MarksFromJson(entry, record);
+    detail::SettingsFromJson(entry, record);
+    if (record.IsEmpty()) return std::nullopt;
+    return record;
   }
   return std::nullopt;
 }
 
-bool LoopStore::Remember(const QString& audioPath, const LoopPoints& loop, QString* error) {
+bool LoopStore::RememberRecord(const QString& audioPath, const PracticeRecord& record, QString* error) {
   if (!m_enabled || m_paths.Loops.isEmpty()) return true;
   const std::optional<FileKey> key = KeyOf(audioPath);
   if (!key) return true;
@@ -139,14 +158,15 @@ bool LoopStore::Remember(const QString& audioPath, const LoopPoints& loop, QStri
   // The newest first; every older entry of the path goes (one for the file as it was before a
   // change is of no use any more), and the oldest beyond the capacity.
   QJsonArray kept;
-  if (!loop.IsEmpty()) {
-    QJsonObject entry;
+  if (!record.IsEmpty()) {
+    QJsonObject entry = detail::MarksToJson(record);
+    detail::SettingsToJson(record, entry);
     entry.insert(QStringLiteral("path"), key->Path);
     entry.insert(QStringLiteral("size"), key->Size);
     entry.insert(QStringLiteral("modified"), key->Modified);
-    entry.insert(QStringLiteral("a"), loop.A);
-    entry.insert(QStringLiteral("b"), loop.B);
-    entry.insert(QStringLiteral("on"), loop.On);
+    entry.insert(QStringLiteral("a"), record.Loop.A);
+    entry.insert(QStringLiteral("b"), record.Loop.B);
+    entry.insert(QStringLiteral("on"), record.Loop.On);
     entry.insert(QStringLiteral("set"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     kept.append(entry);
   }

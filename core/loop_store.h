@@ -1,7 +1,8 @@
 #pragma once
-// The loops of files kept from one run of the window to the next: a small JSON file in the
-// user's data folder, each loop keyed by the file's path, size and modification time, so that
-// a file changed since gets no stale loop; and a switch in its own file in the user's
+// The loops of files kept from one run of the window to the next, with the rest of what the
+// practice tools keep of a file (markers, named loops, trainer, speeds): a small JSON file in
+// the user's data folder, each file's entry keyed by its path, size and modification time, so
+// that a file changed since gets nothing stale; and a switch in its own file in the user's
 // configuration folder that turns the store off. The program's preferences file is not used.
 // Every call reads or writes the files at once, so two running windows do not undo each
 // other's loops. The most recently set loops are kept, up to a capacity.
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "core/loop_points.h"
+#include "core/practice_record.h"
 
 namespace vt::core {
 
@@ -42,7 +44,13 @@ class LoopStore {
   // Keeps the file's loop (a loop with neither point set forgets it). Nothing while the store
   // is off, or for a file that cannot be read. A store file that is not ours to read is moved
   // aside (".unreadable") rather than written over. False with the reason on a write failure.
+  // Keeps the loop alone; the rest of the file's record stays as it was.
   bool Remember(const QString& audioPath, const LoopPoints& loop, QString* error = nullptr);
+
+  // Everything kept for the file as it is now; the same rules as Find().
+  [[nodiscard]] std::optional<PracticeRecord> FindRecord(const QString& audioPath) const;
+  // Keeps the file's whole record (an empty one forgets the file); the same rules as Remember().
+  bool RememberRecord(const QString& audioPath, const PracticeRecord& record, QString* error = nullptr);
 
  private:
   LoopStorePaths m_paths;

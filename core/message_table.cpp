@@ -164,6 +164,10 @@ QString Message(MessageId id) {
     case MessageId::AacFaacEncoder: return QStringLiteral("AAC (faac)");
     case MessageId::PlaybackDeviceLost:
       return QStringLiteral("The playback stopped: the sound output device is no longer available.");
+    case MessageId::PracticeMarksExported: return QStringLiteral("Markers and named loops written to %1.");
+    case MessageId::PracticeMarksNotExported: return QStringLiteral("The markers could not be written: %1");
+    case MessageId::PracticeMarksImported: return QStringLiteral("%1 markers and %2 named loops taken from %3.");
+    case MessageId::PracticeMarksNotImported: return QStringLiteral("%1 holds no markers or named loops that can be read.");
 
     case MessageId::RegistrarNoAnswer: return QStringLiteral("'%1' did not end within %2 seconds.");
     case MessageId::RegistrarCrashed: return QStringLiteral("'%1' ended abnormally.");

@@ -97,6 +97,11 @@ enum class MessageId {
   PlaybackDeviceMissing,
   NoPlaybackDevice,
   PlaybackDeviceLost,
+  // The practice tools' exchange file of markers and named loops.
+  PracticeMarksExported,
+  PracticeMarksNotExported,
+  PracticeMarksImported,
+  PracticeMarksNotImported,
 
   // The window's shell-extension toggle, which runs vltext.
   RegistrarNoAnswer,

@@ -3,7 +3,7 @@
 # writes PNGs of the main window, of each page of the Conversion Setup dialog, of the Tags
 # tab with a file selected, and of the Settings dialog and the About box; then starts it
 # twice more over a spoken text with speed values and shoots the speed tab while it plays a
-# loop, in the desktop's light and dark palette.
+# loop, in the desktop's light and dark palette, and once more with the practice tools shown.
 #   scripts/screenshot.sh [--scale N] [OUTPUT_DIR]     (default OUTPUT_DIR: build/screenshots)
 # Needs a build (scripts/build.sh), Xvfb, xdotool, ffmpeg (x11grab), sox, lame, oggenc, espeak-ng
 # and Qt's GTK platform theme.
@@ -151,6 +151,13 @@ espeak-ng -s 150 -w "$work/speech.wav" "Welcome to the practice room. Play the p
 then a little faster each time. Listen to the rhythm. One, two, three, four. Now loop the hard \
 part until it feels easy, and keep your hands relaxed."
 sox -q "$work/speech.wav" -r 44100 -c 2 -b 16 "$music/Practice Tune.wav" norm -1
+quit_program() {  # the program of the last shot, by its own Exit, else ended
+  keys "$main" alt+x
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
 speed_tab() {  # dark(0|1) file
   mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
   printf '[Settings]\ngtk-application-prefer-dark-theme=%s\n' "$1" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
@@ -173,11 +180,53 @@ speed_tab() {  # dark(0|1) file
   keys "$main" bracketright
   sleep 1
   shoot "$main" "$2"
-  keys "$main" alt+x
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+  quit_program
 }
 speed_tab 0 speed-tab-light.png
 speed_tab 1 speed-tab-dark.png
+
+# The speed tab with its practice tools shown: the tune's markers, named loops and trainer as
+# a practice session left them in the store, the overview made taller and zoomed in around the
+# pointer with Ctrl+wheel while the loop plays.
+practice_tab() {  # dark(0|1) file
+  mkdir -p "$XDG_CONFIG_HOME/gtk-3.0" "$XDG_CONFIG_HOME/Brenvik/Velotune Pro"
+  printf '[Settings]\ngtk-application-prefer-dark-theme=%s\n' "$1" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+  printf '[practice]\noverviewHeight=120\ntoolsShown=true\n' \
+    >"$XDG_CONFIG_HOME/Brenvik/Velotune Pro/Layout.ini"
+  local data=$work/practice-data-$1
+  mkdir -p "$data/Brenvik/Velotune Pro"
+  python3 - "$music/Practice Tune.wav" "$data/Brenvik/Velotune Pro/Loops.json" <<'PY'
+import json, os, sys, urllib.parse
+audio, store = sys.argv[1], sys.argv[2]
+path = os.path.realpath(audio)
+info = os.stat(path)
+entry = {
+    "path": urllib.parse.quote(os.fsencode(path), safe="/~"), "size": str(info.st_size),
+    "modified": str(info.st_mtime_ns), "a": 3.0, "b": 6.0, "on": True,
+    "markers": [{"at": 1.2, "name": "Intro"}, {"at": 4.4, "name": "Hard part"}, {"at": 8.0, "name": "Ending"}],
+    "namedLoops": [{"name": "Phrase", "a": 3.0, "b": 6.0}, {"name": "Ending", "a": 7.5, "b": 10.5}],
+    "trainer": {"on": True, "start": -30, "step": 5, "target": 0, "every": 2, "repeat": False},
+}
+json.dump({"loops": [entry]}, open(store, "w"), indent=1)
+PY
+  XDG_DATA_HOME=$data QT_QPA_PLATFORMTHEME=gtk3 "$program" "$music/Practice Tune.wav" >"$work/velotool-$2.log" 2>&1 &
+  app_pid=$!
+  main=$(window_of "Velotune Pro v1.5 by Brenvik")
+  xdotool windowsize --sync "$main" "$(awk -v s="$scale" 'BEGIN { print int(1000 * s) }')" \
+    "$(awk -v s="$scale" 'BEGIN { print int(980 * s) }')" 2>/dev/null || true
+  sleep 1  # the overview is computed in the background
+  keys "$main" Home space
+  sleep 2
+  # Ctrl+wheel over the overview (the speed tab's right part, below the sliders), then the
+  # pointer out of the picture.
+  local x y
+  x=$(awk -v s="$scale" 'BEGIN { print int(880 * s) }')
+  y=$(awk -v s="$scale" 'BEGIN { print int(360 * s) }')
+  xdotool mousemove --window "$main" "$x" "$y" keydown ctrl click 4 click 4 click 4 click 4 click 4 keyup ctrl
+  xdotool mousemove "$(( ${screen%x*} - 1 ))" "$(( ${screen#*x} - 1 ))"
+  sleep 1
+  shoot "$main" "$2"
+  quit_program
+}
+practice_tab 0 speed-tab-practice-light.png
+practice_tab 1 speed-tab-practice-dark.png

@@ -112,6 +112,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   practice->AddKeyScope(tsSpeedSettings);
   connect(practice, &PracticePanel::StoreFailed, this,
           [this](const QString& reason) { ShowStatusNote(QStringLiteral("Cannot keep the loop: ") + reason); });
+  connect(practice, &PracticePanel::StatusMessage, this, &TfmMain::ShowStatusNote);
   // After the speed panel: a selection change loads the speed tab first, then the tags.
   m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
   TagsLayout()->addWidget(m_tagsPanel, 1);

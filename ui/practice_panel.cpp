@@ -1,19 +1,34 @@
 #include "ui/practice_panel.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "core/file_list.h"
+#include "core/file_name_bytes.h"
+#include "core/file_system.h"
+#include "core/message_table.h"
+#include "core/preferences.h"
+#include "core/speed_values.h"
+#include "ui/overview_grip.h"
 #include "ui/panel_state.h"
 #include "ui/preview_panel.h"
+#include "ui/speed_panel.h"
 #include "ui/waveform_view.h"
 #include "ui/widget_texts.h"
 
@@ -26,6 +41,27 @@ constexpr int kSkipSeconds = 5;
 // The shortest loop: shorter ones are a slip of the mouse.
 constexpr double kShortestLoop = 0.05;
 
+// The window's layout file keeps the overview's height under this group.
+const QString kLayoutGroup = QStringLiteral("practice");
+const QString kOverviewHeightKey = QStringLiteral("overviewHeight");
+const QString kToolsShownKey = QStringLiteral("toolsShown");
+// One bar of the count-in.
+constexpr int kBeatsPerBar = 4;
+// The tempo range the program accepts, percent.
+constexpr double kSlowestTempo = -95;
+constexpr double kFastestTempo = 5000;
+
+QDoubleSpinBox* PercentBox(const char* name, const QString& accessible, double low, double high, QWidget* parent) {
+  auto* box = new QDoubleSpinBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setAccessibleName(accessible);
+  box->setRange(low, high);
+  box->setDecimals(1);
+  box->setSuffix(QStringLiteral(" %"));
+  box->setKeyboardTracking(false);
+  return box;
+}
+
 QString ClockText(double seconds) {
   if (seconds < 0) return QStringLiteral("-");
   const auto tenths = std::int64_t(std::llround(seconds * 10));
@@ -37,8 +73,13 @@ QString ClockText(double seconds) {
 
 }  // namespace
 
+QString PracticePanel::DefaultLayoutPath() {
+  const std::optional<QString> config = core::UserConfigHome();
+  return config ? *config + QStringLiteral("/Brenvik/Velotune Pro/Layout.ini") : QString();
+}
+
 PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent,
-                             core::LoopStorePaths storePaths)
+                             core::LoopStorePaths storePaths, const QString& layoutPath)
     : QWidget(parent),
       m_state(state),
       m_preview(preview),
@@ -50,6 +91,8 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pbWaveform);
+  m_grip = new OverviewGrip(*pbWaveform, this);
+  layout->addWidget(m_grip);
   btSetA = NamedButton("btSetA", QStringLiteral("Set A"), QStringLiteral("Start the loop at the position heard ([)"), this);
   btSetB = NamedButton("btSetB", QStringLiteral("Set B"), QStringLiteral("End the loop at the position heard (])"), this);
   btLoop = NamedButton("btLoop", QStringLiteral("Loop"), QStringLiteral("Play the stretch from A to B again and again (L)"), this);
@@ -70,7 +113,148 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   loopRow->addWidget(btClearLoop, 1, 1);
   loopRow->addWidget(laLoop, 2, 0, 1, 2, Qt::AlignHCenter);
   loopRow->addWidget(chbRememberLoops, 3, 0, 1, 2);
+
+  // Named loops and markers.
+  btSaveLoop = NamedButton("btSaveLoop", QStringLiteral("Save Loop"), QStringLiteral("Keep A-B under a name"), this);
+
+  btRemoveNamedLoop = NamedButton("btRemoveNamedLoop", QStringLiteral("Remove"),
+                                  QStringLiteral("Forget the named loop selected in the list (Delete)"), this);
+  lstNamedLoops = new QListWidget(this);
+  lstNamedLoops->setObjectName(QStringLiteral("lstNamedLoops"));
+  lstNamedLoops->setAccessibleName(QStringLiteral("Named loops"));
+  SetHint(lstNamedLoops, QStringLiteral("Click a loop, or press 1 to 9, to play it"));
+  lstNamedLoops->setMaximumHeight(fontMetrics().height() * 5);
+  auto* removeNamed = new QAction(lstNamedLoops);
+  removeNamed->setShortcut(QKeySequence::Delete);
+  removeNamed->setShortcutContext(Qt::WidgetShortcut);
+  lstNamedLoops->addAction(removeNamed);
+  btAddMarker = NamedButton("btAddMarker", QStringLiteral("Marker"), QStringLiteral("Drop a marker at the position heard (M)"), this);
+  btExportMarks = NamedButton("btExportMarks", QStringLiteral("Export"),
+                              QStringLiteral("Write the markers and named loops to a file beside the audio file"), this);
+  btImportMarks = NamedButton("btImportMarks", QStringLiteral("Import"),
+                              QStringLiteral("Take the markers and named loops from the file beside the audio file"), this);
+  // Short captions for the narrow tab; the accessible names say what they act on.
+  btRemoveNamedLoop->setAccessibleName(QStringLiteral("Remove named loop"));
+  btExportMarks->setAccessibleName(QStringLiteral("Export markers and named loops"));
+  btImportMarks->setAccessibleName(QStringLiteral("Import markers and named loops"));
+  chbCountIn = new QCheckBox(QStringLiteral("Count-in"), this);
+  chbCountIn->setObjectName(QStringLiteral("chbCountIn"));
+  chbCountIn->setAccessibleName(QStringLiteral("Count-in"));
+  SetHint(chbCountIn, QStringLiteral("One bar of clicks before each pass of the loop"));
+  // The tools beyond the loop fold away, so the narrow tab stays short unless they are wanted.
+  tbPracticeTools = new QToolButton(this);
+  tbPracticeTools->setObjectName(QStringLiteral("tbPracticeTools"));
+  tbPracticeTools->setText(QStringLiteral("Practice Tools"));
+  tbPracticeTools->setAccessibleName(QStringLiteral("Practice tools"));
+  SetHint(tbPracticeTools, QStringLiteral("Show or hide the named loops, markers, count-in and trainer"));
+  tbPracticeTools->setCheckable(true);
+  tbPracticeTools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tbPracticeTools->setArrowType(Qt::RightArrow);
+  tbPracticeTools->setAutoRaise(true);
+  loopRow->addWidget(tbPracticeTools, 4, 0, 1, 2);
+  m_tools = new QWidget(this);
+  m_tools->setObjectName(QStringLiteral("pnPracticeTools"));
+  auto* toolsRow = new QGridLayout(m_tools);
+  toolsRow->setContentsMargins(0, 0, 0, 0);
+  toolsRow->addWidget(btSaveLoop, 0, 0);
+  toolsRow->addWidget(btRemoveNamedLoop, 0, 1);
+  toolsRow->addWidget(lstNamedLoops, 1, 0, 1, 2);
+  toolsRow->addWidget(btAddMarker, 2, 0);
+  toolsRow->addWidget(chbCountIn, 2, 1);
+  toolsRow->addWidget(btExportMarks, 3, 0);
+  toolsRow->addWidget(btImportMarks, 3, 1);
+
+  // The trainer.
+  chbTrainer = new QCheckBox(QStringLiteral("Trainer"), this);
+  chbTrainer->setObjectName(QStringLiteral("chbTrainer"));
+  chbTrainer->setAccessibleName(QStringLiteral("Trainer"));
+  SetHint(chbTrainer, QStringLiteral("Step the tempo toward the target as the loop repeats"));
+  spnTrainerStart = PercentBox("spnTrainerStart", QStringLiteral("Trainer start tempo"), kSlowestTempo, kFastestTempo, this);
+  spnTrainerStep = PercentBox("spnTrainerStep", QStringLiteral("Trainer step"), 0.1, 100, this);
+  spnTrainerTarget = PercentBox("spnTrainerTarget", QStringLiteral("Trainer target tempo"), kSlowestTempo, kFastestTempo, this);
+  spnTrainerEvery = new QSpinBox(this);
+  spnTrainerEvery->setObjectName(QStringLiteral("spnTrainerEvery"));
+  spnTrainerEvery->setAccessibleName(QStringLiteral("Trainer passes per step"));
+  spnTrainerEvery->setRange(1, 100);
+  spnTrainerEvery->setPrefix(QStringLiteral("every "));
+  spnTrainerEvery->setSuffix(QStringLiteral(" passes"));
+  spnTrainerEvery->setKeyboardTracking(false);
+  chbTrainerRepeat = new QCheckBox(QStringLiteral("Repeat"), this);
+  chbTrainerRepeat->setObjectName(QStringLiteral("chbTrainerRepeat"));
+  chbTrainerRepeat->setAccessibleName(QStringLiteral("Trainer repeat"));
+  SetHint(chbTrainerRepeat, QStringLiteral("At the target, start over from the start tempo"));
+  auto* trainerRow = new QGridLayout();
+  toolsRow->addLayout(trainerRow, 4, 0, 1, 2);
+  trainerRow->addWidget(chbTrainer, 0, 0);
+  trainerRow->addWidget(chbTrainerRepeat, 0, 1);
+  const auto caption = [this](const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, this);
+    label->setBuddy(buddy);
+    return label;
+  };
+  trainerRow->addWidget(caption(QStringLiteral("St&art"), spnTrainerStart), 1, 0);
+  trainerRow->addWidget(spnTrainerStart, 1, 1);
+  trainerRow->addWidget(caption(QStringLiteral("Ste&p"), spnTrainerStep), 2, 0);
+  trainerRow->addWidget(spnTrainerStep, 2, 1);
+  trainerRow->addWidget(caption(QStringLiteral("Tar&get"), spnTrainerTarget), 3, 0);
+  trainerRow->addWidget(spnTrainerTarget, 3, 1);
+  trainerRow->addWidget(spnTrainerEvery, 4, 0, 1, 2);
   layout->addLayout(loopRow);
+  layout->addWidget(m_tools);
+  m_tools->setVisible(false);
+  connect(tbPracticeTools, &QToolButton::toggled, this, &PracticePanel::ShowTools);
+
+  connect(btSaveLoop, &QPushButton::clicked, this, [this] {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Save Loop"), QStringLiteral("Name of the loop:"),
+                                               QLineEdit::Normal, QStringLiteral("Loop %1").arg(m_marks.Loops.size() + 1), &ok);
+    if (ok) SaveLoop(name);
+  });
+  connect(btRemoveNamedLoop, &QPushButton::clicked, this, [this] {
+    if (lstNamedLoops->currentRow() >= 0) RemoveNamedLoop(std::size_t(lstNamedLoops->currentRow()));
+  });
+  connect(removeNamed, &QAction::triggered, btRemoveNamedLoop, &QPushButton::click);
+  connect(lstNamedLoops, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { RecallNamedLoop(std::size_t(lstNamedLoops->row(item))); });
+  connect(lstNamedLoops, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { RecallNamedLoop(std::size_t(lstNamedLoops->row(item))); });
+  connect(btAddMarker, &QPushButton::clicked, this, &PracticePanel::AddMarker);
+  connect(btExportMarks, &QPushButton::clicked, this, &PracticePanel::ExportMarks);
+  connect(btImportMarks, &QPushButton::clicked, this, &PracticePanel::ImportMarks);
+  connect(chbCountIn, &QCheckBox::toggled, this, &PracticePanel::SetCountIn);
+  for (QCheckBox* box : {chbTrainer, chbTrainerRepeat}) connect(box, &QCheckBox::toggled, this, &PracticePanel::TrainerFromControls);
+  for (QDoubleSpinBox* box : {spnTrainerStart, spnTrainerStep, spnTrainerTarget}) {
+    connect(box, &QDoubleSpinBox::valueChanged, this, &PracticePanel::TrainerFromControls);
+  }
+  connect(spnTrainerEvery, &QSpinBox::valueChanged, this, &PracticePanel::TrainerFromControls);
+  connect(pbWaveform, &WaveformView::MarkerRemoveRequested, this, &PracticePanel::RemoveMarker);
+  connect(pbWaveform, &WaveformView::MarkerRenameRequested, this, [this](std::size_t index) {
+    if (index >= m_marks.Markers.size()) return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Rename Marker"), QStringLiteral("Name of the marker:"),
+                                               QLineEdit::Normal, m_marks.Markers[index].Name, &ok);
+    if (ok) RenameMarker(index, name);
+  });
+
+  // The overview's height, as the user left it.
+  if (!layoutPath.isEmpty()) {
+    m_layout = std::make_unique<QSettings>(layoutPath, QSettings::IniFormat);
+    const int height = m_layout->value(kLayoutGroup + QLatin1Char('/') + kOverviewHeightKey, 0).toInt();
+    if (height > 0) m_grip->SetTargetHeight(height);
+    ShowTools(m_layout->value(kLayoutGroup + QLatin1Char('/') + kToolsShownKey, false).toBool());
+  }
+  connect(m_grip, &OverviewGrip::HeightChanged, this, [this](int height) {
+    if (!m_layout) return;
+    m_layout->setValue(kLayoutGroup + QLatin1Char('/') + kOverviewHeightKey, height);
+    m_layout->sync();
+  });
+  // A file added again comes back at the speeds it was practised at; the current file's
+  // speeds are kept as they change.
+  core::FileList& list = state.List();
+  connect(&list, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { ListRowsInserted(first, last); });
+  connect(&list, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { ListDataChanged(from.row(), to.row()); });
   connect(btSetA, &QPushButton::clicked, this, &PracticePanel::SetA);
   connect(btSetB, &QPushButton::clicked, this, &PracticePanel::SetB);
   // Its state, whatever changed it: a click, a key, or an assistive tool's toggle.
@@ -87,11 +271,19 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   }
   // Tab reads the loop row where it stands: the preview's own controls move after it.
   QWidget* previous = btClearLoop;
+  QWidget::setTabOrder(pbWaveform, m_grip);
+  QWidget::setTabOrder(m_grip, btSetA);
   QWidget::setTabOrder(btSetA, btSetB);
   QWidget::setTabOrder(btSetB, btLoop);
   QWidget::setTabOrder(btLoop, btClearLoop);
   QWidget::setTabOrder(btClearLoop, chbRememberLoops);
   previous = chbRememberLoops;
+  for (QWidget* w : std::initializer_list<QWidget*>{tbPracticeTools, btSaveLoop, btRemoveNamedLoop, lstNamedLoops, btAddMarker, chbCountIn,
+                                                    btExportMarks, btImportMarks, chbTrainer, chbTrainerRepeat,
+                                                    spnTrainerStart, spnTrainerStep, spnTrainerTarget, spnTrainerEvery}) {
+    QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
   for (const char* name : {"trbTrackPos", "btPlayPause", "btStop", "trbVolume"}) {
     if (auto* w = preview.findChild<QWidget*>(QString::fromLatin1(name))) {
       QWidget::setTabOrder(previous, w);
@@ -121,12 +313,23 @@ PracticePanel::~PracticePanel() = default;
 void PracticePanel::FollowCurrentFile() {
   const QString& path = m_preview.State().FileName;
   if (path == m_file) return;
-  if (!m_file.isEmpty()) m_loops.insert(m_file, m_loop);
+  if (!m_file.isEmpty()) {
+    m_loops.insert(m_file, m_loop);
+    m_records.insert(m_file, m_marks);
+  }
   m_file = path;
   pbWaveform->Clear();
   const auto known = m_loops.constFind(path);
-  m_loop = known != m_loops.cend() ? *known : m_store.Find(path).value_or(LoopPoints{});
+  const std::optional<core::PracticeRecord> kept =
+      known != m_loops.cend() ? std::nullopt : m_store.FindRecord(path);
+  m_loop = known != m_loops.cend() ? *known : kept ? kept->Loop : LoopPoints{};
+  const auto knownMarks = m_records.constFind(path);
+  m_marks = knownMarks != m_records.cend() ? *knownMarks : kept.value_or(core::PracticeRecord{});
+  m_passes = 0;
+  m_trainerPlayer = nullptr;
   ApplyLoop();
+  ShowMarks();
+  ShowTrainer();
   m_loader.Load(path);
 }
 
@@ -139,8 +342,11 @@ void PracticePanel::ShowOverview(const QString& path, const std::vector<core::Pe
 
 void PracticePanel::FollowPlayHead() {
   if (m_preview.State().FileName != m_file) FollowCurrentFile();
+  FollowTrainer();
   if (m_preview.IsActive()) {
-    pbWaveform->SetPlayHead(m_preview.PositionSeconds());
+    const double heard = m_preview.PositionSeconds();
+    pbWaveform->SetPlayHead(heard);
+    if (m_preview.PlayButtonState() == PreviewPanel::ButtonState::Playing) pbWaveform->KeepInView(heard);
   } else if (m_preview.StartSeconds() > 0) {
     pbWaveform->SetPlayHead(m_preview.StartSeconds());  // where Play will start
   } else {
@@ -178,6 +384,10 @@ void PracticePanel::HandleKey(TransportKeys::Key key) {
     case Key::SetB: SetB(); break;
     case Key::ToggleLoop: SetLoopOn(!m_loop.On); break;
     case Key::ClearLoop: ClearLoop(); break;
+    case Key::AddMarker: AddMarker(); break;
+    case Key::PreviousMarker: JumpToMarker(false); break;
+    case Key::NextMarker: JumpToMarker(true); break;
+    default: RecallNamedLoop(std::size_t(int(key) - int(Key::NamedLoop1))); break;
   }
 }
 
@@ -224,14 +434,26 @@ void PracticePanel::SetRememberLoops(bool on) {
   if (on == m_store.IsEnabled()) return;
   QString reason;
   if (!m_store.SetEnabled(on, &reason)) Q_EMIT StoreFailed(reason);
-  // The loop one sees is what comes back next time; none set leaves one kept earlier alone.
-  if (on && !m_loop.IsEmpty() && !m_store.Remember(m_file, m_loop, &reason)) Q_EMIT StoreFailed(reason);
+  // What one sees is what comes back next time; nothing set leaves what was kept earlier alone.
+  if (on && !Record().IsEmpty() && !m_store.RememberRecord(m_file, Record(), &reason)) Q_EMIT StoreFailed(reason);
 }
 
 void PracticePanel::LoopChanged() {
   ApplyLoop();
+  KeepRecord();
+}
+
+core::PracticeRecord PracticePanel::Record() const {
+  core::PracticeRecord record = m_marks;
+  record.Loop = m_loop;
+  return record;
+}
+
+void PracticePanel::KeepRecord() {
+  if (m_file.isEmpty()) return;
+  m_records.insert(m_file, m_marks);
   QString reason;
-  if (!m_store.Remember(m_file, m_loop, &reason)) Q_EMIT StoreFailed(reason);
+  if (!m_store.RememberRecord(m_file, Record(), &reason)) Q_EMIT StoreFailed(reason);
 }
 
 void PracticePanel::ApplyLoop() {
@@ -245,6 +467,7 @@ void PracticePanel::ApplyLoop() {
   }
   btLoop->setEnabled(m_loop.IsComplete());
   btClearLoop->setEnabled(m_loop.A >= 0 || m_loop.B >= 0);
+  btSaveLoop->setEnabled(m_loop.IsComplete());
   const QString text = QStringLiteral("A %1  B %2").arg(ClockText(m_loop.A), ClockText(m_loop.B));
   laLoop->setText(text);
   laLoop->setAccessibleName(QStringLiteral("Loop: ") + text);
@@ -255,6 +478,266 @@ void PracticePanel::SeekTo(double seconds) {
   if (!m_trackPos || !m_trackPos->isEnabled()) return;
   m_preview.SeekTo(seconds);
   pbWaveform->SetPlayHead(seconds);
+}
+
+void PracticePanel::ShowTools(bool shown) {
+  {
+    const QSignalBlocker showingOnly(tbPracticeTools);
+    tbPracticeTools->setChecked(shown);
+  }
+  tbPracticeTools->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+  m_tools->setVisible(shown);
+  if (!m_layout) return;
+  m_layout->setValue(kLayoutGroup + QLatin1Char('/') + kToolsShownKey, shown);
+  m_layout->sync();
+}
+
+void PracticePanel::SetBpmSource(BpmSource source) {
+  m_bpm = std::move(source);
+  ApplyCountIn();
+}
+
+void PracticePanel::ShowMarks() {
+  pbWaveform->SetMarkers(m_marks.Markers);
+  pbWaveform->SetNamedLoops(m_marks.Loops);
+  const int current = lstNamedLoops->currentRow();
+  lstNamedLoops->clear();
+  for (std::size_t i = 0; i < m_marks.Loops.size(); ++i) {
+    const core::NamedLoop& l = m_marks.Loops[i];
+    const QString key = i < 9 ? QStringLiteral("%1  ").arg(i + 1) : QString();
+    lstNamedLoops->addItem(QStringLiteral("%1%2  (%3 - %4)").arg(key, l.Name, ClockText(l.A), ClockText(l.B)));
+  }
+  lstNamedLoops->setCurrentRow(std::min(current, lstNamedLoops->count() - 1));
+  const bool file = !m_file.isEmpty();
+  btAddMarker->setEnabled(file);
+  btRemoveNamedLoop->setEnabled(!m_marks.Loops.empty());
+  btExportMarks->setEnabled(file && (!m_marks.Markers.empty() || !m_marks.Loops.empty()));
+  btImportMarks->setEnabled(file);
+}
+
+void PracticePanel::AddMarker() {
+  if (m_file.isEmpty()) return;
+  const std::size_t at =
+      core::InsertMarker(m_marks.Markers, {HeardSeconds(), QStringLiteral("Marker %1").arg(m_marks.Markers.size() + 1)});
+  ShowMarks();
+  pbWaveform->SelectMarker(at);
+  KeepRecord();
+}
+
+void PracticePanel::RenameMarker(std::size_t index, const QString& name) {
+  if (index >= m_marks.Markers.size()) return;
+  m_marks.Markers[index].Name = name.simplified();
+  ShowMarks();
+  KeepRecord();
+}
+
+void PracticePanel::RemoveMarker(std::size_t index) {
+  if (index >= m_marks.Markers.size()) return;
+  m_marks.Markers.erase(m_marks.Markers.begin() + std::ptrdiff_t(index));
+  pbWaveform->SelectMarker(std::nullopt);
+  ShowMarks();
+  KeepRecord();
+}
+
+void PracticePanel::JumpToMarker(bool next) {
+  const double heard = HeardSeconds();
+  const std::optional<std::size_t> to =
+      next ? core::NextMarker(m_marks.Markers, heard) : core::PreviousMarker(m_marks.Markers, heard);
+  if (!to) return;
+  const double seconds = m_marks.Markers[*to].Seconds;
+  pbWaveform->SelectMarker(to);
+  if (m_preview.IsActive()) {
+    SeekTo(seconds);
+  } else {
+    m_preview.MoveStartPosition(seconds);
+  }
+  pbWaveform->KeepInView(seconds);
+}
+
+void PracticePanel::SaveLoop(const QString& name) {
+  if (m_file.isEmpty() || !m_loop.IsComplete()) return;
+  const QString cleaned = name.simplified();
+  m_marks.Loops.push_back(
+      {cleaned.isEmpty() ? QStringLiteral("Loop %1").arg(m_marks.Loops.size() + 1) : cleaned, m_loop.A, m_loop.B});
+  ShowMarks();
+  lstNamedLoops->setCurrentRow(lstNamedLoops->count() - 1);
+  KeepRecord();
+}
+
+void PracticePanel::RecallNamedLoop(std::size_t index) {
+  if (index >= m_marks.Loops.size()) return;
+  const core::NamedLoop& l = m_marks.Loops[index];
+  lstNamedLoops->setCurrentRow(int(index));
+  SelectLoop(l.A, l.B);
+  // From the named loop's start: that is what one recalls it for.
+  if (m_preview.IsActive()) {
+    SeekTo(l.A);
+  } else {
+    m_preview.MoveStartPosition(l.A);
+  }
+  pbWaveform->KeepInView(l.A);
+}
+
+void PracticePanel::RemoveNamedLoop(std::size_t index) {
+  if (index >= m_marks.Loops.size()) return;
+  m_marks.Loops.erase(m_marks.Loops.begin() + std::ptrdiff_t(index));
+  ShowMarks();
+  KeepRecord();
+}
+
+bool PracticePanel::ExportMarks() {
+  if (m_file.isEmpty()) return false;
+  QString why;
+  if (!core::WritePracticeExchange(m_file, Record(), &why)) {
+    Q_EMIT StatusMessage(core::Message(core::MessageId::PracticeMarksNotExported).arg(why));
+    return false;
+  }
+  Q_EMIT StatusMessage(core::Message(core::MessageId::PracticeMarksExported)
+                           .arg(core::DisplayFileName(core::PracticeExchangePath(m_file))));
+  return true;
+}
+
+bool PracticePanel::ImportMarks() {
+  if (m_file.isEmpty()) return false;
+  const QString path = core::PracticeExchangePath(m_file);
+  const std::optional<core::PracticeRecord> taken = core::ReadPracticeExchange(m_file);
+  if (!taken) {
+    Q_EMIT StatusMessage(core::Message(core::MessageId::PracticeMarksNotImported).arg(core::DisplayFileName(path)));
+    return false;
+  }
+  m_marks.Markers = taken->Markers;
+  m_marks.Loops = taken->Loops;
+  pbWaveform->SelectMarker(std::nullopt);
+  ShowMarks();
+  KeepRecord();
+  Q_EMIT StatusMessage(core::Message(core::MessageId::PracticeMarksImported)
+                           .arg(taken->Markers.size())
+                           .arg(taken->Loops.size())
+                           .arg(core::DisplayFileName(path)));
+  return true;
+}
+
+void PracticePanel::ShowTrainer() {
+  const core::TrainerSettings& t = m_marks.Trainer;
+  const QSignalBlocker b1(chbTrainer), b2(chbTrainerRepeat), b3(spnTrainerStart), b4(spnTrainerStep),
+      b5(spnTrainerTarget), b6(spnTrainerEvery);
+  chbTrainer->setChecked(t.On);
+  chbTrainerRepeat->setChecked(t.Repeat);
+  spnTrainerStart->setValue(t.StartPercent);
+  spnTrainerStep->setValue(t.StepPercent);
+  spnTrainerTarget->setValue(t.TargetPercent);
+  spnTrainerEvery->setValue(t.EveryPasses);
+}
+
+void PracticePanel::TrainerFromControls() {
+  core::TrainerSettings t;
+  t.On = chbTrainer->isChecked();
+  t.Repeat = chbTrainerRepeat->isChecked();
+  t.StartPercent = spnTrainerStart->value();
+  t.StepPercent = spnTrainerStep->value();
+  t.TargetPercent = spnTrainerTarget->value();
+  t.EveryPasses = spnTrainerEvery->value();
+  SetTrainer(t);
+}
+
+void PracticePanel::SetTrainer(const core::TrainerSettings& settings) {
+  const bool changed = !(settings == m_marks.Trainer);
+  m_marks.Trainer = settings;
+  ShowTrainer();
+  if (!changed || m_file.isEmpty()) return;
+  if (settings.On) {
+    // On, or new settings: from the start tempo, the next step queued for the next wrap.
+    m_passes = 0;
+    StepTempo(core::TrainerTempoAt(settings, m_passes));
+    m_trainerPlayer = nullptr;
+    FollowTrainer();
+  } else {
+    // Off: the tempo stays where the trainer left it; no step is queued any more.
+    m_preview.Controller().SetSpeedsAtWrap(m_preview.Controller().Speeds());
+  }
+  KeepRecord();
+}
+
+// The trainer's tempo as the user's: on the slider, in the selected files, in the preview.
+void PracticePanel::StepTempo(double percent) {
+  SpeedPanel& speeds = m_preview.Speeds();
+  speeds.SetTempoScalingValue(percent);
+  speeds.ApplyTempoScalingToAllSelected(percent);
+  m_preview.LiveTempo(percent);
+}
+
+// At each wrap the playing stream has already taken the queued tempo: the slider follows, the
+// passes are counted, and the tempo of the pass after next is queued.
+void PracticePanel::FollowTrainer() {
+  const core::TrainerSettings& t = m_marks.Trainer;
+  audio::PreviewController& controller = m_preview.Controller();
+  if (!t.On || !m_loop.On || !m_preview.IsActive()) {
+    m_trainerPlayer = nullptr;
+    return;
+  }
+  const void* player = m_preview.Player();
+  const std::uint64_t wraps = controller.LoopWraps();
+  if (player == m_trainerPlayer && wraps == m_trainerWraps) return;
+  if (player == m_trainerPlayer) {
+    m_passes += (long long)(wraps - m_trainerWraps);
+    StepTempo(core::TrainerTempoAt(t, m_passes));
+  }
+  m_trainerPlayer = player;
+  m_trainerWraps = wraps;
+  core::SpeedValues next = controller.Speeds();
+  next.TempoScaling = core::TrainerTempoAt(t, m_passes + 1);
+  controller.SetSpeedsAtWrap(next);
+  if (m_countIn) controller.SetCountIn(CountInBeatFor(next.TempoScaling));
+}
+
+void PracticePanel::SetCountIn(bool on) {
+  m_countIn = on;
+  {
+    const QSignalBlocker showingOnly(chbCountIn);
+    chbCountIn->setChecked(on);
+  }
+  ApplyCountIn();
+}
+
+void PracticePanel::ApplyCountIn() {
+  m_preview.Controller().SetCountIn(m_countIn ? CountInBeatFor(m_preview.Controller().Speeds().TempoScaling)
+                                              : std::nullopt);
+}
+
+std::optional<audio::CountInBeat> PracticePanel::CountInBeatFor(double tempoPercent) const {
+  const std::optional<double> bpm = m_bpm ? m_bpm() : std::nullopt;
+  if (!bpm || !(*bpm > 0)) return audio::CountInBeat{};  // four clicks a second apart
+  const double rate = 1 + m_preview.Controller().Speeds().PlaybackRate / 100;
+  const double heardBpm = *bpm * (1 + tempoPercent / 100) * std::max(0.05, rate);
+  return audio::CountInBeat{kBeatsPerBar, 60.0 / std::max(1.0, heardBpm)};
+}
+
+void PracticePanel::ListRowsInserted(int first, int last) {
+  core::FileList& list = m_state.List();
+  for (int row = first; row <= last && row < list.Count(); ++row) {
+    const core::AudioFileItem& item = list.Item(row);
+    // Values given with the file (the command line) are the user's word for now.
+    if (!core::SpeedValues{item.TempoScaling, item.PitchShifting, item.PlaybackRate}.IsUnchanged()) continue;
+    const auto known = m_records.constFind(item.FilePath);
+    const std::optional<core::PracticeRecord> kept =
+        known != m_records.cend() ? std::optional(*known) : m_store.FindRecord(item.FilePath);
+    if (kept && kept->Speeds) list.SetSpeeds(row, *kept->Speeds);
+  }
+}
+
+void PracticePanel::ListDataChanged(int first, int last) {
+  if (m_file.isEmpty() || first < 0) return;
+  core::FileList& list = m_state.List();
+  for (int row = first; row <= last && row < list.Count(); ++row) {
+    const core::AudioFileItem& item = list.Item(row);
+    if (item.FilePath != m_file) continue;
+    const core::SpeedValues speeds{item.TempoScaling, item.PitchShifting, item.PlaybackRate};
+    const std::optional<core::SpeedValues> kept = speeds.IsUnchanged() ? std::nullopt : std::optional(speeds);
+    if (kept == m_marks.Speeds) return;
+    m_marks.Speeds = kept;
+    KeepRecord();
+    return;
+  }
 }
 
 }  // namespace vt::ui

@@ -58,6 +58,8 @@ class PreviewPanel : public QWidget {
   [[nodiscard]] const audio::Playback* Player() const { return m_controller.Player(); }
   // What plays: for tools that add to the preview.
   [[nodiscard]] audio::PreviewController& Controller() { return m_controller; }
+  // The sliders above: for tools that change the speeds as the user does.
+  [[nodiscard]] SpeedPanel& Speeds() const { return m_speeds; }
 
   // Makes the item the current file, puts its values on the sliders and resets the controls.
   void LoadPreviewItem(const core::AudioFileItem& item);

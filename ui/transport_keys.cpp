@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace vt::ui {
 
 namespace {
@@ -26,6 +28,18 @@ bool IsTextField(const QWidget* w) {
 // Controls whose own keyboard use is the arrows and Home.
 bool MovesWithArrows(const QWidget* w) {
   return qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QComboBox*>(w);
+}
+
+// The practice keys: M drops a marker, Ctrl+Left/Right jump between markers, 1 to 9 recall
+// the named loops.
+std::optional<TransportKeys::Key> PracticeKeyFor(int pressed, Qt::KeyboardModifiers mods) {
+  using Key = TransportKeys::Key;
+  if (mods == Qt::ControlModifier && pressed == Qt::Key_Left) return Key::PreviousMarker;
+  if (mods == Qt::ControlModifier && pressed == Qt::Key_Right) return Key::NextMarker;
+  if (mods != Qt::NoModifier) return std::nullopt;
+  if (pressed == Qt::Key_M) return Key::AddMarker;
+  if (pressed >= Qt::Key_1 && pressed <= Qt::Key_9) return Key(int(Key::NamedLoop1) + (pressed - Qt::Key_1));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -53,6 +67,10 @@ bool TransportKeys::KeyFor(const QKeyEvent& event, const QWidget* focus, Key* ke
   if (!focus || !InScope(focus) || IsTextField(focus)) return false;
   const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
   const bool plain = mods == Qt::NoModifier;
+  if (const std::optional<Key> practice = PracticeKeyFor(event.key(), mods)) {
+    *key = *practice;
+    return true;
+  }
   switch (event.key()) {
     case Qt::Key_Space:
       // A focused button presses itself with Space, as everywhere else.

@@ -19,7 +19,10 @@ class TransportKeys : public QObject {
   Q_OBJECT
 
  public:
-  enum class Key { PlayPause, SkipBack, SkipForward, ToStart, SetA, SetB, ToggleLoop, ClearLoop };
+  enum class Key { PlayPause, SkipBack, SkipForward, ToStart, SetA, SetB, ToggleLoop, ClearLoop,
+    // Markers (M, Ctrl+Left, Ctrl+Right) and the named loops (1 to 9, in this order).
+    AddMarker, PreviousMarker, NextMarker,
+    NamedLoop1, NamedLoop2, NamedLoop3, NamedLoop4, NamedLoop5, NamedLoop6, NamedLoop7, NamedLoop8, NamedLoop9 };
   using Handler = std::function<void(Key)>;
 
   // Watches the application's key presses; handler gets the keys pressed in a scope.

@@ -1,6 +1,8 @@
 #include "ui/waveform_view.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,6 +25,14 @@ constexpr double kSeenContrast = 3.2;
 constexpr float kLoopAlpha = 0.30f;
 constexpr float kIdleLoopAlpha = 0.12f;
 constexpr float kPlayedAlpha = 0.15f;
+constexpr float kNamedLoopAlpha = 0.5f;
+// A press this near a marker picks it.
+constexpr int kMarkerPixels = 4;
+// One notch of the wheel zooms by this much, and scrolls this part of the view.
+constexpr double kZoomStep = 1.25;
+constexpr double kScrollPart = 0.1;
+// The play head is kept this part of the view away from its edges.
+constexpr double kViewMargin = 0.1;
 
 QColor WithAlpha(QColor c, float alpha) {
   c.setAlphaF(alpha);
@@ -60,9 +70,13 @@ Colours ColoursOf(const QPalette& pal) {
 WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pbWaveform"));
   setAccessibleName(QStringLiteral("Waveform overview"));
-  setAccessibleDescription(QStringLiteral("Click to seek, drag to select a loop"));
-  setToolTip(QStringLiteral("Click to seek, drag to select a loop"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  const QString hint = QStringLiteral(
+      "Click to seek, drag to select a loop; Ctrl+wheel zooms, the wheel scrolls; double-click a marker to rename "
+      "it, Delete removes the selected marker");
+  setAccessibleDescription(hint);
+  setToolTip(hint);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(false);
 }
 
@@ -71,7 +85,12 @@ QSize WaveformView::minimumSizeHint() const { return {60, fontMetrics().height()
 
 void WaveformView::SetColumns(std::vector<core::PeakRange> columns, double lengthSeconds) {
   m_columns = std::move(columns);
-  m_length = m_columns.empty() ? 0 : lengthSeconds;
+  const double length = m_columns.empty() ? 0 : lengthSeconds;
+  if (length != m_length) {
+    m_zoom = 1;
+    m_viewStart = 0;
+  }
+  m_length = length;
   m_shown.clear();  // resampled for the device's width when painted
   update();
 }
@@ -82,6 +101,64 @@ void WaveformView::Clear() {
   m_a.reset();
   m_b.reset();
   m_loopActive = false;
+  m_markers.clear();
+  m_namedLoops.clear();
+  m_selectedMarker.reset();
+}
+
+void WaveformView::SetMarkers(std::vector<core::Marker> markers) {
+  m_markers = std::move(markers);
+  if (m_selectedMarker && *m_selectedMarker >= m_markers.size()) m_selectedMarker.reset();
+  update();
+}
+
+void WaveformView::SetNamedLoops(std::vector<core::NamedLoop> loops) {
+  m_namedLoops = std::move(loops);
+  update();
+}
+
+void WaveformView::SelectMarker(std::optional<std::size_t> index) {
+  m_selectedMarker = index && *index < m_markers.size() ? index : std::nullopt;
+  update();
+}
+
+void WaveformView::ZoomAround(int x, double zoom) {
+  if (m_length <= 0) return;
+  const double anchor = SecondsAt(x);
+  m_zoom = std::clamp(zoom, 1.0, kMaxZoom);
+  m_shown.clear();
+  ScrollTo(anchor - double(x) / std::max(1, width()) * ViewSeconds());
+}
+
+void WaveformView::ScrollTo(double seconds) {
+  const double start = std::clamp(seconds, 0.0, std::max(0.0, m_length - ViewSeconds()));
+  if (start == m_viewStart) return;
+  m_viewStart = start;
+  m_shown.clear();
+  update();
+}
+
+void WaveformView::KeepInView(double seconds) {
+  if (m_zoom <= 1) return;
+  const double margin = ViewSeconds() * kViewMargin;
+  if (seconds < m_viewStart + margin) {
+    ScrollTo(seconds - margin);
+  } else if (seconds > m_viewStart + ViewSeconds() - margin) {
+    ScrollTo(seconds - ViewSeconds() + margin);
+  }
+}
+
+std::optional<std::size_t> WaveformView::MarkerAt(int x) const {
+  std::optional<std::size_t> best;
+  int bestDistance = kMarkerPixels + 1;
+  for (std::size_t i = 0; i < m_markers.size(); ++i) {
+    const int distance = std::abs(XOf(m_markers[i].Seconds) - x);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
 }
 
 void WaveformView::SetPlayHead(std::optional<double> seconds) {
@@ -99,12 +176,12 @@ void WaveformView::SetLoop(std::optional<double> a, std::optional<double> b, boo
 
 double WaveformView::SecondsAt(int x) const {
   if (m_length <= 0 || width() <= 0) return 0;
-  return std::clamp(double(x) / width() * m_length, 0.0, m_length);
+  return std::clamp(m_viewStart + double(x) / width() * ViewSeconds(), 0.0, m_length);
 }
 
 int WaveformView::XOf(double seconds) const {
   if (m_length <= 0) return 0;
-  return int(std::lround(seconds / m_length * width()));
+  return int(std::lround((seconds - m_viewStart) / ViewSeconds() * width()));
 }
 
 void WaveformView::resizeEvent(QResizeEvent* event) {
@@ -129,12 +206,21 @@ void WaveformView::paintEvent(QPaintEvent*) {
   const int columns = std::max(1, int(std::lround(r.width() * dpr)));
   const double rows = r.height() * dpr;
   auto at = [dpr](double device) { return device / dpr; };
-  auto columnOf = [&](double seconds) { return m_length > 0 ? int(std::lround(seconds / m_length * columns)) : 0; };
+  auto columnOf = [&](double seconds) {
+    return m_length > 0 ? int(std::lround((seconds - m_viewStart) / ViewSeconds() * columns)) : 0;
+  };
   auto band = [&](int from, int to, const QColor& colour) {  // device columns [from, to)
     if (to > from) painter.fillRect(QRectF(at(from), r.top(), at(to - from), r.height()), colour);
   };
   if (!m_columns.empty()) {
-    if (m_shown.size() != std::size_t(columns)) m_shown = core::ResamplePeaks(m_columns, std::size_t(columns));
+    if (m_shown.size() != std::size_t(columns)) {
+      // The overview's columns under the part shown, spread over the width.
+      const double perSecond = double(m_columns.size()) / m_length;
+      const auto first = std::min(m_columns.size() - 1, std::size_t(std::max(0.0, std::floor(m_viewStart * perSecond))));
+      const auto last = std::clamp(std::size_t(std::ceil((m_viewStart + ViewSeconds()) * perSecond)), first + 1,
+                                   m_columns.size());
+      m_shown = core::ResamplePeaks(std::span(m_columns).subspan(first, last - first), std::size_t(columns));
+    }
     const int playX = m_playHead ? columnOf(*m_playHead) : -1;
     // The loop's stretch, or the one being dragged.
     if (m_dragX && m_pressX) {
@@ -145,7 +231,17 @@ void WaveformView::paintEvent(QPaintEvent*) {
       const int b = columnOf(*m_b);
       band(std::min(a, b), std::max(a, b), m_loopActive ? colours.Loop : colours.IdleLoop);
     }
-    band(0, playX, colours.Played);
+    band(0, std::min(playX, columns), colours.Played);
+    // The named loops: a bar along the bottom edge each, so that they never hide the wave.
+    const double barHeight = std::max(3.0, 3 * dpr);
+    for (std::size_t i = 0; i < m_namedLoops.size(); ++i) {
+      const int a = std::max(0, columnOf(m_namedLoops[i].A));
+      const int b = std::min(columns, columnOf(m_namedLoops[i].B));
+      if (b <= a) continue;
+      const double y = rows - barHeight * double(1 + i % 3) - dpr;
+      painter.fillRect(QRectF(at(a), r.top() + at(y), at(b - a), at(barHeight - dpr)),
+                       WithAlpha(colours.Marks, kNamedLoopAlpha));
+    }
     const double mid = rows / 2.0;
     const double half = rows / 2.0 - 2 * dpr;
     for (int x = 0; x < int(m_shown.size()); ++x) {
@@ -169,9 +265,32 @@ void WaveformView::paintEvent(QPaintEvent*) {
       painter.setPen(colours.Marks);
       painter.drawText(box, Qt::AlignCenter, label);
     };
+    // The markers: solid lines with their names at the bottom; the selected one bolder.
+    for (std::size_t i = 0; i < m_markers.size(); ++i) {
+      const int column = columnOf(m_markers[i].Seconds);
+      if (column < 0 || column > columns) continue;
+      const double x = at(column);
+      const bool selected = m_selectedMarker == i;
+      painter.fillRect(QRectF(x - (selected ? 1 : 0), r.top(), selected ? 3 : 1, r.height()), colours.Marks);
+      const QString name = m_markers[i].Name.isEmpty() ? QString::number(i + 1) : m_markers[i].Name;
+      // Up to the next marker, so that neighbouring names do not run into each other.
+      int room = 120;
+      if (i + 1 < m_markers.size()) room = std::min(room, int(at(columnOf(m_markers[i + 1].Seconds)) - x) - 5);
+      const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, std::max(room, 0));
+      // Above the named loops' bars, so that neither hides the other.
+      const double bars = at(barHeight) * double(std::min<std::size_t>(3, m_namedLoops.size()));
+      const QRectF box(x + 2, r.bottom() - labelHeight - 1 - bars, fontMetrics().horizontalAdvance(shown) + 2, labelHeight);
+      painter.fillRect(box, colours.LabelBack);
+      QFont font = painter.font();
+      font.setBold(selected);
+      painter.setFont(font);
+      painter.setPen(colours.Marks);
+      painter.drawText(box, Qt::AlignCenter, shown);
+    }
+    painter.setFont(font());
     mark(m_a, QStringLiteral("A"));
     mark(m_b, QStringLiteral("B"));
-    if (playX >= 0) painter.fillRect(QRectF(at(playX) - 1, r.top(), 2, r.height()), colours.Marks);
+    if (playX >= 0 && playX <= columns) painter.fillRect(QRectF(at(playX) - 1, r.top(), 2, r.height()), colours.Marks);
   }
   // The edge last, so that nothing covers it.
   painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colours.Frame);
@@ -184,6 +303,47 @@ void WaveformView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || m_length <= 0) return QWidget::mousePressEvent(event);
   m_pressX = int(event->position().x());
   m_dragX.reset();
+}
+
+void WaveformView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const std::optional<std::size_t> marker = MarkerAt(int(event->position().x()));
+  if (event->button() != Qt::LeftButton || !marker) return QWidget::mouseDoubleClickEvent(event);
+  m_pressX.reset();
+  SelectMarker(marker);
+  Q_EMIT MarkerRenameRequested(*marker);
+}
+
+void WaveformView::wheelEvent(QWheelEvent* event) {
+  const QPoint steps = event->angleDelta();
+  const double notches = (steps.y() != 0 ? steps.y() : steps.x()) / 120.0;
+  if (m_length <= 0 || notches == 0) return QWidget::wheelEvent(event);
+  if (event->modifiers() & Qt::ControlModifier) {
+    ZoomAround(int(event->position().x()), m_zoom * std::pow(kZoomStep, notches));
+  } else {
+    ScrollTo(m_viewStart - notches * ViewSeconds() * kScrollPart);
+  }
+  event->accept();
+}
+
+void WaveformView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && m_selectedMarker) {
+    Q_EMIT MarkerRemoveRequested(*m_selectedMarker);
+    return;
+  }
+  if (event->key() == Qt::Key_F2 && m_selectedMarker) {
+    Q_EMIT MarkerRenameRequested(*m_selectedMarker);
+    return;
+  }
+  // Zoom from the keyboard as well, around the middle.
+  if (event->modifiers() & Qt::ControlModifier && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)) {
+    ZoomAround(width() / 2, m_zoom * kZoomStep);
+    return;
+  }
+  if (event->modifiers() & Qt::ControlModifier && event->key() == Qt::Key_Minus) {
+    ZoomAround(width() / 2, m_zoom / kZoomStep);
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void WaveformView::mouseMoveEvent(QMouseEvent* event) {
@@ -205,7 +365,11 @@ void WaveformView::mouseReleaseEvent(QMouseEvent* event) {
   if (drag) {
     const auto [lo, hi] = std::minmax(press, *drag);
     Q_EMIT LoopSelected(SecondsAt(lo), SecondsAt(hi));
+  } else if (const std::optional<std::size_t> marker = MarkerAt(press)) {
+    SelectMarker(marker);
+    Q_EMIT SeekRequested(m_markers[*marker].Seconds);
   } else {
+    SelectMarker(std::nullopt);
     Q_EMIT SeekRequested(SecondsAt(press));
   }
 }

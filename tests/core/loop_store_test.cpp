@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include "core/loop_store.h"
 
 namespace vt::core {
+using namespace Qt::StringLiterals;
 namespace {
 
 class LoopStoreTest : public testing::Test {
@@ -168,6 +172,53 @@ TEST_F(LoopStoreTest, AFolderThatCannotBeMadeIsAReasonNotASilentLoss) {
   EXPECT_FALSE(NextRun().Remember(path, {1, 2, true}, &reason));
   EXPECT_TRUE(reason.contains(QStringLiteral("Velotune Pro"))) << reason.toStdString();
   EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST_F(LoopStoreTest, AFileWholeRecordComesBackAndTheLoopAloneLeavesTheRestAlone) {
+  const QString path = Song(QStringLiteral("Etude.wav"));
+  PracticeRecord record;
+  record.Loop = {1, 2, true};
+  record.Markers = {{0.5, QStringLiteral("Intro")}, {3.25, QStringLiteral("Verse")}};
+  record.Loops = {{QStringLiteral("Solo"), 4, 8.5}};
+  record.Trainer = {true, -25, 5, -5, 2, true};
+  record.Speeds = SpeedValues{-20, 1.5, 0};
+  ASSERT_TRUE(NextRun().RememberRecord(path, record));
+  EXPECT_EQ(NextRun().FindRecord(path), record);
+  // The loop buttons keep the loop alone.
+  ASSERT_TRUE(NextRun().Remember(path, {2, 3, false}));
+  record.Loop = {2, 3, false};
+  EXPECT_EQ(NextRun().FindRecord(path), record);
+  // A cleared loop leaves the rest kept.
+  ASSERT_TRUE(NextRun().Remember(path, {}));
+  EXPECT_EQ(NextRun().Find(path), std::nullopt);
+  record.Loop = {};
+  EXPECT_EQ(NextRun().FindRecord(path), record);
+  // Nothing left: the file is forgotten.
+  ASSERT_TRUE(NextRun().RememberRecord(path, PracticeRecord{}));
+  EXPECT_EQ(NextRun().FindRecord(path), std::nullopt);
+  QByteArray json;
+  ASSERT_TRUE(ReadWholeFile(m_paths.Loops, 1 << 20, json));
+  EXPECT_FALSE(json.contains("Etude.wav"));
+}
+
+TEST_F(LoopStoreTest, AStoreFileOfAnEarlierVersionStillLoads) {
+  const QString path = Song(QStringLiteral("Etude.wav"));
+  ASSERT_TRUE(NextRun().Remember(path, {1, 2, true}));
+  QByteArray json;
+  ASSERT_TRUE(ReadWholeFile(m_paths.Loops, 1 << 20, json));
+  // As the earlier version wrote it: the key, the loop and when, nothing else.
+  QJsonObject entry = QJsonDocument::fromJson(json).object().value(u"loops").toArray().at(0).toObject();
+  for (const QString& field : entry.keys()) {
+    if (!QStringList{u"path"_s, u"size"_s, u"modified"_s, u"a"_s, u"b"_s, u"on"_s, u"set"_s}.contains(field)) entry.remove(field);
+  }
+  const QByteArray old = QJsonDocument(QJsonObject{{QStringLiteral("loops"), QJsonArray{entry}}}).toJson();
+  ASSERT_TRUE(WriteFileReplacing(m_paths.Loops, old));
+  const std::optional<PracticeRecord> record = NextRun().FindRecord(path);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->Loop, (LoopPoints{1, 2, true}));
+  EXPECT_TRUE(record->Markers.empty());
+  EXPECT_EQ(record->Trainer, TrainerSettings{});
+  EXPECT_EQ(record->Speeds, std::nullopt);
 }
 
 }  // namespace

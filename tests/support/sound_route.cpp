@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <csignal>
 #include <cstdlib>
 
@@ -378,6 +379,42 @@ double SteadyLevel(const std::vector<std::int16_t>& pcm, int channels, int rate,
   if (levels.empty()) return Rms(pcm, channels, from, count);
   std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
   return levels[levels.size() / 2];
+}
+
+namespace {
+
+// The strength of hz in channel 0 over [from, from + n) frames, 0 to about the amplitude.
+double ToneStrength(const std::vector<std::int16_t>& pcm, int channels, int rate, std::size_t from, std::size_t n,
+                    double hz) {
+  double re = 0, im = 0;
+  const auto ch = std::size_t(channels);
+  for (std::size_t i = 0; i < n && (from + i) * ch < pcm.size(); ++i) {
+    const double phase = 2 * std::numbers::pi * hz * double(i) / rate;
+    re += pcm[(from + i) * ch] * std::cos(phase);
+    im += pcm[(from + i) * ch] * std::sin(phase);
+  }
+  return 2 * std::hypot(re, im) / double(n) / 32767;
+}
+
+}  // namespace
+
+std::vector<double> ToneOnsets(const std::vector<std::int16_t>& pcm, int channels, int rate, double hz, double level,
+                               double minGapSeconds) {
+  std::vector<double> onsets;
+  const auto window = std::size_t(0.005 * rate);
+  const auto ch = std::size_t(channels);
+  bool quiet = true;
+  for (std::size_t at = 0; (at + window) * ch <= pcm.size(); at += window / 2) {
+    const double s = ToneStrength(pcm, channels, rate, at, window, hz);
+    if (quiet && s > level / 2) {
+      const double t = double(at) / rate;
+      if (onsets.empty() || t - onsets.back() > minGapSeconds) onsets.push_back(t);
+      quiet = false;
+    } else if (!quiet && s < level / 4) {
+      quiet = true;
+    }
+  }
+  return onsets;
 }
 
 }  // namespace vt::test

@@ -109,5 +109,11 @@ class SoundRoute {
 // 10 ms windows, so that a dropout of a busy machine (a short gap of silence) does not lower it.
 [[nodiscard]] double SteadyLevel(const std::vector<std::int16_t>& pcm, int channels, int rate, std::uint64_t from,
                                  std::uint64_t count);
+// Seconds from the start of pcm where a tone of hz in channel 0 sets in: windows of 5 ms
+// hopping 2.5 ms, each rise of its strength (0 to about the amplitude, of full scale) above
+// half of level after a stretch below a quarter of it, at least minGapSeconds after the one
+// before (a stretcher's overlaps may dip inside one stretched burst).
+[[nodiscard]] std::vector<double> ToneOnsets(const std::vector<std::int16_t>& pcm, int channels, int rate, double hz,
+                                             double level, double minGapSeconds = 0.2);
 
 }  // namespace vt::test
