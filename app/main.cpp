@@ -11,6 +11,7 @@
 
 #include "app/batch_conversion.h"
 #include "app/command_line.h"
+#include "app/single_window.h"
 #include "app/start_up.h"
 #include "audio/audio_engine.h"
 #include "audio/probe_audio_file.h"
@@ -24,6 +25,7 @@
 #include "core/preferences.h"
 #include "ui/main_window.h"
 #include "ui/qt_front_end.h"
+#include "ui/window_activation.h"
 
 namespace {
 
@@ -151,6 +153,22 @@ int main(int argc, char** argv) {
   if (programFile.isEmpty()) programFile = QCoreApplication::applicationFilePath();
   const QString prefsFile = vt::core::LocatePreferencesFile(vt::core::CurrentDirectory(), programFile,
                                                             vt::core::UserConfigHome().value_or(QString()));
+  // One window takes every later start's files; a batch run always runs on its own.
+  std::unique_ptr<vt::app::SingleWindow> singleWindow;
+  if (!headless && !batch) {
+    singleWindow = std::make_unique<vt::app::SingleWindow>(vt::app::SingleWindowSocketPath(prefsFile));
+    const vt::app::HandOver handOver{parameters, vt::core::CurrentDirectory(), vt::ui::ActivationTokenOfStart()};
+    switch (singleWindow->ClaimOrHandOver(handOver)) {
+      case vt::app::SingleWindow::Claim::HandedOver:
+        return vt::app::kExitOk;
+      case vt::app::SingleWindow::Claim::Alone:
+        singleWindow.reset();
+        break;
+      case vt::app::SingleWindow::Claim::Window:
+        break;
+    }
+  }
+
   // Without a home folder the program runs with the defaults and writes nothing at "/".
   if (prefsFile.isEmpty())
     frontEnd->ShowMessage(vt::core::MessageKind::Warning, vt::core::Message(vt::core::MessageId::PreferencesNotKept));
@@ -193,6 +211,16 @@ int main(int argc, char** argv) {
   const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
   if (!outcome.ShowWindow || !window) return outcome.ExitCode;
   window->show();
+  if (singleWindow) {
+    QObject::connect(singleWindow.get(), &vt::app::SingleWindow::HandOverReceived, window.get(),
+                     [&, wmaSupported = outcome.WmaSupported](const vt::app::HandOver& handOver) {
+                       const QStringList files =
+                           vt::app::ReadHandOver(handOver.Parameters, handOver.CurrentDir,
+                                                 vt::core::LocaleDecimalSeparator(), prefs, *frontEnd, wmaSupported);
+                       window->TakeHandOver(files, handOver.ActivationToken);
+                     });
+    singleWindow->StartServing();
+  }
   const int exitCode = application->exec();
   // The window (and with it every view of the list) goes before the list and the engine.
   window.reset();

@@ -68,16 +68,29 @@ void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& l
   for (int row = 0; row < list.Count(); ++row) list.SetSpeeds(row, request.Tempo, request.Pitch, request.Rate);
 }
 
-int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
-                     bool wmaSupported, core::FrontEnd* frontEnd) {
+QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir, bool wmaSupported,
+                             core::FrontEnd* frontEnd, int* unusable) {
   QStringList tooLong;
   QStringList missing = request.UnreadableListFiles;
-  const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
+  QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
   if (frontEnd != nullptr) {
     ReportTooLong(tooLong, *frontEnd);
     WarnAboutPaths(*frontEnd, core::MessageId::PathsMissing, missing);
   }
-  const int unusable = static_cast<int>(tooLong.size() + missing.size());
+  if (unusable != nullptr) *unusable = static_cast<int>(tooLong.size() + missing.size());
+  return files;
+}
+
+QStringList ReadHandOver(const QStringList& parameters, const QString& currentDir, QChar decimalSeparator,
+                         core::Preferences& prefs, core::FrontEnd& frontEnd, bool wmaSupported) {
+  const CommandLineRequest request = ParseCommandLine(parameters, currentDir, decimalSeparator, prefs, frontEnd);
+  return ResolveAndReport(request, currentDir, wmaSupported, &frontEnd, nullptr);
+}
+
+int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
+                     bool wmaSupported, core::FrontEnd* frontEnd) {
+  int unusable = 0;
+  const QStringList files = ResolveAndReport(request, currentDir, wmaSupported, frontEnd, &unusable);
   if (files.isEmpty()) return unusable;
   const core::FileList::AddResult added = list.AddItemsToFileList(files);
   ApplyCommandLineSpeeds(request, list);

@@ -73,6 +73,19 @@ struct StartUpOutcome {
 int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
                      bool wmaSupported, core::FrontEnd* frontEnd = nullptr);
 
+// The parameters and paths of ApplyCommandLine, reported as it reports them, without adding
+// anything: the files, resolved against currentDir, for the caller to add.
+[[nodiscard]] QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir,
+                                           bool wmaSupported, core::FrontEnd* frontEnd, int* unusable);
+
+// A later start's command line, handed to the open window: read as at a start (its warnings
+// on frontEnd; the format, folder and time-stretch switches go into prefs), its paths against
+// the folder it was started in. Returns the files for the window's background add. Speed
+// values on it are not applied: they belong to a start's own list.
+[[nodiscard]] QStringList ReadHandOver(const QStringList& parameters, const QString& currentDir,
+                                       QChar decimalSeparator, core::Preferences& prefs, core::FrontEnd& frontEnd,
+                                       bool wmaSupported);
+
 // When any of the three values differs from 0, all three go into every item of the list.
 void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list);
 

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "conversion/conversion_job.h"
 #include "conversion/conversion_run.h"
@@ -54,6 +55,7 @@
 #include "ui/speed_panel.h"
 #include "ui/tags_panel.h"
 #include "ui/widget_texts.h"
+#include "ui/window_activation.h"
 
 namespace vt::ui {
 
@@ -367,6 +369,9 @@ void TfmMain::ConnectList() {
   connect(&m_list, &core::FileList::AddProgress, this, &TfmMain::AddProgress);
   connect(&m_list, &core::FileList::UndoAvailableChanged, this, &TfmMain::UpdateUndoEnabled);
   UpdateUndoEnabled();
+  connect(m_state, &PanelState::ListControlsEnabledChanged, this, [this](bool enabled) {
+    if (enabled && !m_handedOver.isEmpty()) AddItemsToFileList(std::exchange(m_handedOver, {}));
+  });
   m_addProgressDelay.setSingleShot(true);
   m_addProgressDelay.setInterval(500);
   connect(&m_addProgressDelay, &QTimer::timeout, prbAdding, &QWidget::show);
@@ -485,6 +490,17 @@ void TfmMain::dropEvent(QDropEvent* event) {
 }
 
 void TfmMain::AddItemsToFileList(const QStringList& paths) { m_list.AddItemsToFileListAsync(paths); }
+
+void TfmMain::TakeHandOver(const QStringList& files, const QByteArray& activationToken) {
+  BringToFront(*this, activationToken);
+  if (files.isEmpty()) return;
+  if (m_state->ListControlsEnabled()) {
+    AddItemsToFileList(files);
+    return;
+  }
+  // A run converts the list as it was when it started; the files join it afterwards.
+  m_handedOver.append(files);
+}
 
 void TfmMain::AddProgress(int done, int total) {
   const bool adding = done < total;
@@ -660,9 +676,7 @@ void TfmMain::StartConversion() {
 void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   m_converting = false;
   m_frontEnd.SetRunSources({});
-  showNormal();
-  raise();
-  activateWindow();
+  BringToFront(*this);
   EnableDisableListControls(true);
   if (m_quitAfterRun) {
     // The user asked to quit: no outcome message to click away. A job destroyed from its

@@ -65,6 +65,9 @@ class TfmMain : public QMainWindow {
   // Returns at once: the paths are probed on all cores in the background, the files that decode
   // and are not listed yet appear in the paths' order, and the rest is reported at the end.
   void AddItemsToFileList(const QStringList& paths);
+  // Files that a later start of the program handed over: added in the background now, or
+  // when the run on now has ended; the window comes to the front either way.
+  void TakeHandOver(const QStringList& files, const QByteArray& activationToken);
   // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
   void EnableDisableListControls(bool enable);
   // The window takes files and folders dropped from a file manager from now on.
@@ -128,6 +131,7 @@ class TfmMain : public QMainWindow {
   bool m_askingToQuit = false;  // the quit question of a run is open
   bool m_quitAfterRun = false;  // Yes to it: the window closes once the cancelled run has ended
   bool m_adding = false;
+  QStringList m_handedOver;  // waiting for the list to be unlocked
   QTimer m_addProgressDelay;
   QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
   FileIconCache m_icons;

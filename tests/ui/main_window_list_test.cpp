@@ -287,3 +287,26 @@ TEST_F(MainWindowListTest, AddFileAndAddDirectoryTakeNamesThatAreNotUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files another start handed over join the list at once, or after the run that locks it.
+TEST_F(MainWindowListTest, HandedOverFilesWaitForALockedListAndRaiseTheWindow) {
+  Open();
+  const QString first = MakeFile(u"first.mp3"_s);
+  const QString second = MakeFile(u"second.mp3"_s);
+  m_window->showMinimized();
+  m_window->TakeHandOver({first}, {});
+  EXPECT_FALSE(m_window->isMinimized());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 1 && !m_list.IsAdding(); }, 30000));
+
+  m_window->EnableDisableListControls(false);
+  m_window->TakeHandOver({second}, {});
+  QTest::qWait(50);
+  EXPECT_EQ(Names(), QStringList{u"first.mp3"_s});
+  m_window->EnableDisableListControls(true);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_list.Count() == 2 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(Names(), (QStringList{u"first.mp3"_s, u"second.mp3"_s}));
+}
+
+}  // namespace
