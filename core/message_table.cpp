@@ -174,6 +174,10 @@ QString Message(MessageId id) {
     case MessageId::SkipOrRenameSource:
       return QStringLiteral("Do you want to skip it, or save the converted file under a new name?");
     case MessageId::StopConversionAndQuit: return QStringLiteral("A conversion is running. Stop it and quit?");
+
+    case MessageId::RunEndTitle: return QStringLiteral("Conversion finished");
+    case MessageId::RunEndCounts: return QStringLiteral("%1 converted, %2 skipped, %3 failed");
+    case MessageId::OpenOutputFolder: return QStringLiteral("Open folder");
   }
   return {};
 }

@@ -107,6 +107,11 @@ enum class MessageId {
   // The window's own questions.
   SkipOrRenameSource,
   StopConversionAndQuit,
+
+  // The desktop notification at the end of a long run.
+  RunEndTitle,
+  RunEndCounts,
+  OpenOutputFolder,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.

@@ -49,6 +49,7 @@
 #include "ui/panel_state.h"
 #include "ui/practice_panel.h"
 #include "ui/qt_front_end.h"
+#include "ui/run_end_notice.h"
 #include "ui/select_prompt.h"
 #include "ui/settings_dialog.h"
 #include "ui/shell_extension_toggle.h"
@@ -122,6 +123,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   setCentralWidget(splitter);
   BuildStatusBar();
   ConnectList();
+  m_runEndNotice = new RunEndNotice(&QtFrontEnd::OpenFolder, this);
 
   // The right panel starts at its own width; the list takes the rest.
   resize(772, 477 + menuBar()->sizeHint().height());
@@ -671,11 +673,14 @@ void TfmMain::StartConversion() {
   m_state->RequestStopPreview();
   EnableDisableListControls(false);
   m_converting = true;
+  m_runClock.start();
 }
 
 void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   m_converting = false;
   m_frontEnd.SetRunSources({});
+  // Asked before the window comes to the front: was the user elsewhere while it ran?
+  const bool watched = isActiveWindow();
   BringToFront(*this);
   EnableDisableListControls(true);
   if (m_quitAfterRun) {
@@ -684,6 +689,12 @@ void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
     delete m_job.data();
     QTimer::singleShot(0, this, &QWidget::close);
     return;
+  }
+  if ((outcome == conversion::RunOutcome::Done || outcome == conversion::RunOutcome::DoneWithFailures) &&
+      ShouldNoticeRunEnd(m_runClock.elapsed(), watched)) {
+    const conversion::RunState& run = m_job->State();
+    m_runEndNotice->Show({run.ConvertedItems, run.SkippedItems, run.FailedItems},
+                         m_job->Settings().Options.DestFolders.value(0));
   }
   const QString folder = conversion::FolderToOpen(m_job->Settings().Options, outcome);
   if (!folder.isEmpty()) QtFrontEnd::OpenFolder(folder);

@@ -5,6 +5,7 @@
 // GUI thread.
 
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -31,6 +32,7 @@ namespace vt::ui {
 class FileListView;
 class PanelState;
 class QtFrontEnd;
+class RunEndNotice;
 class SelectPrompt;
 class SpeedPanel;
 class TagsPanel;
@@ -134,6 +136,8 @@ class TfmMain : public QMainWindow {
   QStringList m_handedOver;  // waiting for the list to be unlocked
   QTimer m_addProgressDelay;
   QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
+  QElapsedTimer m_runClock;                   // since the run's start
+  RunEndNotice* m_runEndNotice = nullptr;
   FileIconCache m_icons;
   MainActions m_actions;
   PanelState* m_state = nullptr;
