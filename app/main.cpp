@@ -23,6 +23,7 @@
 #include "core/message_table.h"
 #include "core/number_text.h"
 #include "core/preferences.h"
+#include "core/window_layout_file.h"
 #include "ui/main_window.h"
 #include "ui/qt_front_end.h"
 #include "ui/window_activation.h"
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
         break;
     }
   }
+
+  if (!headless) vt::core::SetWindowLayoutFile(vt::core::WindowLayoutFileBeside(prefsFile));
 
   // Without a home folder the program runs with the defaults and writes nothing at "/".
   if (prefsFile.isEmpty())

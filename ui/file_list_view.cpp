@@ -140,6 +140,18 @@ void FileListView::resizeEvent(QResizeEvent* event) {
 
 void FileListView::SetSortMark(int column, Qt::SortOrder order) { header()->setSortIndicator(column, order); }
 
+QByteArray FileListView::ColumnState() const { return header()->saveState(); }
+
+void FileListView::RestoreColumnState(const QByteArray& state, bool userSized) {
+  m_fitting = true;
+  const bool restored = header()->restoreState(state);
+  m_fitting = false;
+  m_userSized = restored && userSized;
+  // The sort mark is the list's, which may have changed since.
+  if (model()) header()->setSortIndicator(-1, Qt::AscendingOrder);
+  if (!m_userSized) ApplyColumnWidths();
+}
+
 void FileListView::vstFileListHeaderClick(int column) {
   if (model()) model()->sort(column, header()->sortIndicatorOrder());
 }

@@ -38,6 +38,7 @@
 #include "core/message_table.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
+#include "core/window_layout_file.h"
 #include "core/number_text.h"
 #include "ui/about_box.h"
 #include "ui/combo_box_accessible.h"
@@ -56,6 +57,7 @@
 #include "ui/speed_panel.h"
 #include "ui/tags_panel.h"
 #include "ui/widget_texts.h"
+#include "ui/window_layout.h"
 #include "ui/window_activation.h"
 
 namespace vt::ui {
@@ -100,7 +102,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
 
   BuildToolBar();
   BuildMenus();
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  auto* splitter = m_splitter = new QSplitter(Qt::Horizontal, this);
   splitter->setObjectName(QStringLiteral("splMain"));
   splitter->setChildrenCollapsible(false);
   splitter->setHandleWidth(2);
@@ -128,6 +130,17 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   // The right panel starts at its own width; the list takes the rest.
   resize(772, 477 + menuBar()->sizeHint().height());
   splitter->setSizes({width() - kRightPanelWidth, kRightPanelWidth});
+  RestoreLayout();
+}
+
+void TfmMain::RestoreLayout() {
+  const std::unique_ptr<QSettings> settings = core::OpenWindowLayout();
+  if (settings) m_placed = RestoreWindowLayout({this, m_splitter, vstFileList, &m_list}, *settings);
+}
+
+void TfmMain::SaveLayout() {
+  const std::unique_ptr<QSettings> settings = core::OpenWindowLayout();
+  if (settings) SaveWindowLayout({this, m_splitter, vstFileList, &m_list}, *settings);
 }
 
 TfmMain::~TfmMain() {
@@ -392,7 +405,8 @@ void TfmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (m_shown) return;
   m_shown = true;
-  FitHeightToSpeedTab();
+  // A size the user gave the window last time stays as it is.
+  if (!m_placed) FitHeightToSpeedTab();
 }
 
 void TfmMain::FitHeightToSpeedTab() {
@@ -424,6 +438,7 @@ bool TfmMain::event(QEvent* event) {
 
 void TfmMain::closeEvent(QCloseEvent* event) {
   if (!m_job) {
+    SaveLayout();
     QMainWindow::closeEvent(event);
     return;
   }

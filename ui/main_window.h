@@ -18,6 +18,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -105,6 +106,9 @@ class TfmMain : public QMainWindow {
   QWidget* BuildRightPanel();
   void BuildStatusBar();
   void ConnectList();
+  // The layout the user left in the window's own settings file, when there is one.
+  void RestoreLayout();
+  void SaveLayout();
 
   void actAddFileExecute();
   void actAddDirectoryExecute();
@@ -159,6 +163,8 @@ class TfmMain : public QMainWindow {
   TagsPanel* m_tagsPanel = nullptr;
   QLabel* m_fileListHeader = nullptr;
   bool m_shown = false;
+  bool m_placed = false;  // size and position came from the last run
+  QSplitter* m_splitter = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
   QProgressBar* prbAdding = nullptr;  // beside panel 1 while a long add runs
