@@ -178,6 +178,32 @@ QString Message(MessageId id) {
     case MessageId::RunEndTitle: return QStringLiteral("Conversion finished");
     case MessageId::RunEndCounts: return QStringLiteral("%1 converted, %2 skipped, %3 failed");
     case MessageId::OpenOutputFolder: return QStringLiteral("Open folder");
+
+    case MessageId::AboutLicenceNotice:
+      return QStringLiteral("Velotune Pro is free software: you can redistribute it and/or modify it under "
+                            "the terms of the GNU General Public License as published by the Free Software "
+                            "Foundation, either version 3 of the License, or (at your option) any later "
+                            "version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY.");
+    case MessageId::AboutLicencesButton: return QStringLiteral("&Licences...");
+    case MessageId::LicencesTitle: return QStringLiteral("Licences");
+    case MessageId::LicencesLibrariesTab: return QStringLiteral("Libraries");
+    case MessageId::LicencesProgramTab: return QStringLiteral("GNU General Public License");
+    case MessageId::LicencesLibrariesIntro:
+      return QStringLiteral("Velotune Pro is built on these libraries, each under its own licence:");
+    case MessageId::LicencesProgramsIntro:
+      return QStringLiteral("Where they are installed, it starts these encoders as programs of their own, "
+                            "each under its own licence:");
+    case MessageId::LicencesClose: return QStringLiteral("Close");
+    case MessageId::LibraryUseQt: return QStringLiteral("the window, its dialogs and the settings");
+    case MessageId::LibraryUseFfmpeg:
+      return QStringLiteral("decoding, stream facts and the built-in AAC, FLAC and Opus encoders");
+    case MessageId::LibraryUseSoundTouch: return QStringLiteral("tempo, pitch and rate changes");
+    case MessageId::LibraryUseRubberBand: return QStringLiteral("the high-quality time-stretch engine");
+    case MessageId::LibraryUseTagLib: return QStringLiteral("reading ID3v2 tags");
+    case MessageId::LibraryUseSdl: return QStringLiteral("playing the preview");
+    case MessageId::ProgramUseLame: return QStringLiteral("MP3 output");
+    case MessageId::ProgramUseOggEnc: return QStringLiteral("Ogg Vorbis output");
+    case MessageId::ProgramUseFaac: return QStringLiteral("AAC output, where it is installed");
   }
   return {};
 }

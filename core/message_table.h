@@ -112,6 +112,25 @@ enum class MessageId {
   RunEndTitle,
   RunEndCounts,
   OpenOutputFolder,
+
+  // The About box's licence notice and the licences window.
+  AboutLicenceNotice,
+  AboutLicencesButton,
+  LicencesTitle,
+  LicencesLibrariesTab,
+  LicencesProgramTab,
+  LicencesLibrariesIntro,
+  LicencesProgramsIntro,
+  LicencesClose,
+  LibraryUseQt,
+  LibraryUseFfmpeg,
+  LibraryUseSoundTouch,
+  LibraryUseRubberBand,
+  LibraryUseTagLib,
+  LibraryUseSdl,
+  ProgramUseLame,
+  ProgramUseOggEnc,
+  ProgramUseFaac,
 };
 
 // The text of a message; placeholders are "%1", "%2" in the order the caller fills them.
