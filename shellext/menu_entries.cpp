@@ -14,10 +14,17 @@ const QString kIconName = QStringLiteral("velotune-pro");
 QByteArray DolphinServiceMenu(const QString& vltextPath) {
   const QString text =
       // An action group takes only Name, Icon and Exec; the help text is the entry's Comment.
+      // Dolphin reads the entry's MimeType and Actions whatever its Type, and the desktop
+      // entry rules allow those two only in an Application; NoDisplay keeps it out of every
+      // menu, and its own Exec does what the action does. X-KDE-ServiceTypes is for older
+      // Dolphins, which looked service menus up by it.
       QStringLiteral("[Desktop Entry]\n"
-                     "Type=Service\n"
+                     "Type=Application\n"
+                     "NoDisplay=true\n"
                      "Name=%2\n"
                      "Comment=%3\n"
+                     "Icon=%4\n"
+                     "Exec=%5 -- %F\n"
                      "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
                      "MimeType=%1;\n"
                      "Actions=processInVelotune;\n"

@@ -42,13 +42,11 @@ for program in velotool vltext; do
   if readelf -S "$usr/bin/$program" 2>/dev/null | grep -q '\.symtab'; then fail "$program is not stripped"; fi
 done
 
-# Every desktop entry. desktop-file-validate knows service menus only as "Service" entries of
-# old: it objects to MimeType and Actions there, which Dolphin needs; nothing else may be said.
+# Every desktop entry, without a finding.
 entries=0
 while IFS= read -r entry; do
   entries=$((entries + 1))
-  findings=$(desktop-file-validate "$entry" 2>&1 |
-    grep -v -E 'key "(MimeType|Actions)" is present in group "Desktop Entry", but the type is "Service" while this key is only valid for type "Application"' || true)
+  findings=$(desktop-file-validate "$entry" 2>&1)
   [ -z "$findings" ] || fail "desktop-file-validate ${entry#"$stage"}: $findings"
 done < <(find "$stage" -name '*.desktop' | sort)
 [ "$entries" -eq 2 ] || fail "expected 2 desktop entries (program, Dolphin), found $entries"
