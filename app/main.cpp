@@ -23,6 +23,7 @@
 #include "core/message_table.h"
 #include "core/number_text.h"
 #include "core/preferences.h"
+#include "core/translations.h"
 #include "core/window_layout_file.h"
 #include "ui/main_window.h"
 #include "ui/qt_front_end.h"
@@ -30,7 +31,9 @@
 
 namespace {
 
-constexpr const char* kUsage =
+// English, the source text of its translation.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
+    "vt::app",
     "Usage: velotool [SWITCH | PATH | @LISTFILE]...\n"
     "Changes the tempo, pitch and playback rate of audio files and converts them.\n"
     "\n"
@@ -65,7 +68,7 @@ constexpr const char* kUsage =
     "1 cancelled (Ctrl+C, SIGTERM, SIGHUP), 2 destination folder cannot be created,\n"
     "3 no display and no -run, 4 not started because the encoder is missing, 5 done\n"
     "but at least one file failed or a named path was missing, unreadable or no\n"
-    "audio file, 6 nothing to convert.\n";
+    "audio file, 6 nothing to convert.\n");
 
 // Which program writes each compressed format on this machine, looked for as a run looks.
 void PrintEncoders() {
@@ -75,9 +78,10 @@ void PrintEncoders() {
   const QString faac = FindEncoder(QStringLiteral("faac"), programDir, searchPath);
   const auto external = [&](const char* name) {
     const QString found = FindEncoder(QString::fromLatin1(name), programDir, searchPath);
-    return found.isEmpty() ? QStringLiteral("%1 (not found)").arg(QLatin1String(name)) : found;
+    return found.isEmpty() ? QCoreApplication::translate("vt::app", "%1 (not found)").arg(QLatin1String(name)) : found;
   };
-  const QString text = QStringLiteral(
+  const QString text = QCoreApplication::translate(
+                           "vt::app",
                            "\nEncoders on this machine (looked for beside the program, then on the search path):\n"
                            "  MP3                   %1\n"
                            "  OGG                   %2\n"
@@ -107,7 +111,12 @@ int main(int argc, char** argv) {
   const QStringList switches = parameters.mid(0, vt::app::EndOfSwitches(parameters));
   for (const QString& p : switches) {
     if (p == u"--help" || p == u"-h") {
-      std::fputs(kUsage, stdout);
+      // In the user's language too; Qt's own options are not the program's, so no argument
+      // reaches it.
+      int helpArgc = 1;
+      const QCoreApplication helpApplication(helpArgc, argv);
+      vt::core::InstallTranslations(*QCoreApplication::instance(), vt::core::ProgramFolder());
+      std::fputs(QCoreApplication::translate("vt::app", kUsage).toLocal8Bit().constData(), stdout);
       PrintEncoders();
       return vt::app::kExitOk;
     }
@@ -120,6 +129,9 @@ int main(int argc, char** argv) {
   const bool batch = std::any_of(switches.begin(), switches.end(), vt::app::IsRunSwitch);
   const bool headless = !HasDisplay();
   if (headless && !batch) {
+    int messageArgc = 1;
+    const QCoreApplication messageApplication(messageArgc, argv);
+    vt::core::InstallTranslations(*QCoreApplication::instance(), vt::core::ProgramFolder());
     const QByteArray text = vt::core::Message(vt::core::MessageId::NeedsDisplayOrRun).toLocal8Bit();
     std::fprintf(stderr, "%s\n", text.constData());
     return vt::app::kExitNoDisplay;
@@ -147,6 +159,8 @@ int main(int argc, char** argv) {
     frontEnd = std::move(window);
     openFolder = vt::ui::QtFrontEnd::OpenFolder;
   }
+
+  vt::core::InstallTranslations(*application, vt::core::ProgramFolder());
 
   // The three folders with their very bytes: Qt's own answers have U+FFFD for a name that is
   // not UTF-8, and would find no file there.

@@ -108,7 +108,9 @@ QStringList MenuMimeTypes() {
 std::vector<MenuEntry> MenuEntries(const QString& vltextPath) {
   return {
       {QStringLiteral("kio/servicemenus/velotune-pro.desktop"), DolphinServiceMenu(vltextPath), true},
-      {QStringLiteral("nautilus/scripts/") + Message(MessageId::ContextMenuCommand),
+      // The script's name is its menu entry; in English whatever the language, so that an
+      // unregister under another language finds the script that a register wrote.
+      {QStringLiteral("nautilus/scripts/") + core::EnglishMessage(MessageId::ContextMenuCommand),
        GnomeFilesScript(vltextPath), true},
       {QStringLiteral("nemo/actions/velotune-pro.nemo_action"), NemoAction(vltextPath), false},
   };

@@ -1,5 +1,7 @@
 #include "ui/about_box.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,7 +40,7 @@ QIcon ProgramIcon(const QWidget* owner) {
 
 TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("fmAbout"));
-  setWindowTitle(QStringLiteral("About Velotune Pro"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "About Velotune Pro"));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -55,7 +57,7 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   big.setPointSizeF(big.pointSizeF() * 1.25);
   laProgramName->setFont(big);
 
-  laCompany = new QLabel(QStringLiteral("by Brenvik Software"), this);
+  laCompany = new QLabel(QCoreApplication::translate("vt::ui", "by Brenvik Software"), this);
   laCompany->setObjectName(QStringLiteral("laCompany"));
 
   laWebSiteAddress = new LinkLabel(CompanyHomePage(), this);
@@ -79,7 +81,7 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   btLicences->setAccessibleName(PlainCaption(btLicences->text()));
   connect(btLicences, &QPushButton::clicked, this, &TfmAbout::btLicencesClick);
 
-  btOk = new QPushButton(QStringLiteral("OK"), this);
+  btOk = new QPushButton(QCoreApplication::translate("vt::ui", "OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);

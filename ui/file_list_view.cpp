@@ -1,5 +1,7 @@
 #include "ui/file_list_view.h"
 
+#include <QCoreApplication>
+
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -40,7 +42,7 @@ class MiddleElidingDelegate : public QStyledItemDelegate {
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
   setObjectName(QStringLiteral("vstFileList"));
-  setAccessibleName(QStringLiteral("File List"));
+  setAccessibleName(QCoreApplication::translate("vt::ui", "File List"));
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);

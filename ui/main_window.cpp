@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <QCoreApplication>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,7 +95,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
       m_actions(this),
       m_state(new PanelState(list, this)) {
   setObjectName(QStringLiteral("fmMain"));
-  setWindowTitle(QStringLiteral("Velotune Pro v1.5 by Brenvik"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "Velotune Pro v1.5 by Brenvik"));
   setWindowIcon(ProgramIcon());
   NameComboBoxesByTheirLabels();
   m_frontEnd.SetOwner(this);
@@ -116,7 +118,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   practice->AddKeyScope(vstFileList);
   practice->AddKeyScope(tsSpeedSettings);
   connect(practice, &PracticePanel::StoreFailed, this,
-          [this](const QString& reason) { ShowStatusNote(QStringLiteral("Cannot keep the loop: ") + reason); });
+          [this](const QString& reason) { ShowStatusNote(QCoreApplication::translate("vt::ui", "Cannot keep the loop: ") + reason); });
   // After the speed panel: a selection change loads the speed tab first, then the tags.
   m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
   TagsLayout()->addWidget(m_tagsPanel, 1);
@@ -157,7 +159,7 @@ QVBoxLayout* TfmMain::SpeedSettingsLayout() const { return qobject_cast<QVBoxLay
 QVBoxLayout* TfmMain::TagsLayout() const { return qobject_cast<QVBoxLayout*>(m_tagsContents->layout()); }
 
 void TfmMain::BuildToolBar() {
-  tbMain = addToolBar(QStringLiteral("Tool Bar"));
+  tbMain = addToolBar(QCoreApplication::translate("vt::ui", "Tool Bar"));
   tbMain->setObjectName(QStringLiteral("tbMain"));
   tbMain->setMovable(false);
   tbMain->setFloatable(false);
@@ -206,8 +208,8 @@ void TfmMain::BuildMenus() {
     return m;
   };
   const MainActions& a = m_actions;
-  menu("miFile", QStringLiteral("&File"))->addAction(a.miExit);
-  QMenu* miEdit = menu("miEdit", QStringLiteral("&Edit"));
+  menu("miFile", QCoreApplication::translate("vt::ui", "&File"))->addAction(a.miExit);
+  QMenu* miEdit = menu("miEdit", QCoreApplication::translate("vt::ui", "&Edit"));
   miEdit->addAction(a.actUndo);
   miEdit->addSeparator();
   miEdit->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
@@ -215,9 +217,9 @@ void TfmMain::BuildMenus() {
   miEdit->addActions({a.actSelectAll, a.actSelectNone, a.actInvertSelection});
   miEdit->addSeparator();
   miEdit->addActions({a.actRegUnregShlExt, a.miSettings});
-  BuildViewMenu(menu("miView", QStringLiteral("&View")));
-  menu("miRun", QStringLiteral("&Run"))->addAction(a.actConvert);
-  QMenu* miHelp = menu("miHelp", QStringLiteral("&Help"));
+  BuildViewMenu(menu("miView", QCoreApplication::translate("vt::ui", "&View")));
+  menu("miRun", QCoreApplication::translate("vt::ui", "&Run"))->addAction(a.actConvert);
+  QMenu* miHelp = menu("miHelp", QCoreApplication::translate("vt::ui", "&Help"));
   miHelp->addActions({a.miCompanyHomePage, a.miProgramHomePage});
   miHelp->addSeparator();
   miHelp->addAction(a.miAbout);
@@ -231,7 +233,7 @@ void TfmMain::BuildMenus() {
 
 void TfmMain::BuildViewMenu(QMenu* miView) {
   // The header's clicks from the keyboard: a column sorts ascending, Reverse Order flips it.
-  QMenu* miSortBy = miView->addMenu(QStringLiteral("&Sort by"));
+  QMenu* miSortBy = miView->addMenu(QCoreApplication::translate("vt::ui", "&Sort by"));
   miSortBy->setObjectName(QStringLiteral("miSortBy"));
   miSortBy->menuAction()->setObjectName(QStringLiteral("miSortBy"));
   m_sortColumns = new QActionGroup(this);
@@ -247,7 +249,7 @@ void TfmMain::BuildViewMenu(QMenu* miView) {
     });
   }
   miSortBy->addSeparator();
-  miSortReverse = miSortBy->addAction(QStringLiteral("&Reverse Order"));
+  miSortReverse = miSortBy->addAction(QCoreApplication::translate("vt::ui", "&Reverse Order"));
   miSortReverse->setObjectName(QStringLiteral("miSortReverse"));
   miSortReverse->setCheckable(true);
   connect(miSortReverse, &QAction::triggered, this, [this](bool reverse) {
@@ -267,7 +269,7 @@ void TfmMain::ShowSortColumn(int column, Qt::SortOrder order) {
 QWidget* TfmMain::BuildFileListPanel() {
   auto* pnFileList = new QWidget(this);
   pnFileList->setObjectName(QStringLiteral("pnFileList"));
-  auto* pnFileListHeader = new QLabel(QStringLiteral("File List"), pnFileList);
+  auto* pnFileListHeader = new QLabel(QCoreApplication::translate("vt::ui", "File List"), pnFileList);
   pnFileListHeader->setObjectName(QStringLiteral("pnFileListHeader"));
   pnFileListHeader->setMinimumHeight(25);
   pnFileListHeader->setIndent(6);
@@ -331,15 +333,15 @@ QWidget* TfmMain::BuildRightPanel() {
     pcRight->addTab(page, caption);
     return page;
   };
-  tsSpeedSettings = tab("tsSpeedSettings", QStringLiteral("Speed Settings"), m_speedContents);
+  tsSpeedSettings = tab("tsSpeedSettings", QCoreApplication::translate("vt::ui", "Speed Settings"), m_speedContents);
   m_speedPrompt = new SelectPrompt(
       {"pnSpeedSettingsPrompt", "laSpeedSettingsMessage", "btSelectFirst1", "btSelectAll"},
-      QStringLiteral("Please select one or more audio files to define speed settings for them."), *m_state,
+      QCoreApplication::translate("vt::ui", "Please select one or more audio files to define speed settings for them."), *m_state,
       tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPrompt);
-  tsTags = tab("tsTags", QStringLiteral("Tags"), m_tagsContents);
+  tsTags = tab("tsTags", QCoreApplication::translate("vt::ui", "Tags"), m_tagsContents);
   m_tagsPrompt = new SelectPrompt({"pnTagsPrompt", "laTagsMessage", "btSelectFirst2", nullptr},
-                                  QStringLiteral("Tag editing is available only when a single audio file is selected."),
+                                  QCoreApplication::translate("vt::ui", "Tag editing is available only when a single audio file is selected."),
                                   *m_state, tsTags);
   TagsLayout()->addWidget(m_tagsPrompt);
   pcRight->setCurrentWidget(tsSpeedSettings);
@@ -360,8 +362,8 @@ void TfmMain::BuildStatusBar() {
   m_hintPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   prbAdding = new QProgressBar(stbMain);
   prbAdding->setObjectName(QStringLiteral("prbAdding"));
-  prbAdding->setAccessibleName(QStringLiteral("Adding files"));
-  prbAdding->setFormat(QStringLiteral("Adding %v of %m"));
+  prbAdding->setAccessibleName(QCoreApplication::translate("vt::ui", "Adding files"));
+  prbAdding->setFormat(QCoreApplication::translate("vt::ui", "Adding %v of %m"));
   // One width for every count up to the largest, whatever the status bar's width leaves it:
   // a bar at its own size hint cut the text off ("Adding 1052 of" over "2000").
   prbAdding->setFixedWidth(WidthForText(*prbAdding, QString(prbAdding->format())
@@ -553,7 +555,7 @@ void TfmMain::FirstItemAdded(int row) {
 void TfmMain::actAddFileExecute() {
   QFileDialog odMain(this);
   odMain.setObjectName(QStringLiteral("odMain"));
-  odMain.setWindowTitle(QStringLiteral("Add File(s)"));
+  odMain.setWindowTitle(QCoreApplication::translate("vt::ui", "Add File(s)"));
   odMain.setFileMode(QFileDialog::ExistingFiles);
   odMain.setAcceptMode(QFileDialog::AcceptOpen);
   odMain.setOption(QFileDialog::HideNameFilterDetails);
@@ -569,7 +571,7 @@ void TfmMain::actAddFileExecute() {
 
 void TfmMain::actAddDirectoryExecute() {
   const QString folder = core::MatchLossyPath(core::LocalPathOfUrl(QFileDialog::getExistingDirectoryUrl(
-      this, QStringLiteral("Select directory to scan for supported file formats:"),
+      this, QCoreApplication::translate("vt::ui", "Select directory to scan for supported file formats:"),
       core::UrlOfLocalPath(m_prefs.LastAddedDirectory), QFileDialog::ShowDirsOnly, {QStringLiteral("file")})));
   if (folder.isEmpty()) return;
   m_prefs.LastAddedDirectory = folder;

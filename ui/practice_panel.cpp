@@ -1,5 +1,7 @@
 #include "ui/practice_panel.h"
 
+#include <QCoreApplication>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -50,17 +52,17 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pbWaveform);
-  btSetA = NamedButton("btSetA", QStringLiteral("Set A"), QStringLiteral("Start the loop at the position heard ([)"), this);
-  btSetB = NamedButton("btSetB", QStringLiteral("Set B"), QStringLiteral("End the loop at the position heard (])"), this);
-  btLoop = NamedButton("btLoop", QStringLiteral("Loop"), QStringLiteral("Play the stretch from A to B again and again (L)"), this);
+  btSetA = NamedButton("btSetA", QCoreApplication::translate("vt::ui", "Set A"), QCoreApplication::translate("vt::ui", "Start the loop at the position heard ([)"), this);
+  btSetB = NamedButton("btSetB", QCoreApplication::translate("vt::ui", "Set B"), QCoreApplication::translate("vt::ui", "End the loop at the position heard (])"), this);
+  btLoop = NamedButton("btLoop", QCoreApplication::translate("vt::ui", "Loop"), QCoreApplication::translate("vt::ui", "Play the stretch from A to B again and again (L)"), this);
   btLoop->setCheckable(true);
-  btClearLoop = NamedButton("btClearLoop", QStringLiteral("Clear Loop"), QStringLiteral("Forget A and B (Shift+L)"), this);
+  btClearLoop = NamedButton("btClearLoop", QCoreApplication::translate("vt::ui", "Clear Loop"), QCoreApplication::translate("vt::ui", "Forget A and B (Shift+L)"), this);
   laLoop = new QLabel(this);
   laLoop->setObjectName(QStringLiteral("laLoop"));
-  chbRememberLoops = new QCheckBox(QStringLiteral("Remember loops"), this);
+  chbRememberLoops = new QCheckBox(QCoreApplication::translate("vt::ui", "Remember loops"), this);
   chbRememberLoops->setObjectName(QStringLiteral("chbRememberLoops"));
-  chbRememberLoops->setAccessibleName(QStringLiteral("Remember loops"));
-  SetHint(chbRememberLoops, QStringLiteral("Keep each file's loop for the next time the program runs"));
+  chbRememberLoops->setAccessibleName(QCoreApplication::translate("vt::ui", "Remember loops"));
+  SetHint(chbRememberLoops, QCoreApplication::translate("vt::ui", "Keep each file's loop for the next time the program runs"));
   chbRememberLoops->setChecked(m_store.IsEnabled());
   // Two rows of two, so the loop adds no width to the narrow speed tab.
   auto* loopRow = new QGridLayout();
@@ -102,7 +104,7 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   // The keys stand beside the buttons they stand in for, for screen readers and the status bar.
   for (const char* name : {"btPlayPause", "btStop"}) {
     if (auto* w = preview.findChild<QWidget*>(QString::fromLatin1(name))) {
-      w->setAccessibleDescription(QStringLiteral("Keys: Space play/pause, Left/Right 5 s back/forward, Home to the start"));
+      w->setAccessibleDescription(QCoreApplication::translate("vt::ui", "Keys: Space play/pause, Left/Right 5 s back/forward, Home to the start"));
     }
   }
   connect(&m_loader, &audio::WaveformLoader::Ready, this, &PracticePanel::ShowOverview);
@@ -245,9 +247,9 @@ void PracticePanel::ApplyLoop() {
   }
   btLoop->setEnabled(m_loop.IsComplete());
   btClearLoop->setEnabled(m_loop.A >= 0 || m_loop.B >= 0);
-  const QString text = QStringLiteral("A %1  B %2").arg(ClockText(m_loop.A), ClockText(m_loop.B));
+  const QString text = QCoreApplication::translate("vt::ui", "A %1  B %2").arg(ClockText(m_loop.A), ClockText(m_loop.B));
   laLoop->setText(text);
-  laLoop->setAccessibleName(QStringLiteral("Loop: ") + text);
+  laLoop->setAccessibleName(QCoreApplication::translate("vt::ui", "Loop: ") + text);
   if (!m_file.isEmpty()) m_loops.insert(m_file, m_loop);
 }
 

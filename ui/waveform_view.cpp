@@ -1,5 +1,7 @@
 #include "ui/waveform_view.h"
 
+#include <QCoreApplication>
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,9 +61,9 @@ Colours ColoursOf(const QPalette& pal) {
 
 WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pbWaveform"));
-  setAccessibleName(QStringLiteral("Waveform overview"));
-  setAccessibleDescription(QStringLiteral("Click to seek, drag to select a loop"));
-  setToolTip(QStringLiteral("Click to seek, drag to select a loop"));
+  setAccessibleName(QCoreApplication::translate("vt::ui", "Waveform overview"));
+  setAccessibleDescription(QCoreApplication::translate("vt::ui", "Click to seek, drag to select a loop"));
+  setToolTip(QCoreApplication::translate("vt::ui", "Click to seek, drag to select a loop"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setMouseTracking(false);
 }
