@@ -103,6 +103,17 @@ Encoder auf diesem Rechner (gesucht neben dem Programm, dann im Suchpfad):
     </message>
 </context>
 <context>
+    <name>vt::conversion</name>
+    <message>
+        <source> (fastest)</source>
+        <translation> (am schnellsten)</translation>
+    </message>
+    <message>
+        <source> (smallest)</source>
+        <translation> (am kleinsten)</translation>
+    </message>
+</context>
+<context>
     <name>vt::core</name>
     <message>
         <source>original</source>
@@ -323,7 +334,7 @@ Encoder auf diesem Rechner (gesucht neben dem Programm, dann im Suchpfad):
     </message>
     <message>
         <source>Change Speed to</source>
-        <translation>Geschwindigkeit ändern auf</translation>
+        <translation>Ändern auf</translation>
     </message>
     <message>
         <source>Directory</source>
@@ -1220,7 +1231,7 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     </message>
     <message>
         <source>Autonumerate</source>
-        <translation>Automatisch nummerieren</translation>
+        <translation>Durchnummerieren</translation>
     </message>
     <message>
         <source>Automatically numerate the tracks according to the list order</source>
@@ -1273,6 +1284,26 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     <message>
         <source>Click to seek, drag to select a loop</source>
         <translation>Klicken zum Springen, ziehen, um eine Schleife zu wählen</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Start the playback</source>
+        <translation>Die Wiedergabe starten</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Pause the playback</source>
+        <translation>Die Wiedergabe anhalten</translation>
+    </message>
+    <message>
+        <source>Resume the playback</source>
+        <translation>Die Wiedergabe fortsetzen</translation>
     </message>
 </context>
 </TS>

@@ -29,9 +29,9 @@ struct ButtonLook {
   const char* Hint;
 };
 constexpr ButtonLook kLooks[] = {
-    {"Play", "Start the playback"},
-    {"Pause", "Pause the playback"},
-    {"Play", "Resume the playback"},
+    {QT_TRANSLATE_NOOP("vt::ui", "Play"), QT_TRANSLATE_NOOP("vt::ui", "Start the playback")},
+    {QT_TRANSLATE_NOOP("vt::ui", "Pause"), QT_TRANSLATE_NOOP("vt::ui", "Pause the playback")},
+    {QT_TRANSLATE_NOOP("vt::ui", "Play"), QT_TRANSLATE_NOOP("vt::ui", "Resume the playback")},
 };
 
 QLabel* CentredLabel(const char* name, QWidget* parent) {
@@ -126,10 +126,10 @@ std::uint32_t PreviewPanel::TrackPosition() const { return std::uint32_t(std::ma
 void PreviewPanel::SetButtonState(ButtonState state) {
   m_button = state;
   const ButtonLook& look = kLooks[int(state)];
-  const QString caption = QString::fromLatin1(look.Caption);
+  const QString caption = QCoreApplication::translate("vt::ui", look.Caption);
   btPlayPause->setText(caption);
   btPlayPause->setProperty("tag", int(state));
-  SetHint(btPlayPause, QString::fromLatin1(look.Hint));
+  SetHint(btPlayPause, QCoreApplication::translate("vt::ui", look.Hint));
   btPlayPause->setAccessibleName(caption);
   btPlayPause->setIcon(GlyphIcon(state == ButtonState::Playing ? QStringLiteral("pause.svg") : QStringLiteral("play.svg")));
 }

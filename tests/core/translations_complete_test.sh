@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 
 # The same files as the build's update_translations target takes.
 sources=()
-for folder in core ui app shellext; do
+for folder in core conversion ui app shellext; do
   while IFS= read -r file; do sources+=("$file"); done < <(find "$source_dir/$folder" -maxdepth 1 \( -name '*.cpp' -o -name '*.h' \) | sort)
 done
 
