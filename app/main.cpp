@@ -231,10 +231,11 @@ int main(int argc, char** argv) {
   if (singleWindow) {
     QObject::connect(singleWindow.get(), &vt::app::SingleWindow::HandOverReceived, window.get(),
                      [&, wmaSupported = outcome.WmaSupported](const vt::app::HandOver& handOver) {
-                       const QStringList files =
+                       const vt::app::HandOverRequest request =
                            vt::app::ReadHandOver(handOver.Parameters, handOver.CurrentDir,
                                                  vt::core::LocaleDecimalSeparator(), prefs, *frontEnd, wmaSupported);
-                       window->TakeHandOver(files, handOver.ActivationToken);
+                       window->TakeHandOver(request.Files, handOver.ActivationToken,
+                                            [&fileList, request] { vt::app::ApplyHandOverSpeeds(request, fileList); });
                      });
     singleWindow->StartServing();
   }

@@ -78,13 +78,24 @@ int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, co
 [[nodiscard]] QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir,
                                            bool wmaSupported, core::FrontEnd* frontEnd, int* unusable);
 
+// What a later start hands to the open window: its files and its speed values.
+struct HandOverRequest {
+  QStringList Files;
+  double Tempo = 0;  // percent
+  double Pitch = 0;  // semitones
+  double Rate = 0;   // percent
+};
+
 // A later start's command line, handed to the open window: read as at a start (its warnings
 // on frontEnd; the format, folder and time-stretch switches go into prefs), its paths against
-// the folder it was started in. Returns the files for the window's background add. Speed
-// values on it are not applied: they belong to a start's own list.
-[[nodiscard]] QStringList ReadHandOver(const QStringList& parameters, const QString& currentDir,
-                                       QChar decimalSeparator, core::Preferences& prefs, core::FrontEnd& frontEnd,
-                                       bool wmaSupported);
+// the folder it was started in. The files are for the window's background add.
+[[nodiscard]] HandOverRequest ReadHandOver(const QStringList& parameters, const QString& currentDir,
+                                           QChar decimalSeparator, core::Preferences& prefs,
+                                           core::FrontEnd& frontEnd, bool wmaSupported);
+
+// Once the handed-over files are in: as at a start, when any of the three values differs from
+// 0, all three go into the entries of those files (also of those that were listed already).
+void ApplyHandOverSpeeds(const HandOverRequest& request, core::FileList& list);
 
 // When any of the three values differs from 0, all three go into every item of the list.
 void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list);

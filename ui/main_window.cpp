@@ -387,7 +387,15 @@ void TfmMain::ConnectList() {
   connect(&m_list, &core::FileList::UndoAvailableChanged, this, &TfmMain::UpdateUndoEnabled);
   UpdateUndoEnabled();
   connect(m_state, &PanelState::ListControlsEnabledChanged, this, [this](bool enabled) {
-    if (enabled && !m_handedOver.isEmpty()) AddItemsToFileList(std::exchange(m_handedOver, {}));
+    if (enabled) AddNextHandOver();
+  });
+  // Adds go one after the other: the first to finish while a hand-over is in flight is its own.
+  connect(&m_list, &core::FileList::AddFinished, this, [this] {
+    if (m_handOverInFlight) {
+      m_handOverInFlight = false;
+      if (const std::function<void()> whenIn = std::exchange(m_handOverAdding, {})) whenIn();
+    }
+    AddNextHandOver();
   });
   m_addProgressDelay.setSingleShot(true);
   m_addProgressDelay.setInterval(500);
@@ -510,15 +518,22 @@ void TfmMain::dropEvent(QDropEvent* event) {
 
 void TfmMain::AddItemsToFileList(const QStringList& paths) { m_list.AddItemsToFileListAsync(paths); }
 
-void TfmMain::TakeHandOver(const QStringList& files, const QByteArray& activationToken) {
+void TfmMain::TakeHandOver(const QStringList& files, const QByteArray& activationToken,
+                           std::function<void()> whenIn) {
   BringToFront(*this, activationToken);
   if (files.isEmpty()) return;
-  if (m_state->ListControlsEnabled()) {
-    AddItemsToFileList(files);
-    return;
-  }
+  m_handedOver.push_back({files, std::move(whenIn)});
+  AddNextHandOver();
+}
+
+void TfmMain::AddNextHandOver() {
   // A run converts the list as it was when it started; the files join it afterwards.
-  m_handedOver.append(files);
+  if (m_handOverInFlight || m_handedOver.empty() || !m_state->ListControlsEnabled() || m_list.IsAdding()) return;
+  HandedOver next = std::move(m_handedOver.front());
+  m_handedOver.pop_front();
+  m_handOverInFlight = true;
+  m_handOverAdding = std::move(next.WhenIn);
+  AddItemsToFileList(next.Files);
 }
 
 void TfmMain::AddProgress(int done, int total) {

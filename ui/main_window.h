@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "conversion/conversion_job.h"
@@ -68,9 +70,11 @@ class TfmMain : public QMainWindow {
   // Returns at once: the paths are probed on all cores in the background, the files that decode
   // and are not listed yet appear in the paths' order, and the rest is reported at the end.
   void AddItemsToFileList(const QStringList& paths);
-  // Files that a later start of the program handed over: added in the background now, or
-  // when the run on now has ended; the window comes to the front either way.
-  void TakeHandOver(const QStringList& files, const QByteArray& activationToken);
+  // Files that a later start of the program handed over: added in the background, after the
+  // adds already under way and, during a run, once it has ended; whenIn is called once they are
+  // in. The window comes to the front at once.
+  void TakeHandOver(const QStringList& files, const QByteArray& activationToken,
+                    std::function<void()> whenIn = {});
   // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
   void EnableDisableListControls(bool enable);
   // The window takes files and folders dropped from a file manager from now on.
@@ -137,7 +141,16 @@ class TfmMain : public QMainWindow {
   bool m_askingToQuit = false;  // the quit question of a run is open
   bool m_quitAfterRun = false;  // Yes to it: the window closes once the cancelled run has ended
   bool m_adding = false;
-  QStringList m_handedOver;  // waiting for the list to be unlocked
+  // Hand-overs in the order they came, each added once the list is unlocked and no other add
+  // is under way, so that the next AddFinished is its own.
+  struct HandedOver {
+    QStringList Files;
+    std::function<void()> WhenIn;
+  };
+  std::deque<HandedOver> m_handedOver;
+  std::function<void()> m_handOverAdding;  // of the hand-over being added; empty when none
+  bool m_handOverInFlight = false;
+  void AddNextHandOver();
   QTimer m_addProgressDelay;
   QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
   QElapsedTimer m_runClock;                   // since the run's start
