@@ -32,7 +32,7 @@ for path in bin/velotool bin/vltext share/applications/velotune-pro.desktop \
   share/bash-completion/completions/vltext share/doc/velotune-pro/LICENSE \
   share/doc/velotune-pro/README.md share/doc/velotune-pro/copyright share/doc/velotune-pro/changelog.gz \
   share/kio/servicemenus/velotune-pro.desktop share/nemo/actions/velotune-pro.nemo_action \
-  share/icons/hicolor/scalable/apps/velotune-pro.svg; do
+  share/icons/hicolor/scalable/apps/velotune-pro.svg share/velotune-pro/translations/velotool_de.qm; do
   [ -s "$usr/$path" ] || fail "$prefix/$path is not installed"
 done
 cmp -s "$usr/share/doc/velotune-pro/LICENSE" "$source_dir/LICENSE" || fail "the installed LICENSE differs"
