@@ -66,8 +66,13 @@ QString SingleWindowSocketPath(const QString& runtimeDir, const QString& display
   QString folder = runtimeDir;
   if (folder.isEmpty()) {
     folder = QDir::tempPath() + QStringLiteral("/velotune-pro-%1").arg(::getuid());
-    // The user's own: nobody else can put a socket there that a start would hand its files to.
-    (void)::mkdir(QFile::encodeName(folder).constData(), 0700);
+    // The user's own: nobody else may put a socket there that a start would hand its files to.
+    const QByteArray name = QFile::encodeName(folder);
+    (void)::mkdir(name.constData(), 0700);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 077) != 0)
+      return {};
   }
   const QByteArray key = (display + u'\n' + platform + u'\n' + prefsFile).toUtf8();
   const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16);
@@ -86,6 +91,7 @@ SingleWindow::SingleWindow(QString socketPath, QObject* parent) : QObject(parent
 SingleWindow::~SingleWindow() = default;
 
 SingleWindow::Claim SingleWindow::ClaimOrHandOver(const HandOver& handOver) {
+  if (m_socketPath.isEmpty()) return Claim::Alone;
   QLockFile lock(m_socketPath + QStringLiteral(".lock"));
   if (!lock.tryLock(kLockWaitMs)) return Claim::Alone;
   switch (SendHandOver(m_socketPath, handOver)) {

@@ -38,7 +38,8 @@ struct HandOver {
 // Where the socket of a window lies. Windows on one display that keep one preferences file
 // are one window; another display, platform or preferences file (a test's, a second
 // configuration) has a window of its own. runtimeDir is XDG_RUNTIME_DIR; without one a
-// folder of the user's own in the temporary folder stands in.
+// folder of the user's own in the temporary folder stands in; empty when that folder is
+// another user's or open to others (the window then starts on its own).
 [[nodiscard]] QString SingleWindowSocketPath(const QString& runtimeDir, const QString& display,
                                              const QString& platform, const QString& prefsFile);
 // The same from this process's environment.

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -55,9 +56,28 @@ TEST(SingleWindowSocketPath, IsOnePerDisplayPlatformAndPreferencesFile) {
                                SingleWindowSocketPath(runtime, u"/:0"_s, {}, u"/home/a/Music/Velotool.ini"_s)}) {
     EXPECT_NE(other, base);
   }
-  // Without a runtime folder: one of the user's own in the temporary folder.
+}
+
+// Without a runtime folder: one of the user's own in the temporary folder, and none when
+// that folder is open to others.
+TEST(SingleWindowSocketPath, WithoutARuntimeFolderTakesAPrivateOneInTheTemporaryFolder) {
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const QByteArray before = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temporary.path()));
   const QString fallback = SingleWindowSocketPath({}, u"/:0"_s, {}, u"/x/Velotool.ini"_s);
-  EXPECT_TRUE(fallback.startsWith(QDir::tempPath() + u"/velotune-pro-"_s)) << fallback.toStdString();
+  EXPECT_TRUE(fallback.startsWith(temporary.path() + u"/velotune-pro-"_s)) << fallback.toStdString();
+  const QString folder = QFileInfo(fallback).path();
+  EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
+  ASSERT_TRUE(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOther | QFile::ReadOther));
+  EXPECT_EQ(SingleWindowSocketPath({}, u"/:0"_s, {}, u"/x/Velotool.ini"_s), QString());
+  EXPECT_EQ(SingleWindow(QString()).ClaimOrHandOver({}), SingleWindow::Claim::Alone);
+  if (before.isNull()) {
+    qunsetenv("TMPDIR");
+  } else {
+    qputenv("TMPDIR", before);
+  }
 }
 
 TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindow) {
