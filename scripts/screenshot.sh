@@ -71,6 +71,8 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtim
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_SCALE_FACTOR=$scale SDL_AUDIODRIVER=dummy
+# The windows are found by their English titles, whatever the desktop's language.
+export LANGUAGE=en
 
 cd "$work"
 "$program" "$music" >"$work/velotool.log" 2>&1 &
