@@ -722,11 +722,11 @@ void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
     QTimer::singleShot(0, this, &QWidget::close);
     return;
   }
-  if ((outcome == conversion::RunOutcome::Done || outcome == conversion::RunOutcome::DoneWithFailures) &&
-      ShouldNoticeRunEnd(m_runClock.elapsed(), watched)) {
+  // A run the user cancelled needs no telling.
+  if (outcome == conversion::RunOutcome::Done || outcome == conversion::RunOutcome::DoneWithFailures) {
     const conversion::RunState& run = m_job->State();
-    m_runEndNotice->Show({run.ConvertedItems, run.SkippedItems, run.FailedItems},
-                         m_job->Settings().Options.DestFolders.value(0));
+    m_runEndNotice->RunEnded(m_runClock.elapsed(), watched, {run.ConvertedItems, run.SkippedItems, run.FailedItems},
+                             m_job->Settings().Options.DestFolders.value(0));
   }
   const QString folder = conversion::FolderToOpen(m_job->Settings().Options, outcome);
   if (!folder.isEmpty()) QtFrontEnd::OpenFolder(folder);

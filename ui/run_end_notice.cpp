@@ -25,6 +25,10 @@ bool ShouldNoticeRunEnd(qint64 elapsedMs, bool windowActive) {
 RunEndNotice::RunEndNotice(std::function<void(const QString&)> openFolder, QObject* parent)
     : QObject(parent), m_openFolder(std::move(openFolder)) {}
 
+void RunEndNotice::RunEnded(qint64 elapsedMs, bool windowActive, const RunCounts& counts, const QString& folder) {
+  if (ShouldNoticeRunEnd(elapsedMs, windowActive)) Show(counts, folder);
+}
+
 void RunEndNotice::Show(const RunCounts& counts, const QString& folder) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;

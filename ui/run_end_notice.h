@@ -28,6 +28,8 @@ class RunEndNotice : public QObject {
   // openFolder is called with the run's folder when the user picks "Open folder".
   explicit RunEndNotice(std::function<void(const QString&)> openFolder, QObject* parent = nullptr);
 
+  // A run that took elapsedMs has ended: shown when ShouldNoticeRunEnd says so.
+  void RunEnded(qint64 elapsedMs, bool windowActive, const RunCounts& counts, const QString& folder);
   // Returns at once; the notification server answers in the background. folder may be empty
   // (the notification then has no action).
   void Show(const RunCounts& counts, const QString& folder);

@@ -71,7 +71,10 @@ TEST(RunEndNotice, TellsTheCountsAndOpensTheFolderOnItsAction) {
 
   QStringList opened;
   vt::ui::RunEndNotice notice([&opened](const QString& folder) { opened << folder; });
-  notice.Show({.Converted = 12, .Skipped = 3, .Failed = 1}, u"/music/out"_s);
+  // A short run, and a long one the user watched: nothing to tell.
+  notice.RunEnded(vt::ui::kRunEndNoticeAfterMs - 1, false, {.Converted = 1}, u"/music/out"_s);
+  notice.RunEnded(600000, true, {.Converted = 2}, u"/music/out"_s);
+  notice.RunEnded(vt::ui::kRunEndNoticeAfterMs, false, {.Converted = 12, .Skipped = 3, .Failed = 1}, u"/music/out"_s);
   WaitFor([&] { return server.Calls.size() == 1; });
   ASSERT_EQ(server.Calls.size(), 1);
   const auto& call = server.Calls[0];
