@@ -11,6 +11,7 @@
 
 #include "app/batch_conversion.h"
 #include "app/command_line.h"
+#include "app/single_window.h"
 #include "app/start_up.h"
 #include "audio/audio_engine.h"
 #include "audio/probe_audio_file.h"
@@ -22,12 +23,17 @@
 #include "core/message_table.h"
 #include "core/number_text.h"
 #include "core/preferences.h"
+#include "core/translations.h"
+#include "core/window_layout_file.h"
 #include "ui/main_window.h"
 #include "ui/qt_front_end.h"
+#include "ui/window_activation.h"
 
 namespace {
 
-constexpr const char* kUsage =
+// English, the source text of its translation.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
+    "vt::app",
     "Usage: velotool [SWITCH | PATH | @LISTFILE]...\n"
     "Changes the tempo, pitch and playback rate of audio files and converts them.\n"
     "\n"
@@ -69,7 +75,7 @@ constexpr const char* kUsage =
     "1 cancelled (Ctrl+C, SIGTERM, SIGHUP), 2 destination folder cannot be created,\n"
     "3 no display and no -run, 4 not started because the encoder is missing, 5 done\n"
     "but at least one file failed or a named path was missing, unreadable or no\n"
-    "audio file, 6 nothing to convert.\n";
+    "audio file, 6 nothing to convert.\n");
 
 // Which program writes each compressed format on this machine, looked for as a run looks.
 void PrintEncoders() {
@@ -79,9 +85,10 @@ void PrintEncoders() {
   const QString faac = FindEncoder(QStringLiteral("faac"), programDir, searchPath);
   const auto external = [&](const char* name) {
     const QString found = FindEncoder(QString::fromLatin1(name), programDir, searchPath);
-    return found.isEmpty() ? QStringLiteral("%1 (not found)").arg(QLatin1String(name)) : found;
+    return found.isEmpty() ? QCoreApplication::translate("vt::app", "%1 (not found)").arg(QLatin1String(name)) : found;
   };
-  const QString text = QStringLiteral(
+  const QString text = QCoreApplication::translate(
+                           "vt::app",
                            "\nEncoders on this machine (looked for beside the program, then on the search path):\n"
                            "  MP3                   %1\n"
                            "  OGG                   %2\n"
@@ -111,7 +118,12 @@ int main(int argc, char** argv) {
   const QStringList switches = parameters.mid(0, vt::app::EndOfSwitches(parameters));
   for (const QString& p : switches) {
     if (p == u"--help" || p == u"-h") {
-      std::fputs(kUsage, stdout);
+      // In the user's language too; Qt's own options are not the program's, so no argument
+      // reaches it.
+      int helpArgc = 1;
+      const QCoreApplication helpApplication(helpArgc, argv);
+      vt::core::InstallTranslations(*QCoreApplication::instance(), vt::core::ProgramFolder());
+      std::fputs(QCoreApplication::translate("vt::app", kUsage).toLocal8Bit().constData(), stdout);
       PrintEncoders();
       return vt::app::kExitOk;
     }
@@ -124,6 +136,9 @@ int main(int argc, char** argv) {
   const bool batch = std::any_of(switches.begin(), switches.end(), vt::app::IsRunSwitch);
   const bool headless = !HasDisplay();
   if (headless && !batch) {
+    int messageArgc = 1;
+    const QCoreApplication messageApplication(messageArgc, argv);
+    vt::core::InstallTranslations(*QCoreApplication::instance(), vt::core::ProgramFolder());
     const QByteArray text = vt::core::Message(vt::core::MessageId::NeedsDisplayOrRun).toLocal8Bit();
     std::fprintf(stderr, "%s\n", text.constData());
     return vt::app::kExitNoDisplay;
@@ -152,12 +167,32 @@ int main(int argc, char** argv) {
     openFolder = vt::ui::QtFrontEnd::OpenFolder;
   }
 
+  vt::core::InstallTranslations(*application, vt::core::ProgramFolder());
+
   // The three folders with their very bytes: Qt's own answers have U+FFFD for a name that is
   // not UTF-8, and would find no file there.
   QString programFile = vt::core::ProgramFilePath();
   if (programFile.isEmpty()) programFile = QCoreApplication::applicationFilePath();
   const QString prefsFile = vt::core::LocatePreferencesFile(vt::core::CurrentDirectory(), programFile,
                                                             vt::core::UserConfigHome().value_or(QString()));
+  // One window takes every later start's files; a batch run always runs on its own.
+  std::unique_ptr<vt::app::SingleWindow> singleWindow;
+  if (!headless && !batch) {
+    singleWindow = std::make_unique<vt::app::SingleWindow>(vt::app::SingleWindowSocketPath(prefsFile));
+    const vt::app::HandOver handOver{parameters, vt::core::CurrentDirectory(), vt::ui::ActivationTokenOfStart()};
+    switch (singleWindow->ClaimOrHandOver(handOver)) {
+      case vt::app::SingleWindow::Claim::HandedOver:
+        return vt::app::kExitOk;
+      case vt::app::SingleWindow::Claim::Alone:
+        singleWindow.reset();
+        break;
+      case vt::app::SingleWindow::Claim::Window:
+        break;
+    }
+  }
+
+  if (!headless) vt::core::SetWindowLayoutFile(vt::core::WindowLayoutFileBeside(prefsFile));
+
   // Without a home folder the program runs with the defaults and writes nothing at "/".
   if (prefsFile.isEmpty())
     frontEnd->ShowMessage(vt::core::MessageKind::Warning, vt::core::Message(vt::core::MessageId::PreferencesNotKept));
@@ -200,6 +235,17 @@ int main(int argc, char** argv) {
   const vt::app::StartUpOutcome outcome = vt::app::RunStartUp(context, steps);
   if (!outcome.ShowWindow || !window) return outcome.ExitCode;
   window->show();
+  if (singleWindow) {
+    QObject::connect(singleWindow.get(), &vt::app::SingleWindow::HandOverReceived, window.get(),
+                     [&, wmaSupported = outcome.WmaSupported](const vt::app::HandOver& handOver) {
+                       const vt::app::HandOverRequest request =
+                           vt::app::ReadHandOver(handOver.Parameters, handOver.CurrentDir,
+                                                 vt::core::LocaleDecimalSeparator(), prefs, *frontEnd, wmaSupported);
+                       window->TakeHandOver(request.Files, handOver.ActivationToken,
+                                            [&fileList, request] { vt::app::ApplyHandOverSpeeds(request, fileList); });
+                     });
+    singleWindow->StartServing();
+  }
   const int exitCode = application->exec();
   // The window (and with it every view of the list) goes before the list and the engine.
   window.reset();

@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,21 +64,52 @@ QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const
   return files;
 }
 
-void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list) {
+namespace {
+
+// The speed values of a command line go into the rows that take forRow, when any is not 0.
+template <typename Request, typename RowFilter>
+void ApplySpeeds(const Request& request, core::FileList& list, RowFilter forRow) {
   if (request.Tempo == 0 && request.Pitch == 0 && request.Rate == 0) return;
-  for (int row = 0; row < list.Count(); ++row) list.SetSpeeds(row, request.Tempo, request.Pitch, request.Rate);
+  for (int row = 0; row < list.Count(); ++row) {
+    if (forRow(row)) list.SetSpeeds(row, request.Tempo, request.Pitch, request.Rate);
+  }
 }
 
-int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
-                     bool wmaSupported, core::FrontEnd* frontEnd) {
+}  // namespace
+
+void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list) {
+  ApplySpeeds(request, list, [](int) { return true; });
+}
+
+void ApplyHandOverSpeeds(const HandOverRequest& request, core::FileList& list) {
+  const QSet<QString> files(request.Files.begin(), request.Files.end());
+  ApplySpeeds(request, list, [&](int row) { return files.contains(list.Item(row).FilePath); });
+}
+
+QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir, bool wmaSupported,
+                             core::FrontEnd* frontEnd, int* unusable) {
   QStringList tooLong;
   QStringList missing = request.UnreadableListFiles;
-  const QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
+  QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
   if (frontEnd != nullptr) {
     ReportTooLong(tooLong, *frontEnd);
     WarnAboutPaths(*frontEnd, core::MessageId::PathsMissing, missing);
   }
-  const int unusable = static_cast<int>(tooLong.size() + missing.size());
+  if (unusable != nullptr) *unusable = static_cast<int>(tooLong.size() + missing.size());
+  return files;
+}
+
+HandOverRequest ReadHandOver(const QStringList& parameters, const QString& currentDir, QChar decimalSeparator,
+                             core::Preferences& prefs, core::FrontEnd& frontEnd, bool wmaSupported) {
+  const CommandLineRequest request = ParseCommandLine(parameters, currentDir, decimalSeparator, prefs, frontEnd);
+  return {ResolveAndReport(request, currentDir, wmaSupported, &frontEnd, nullptr), request.Tempo, request.Pitch,
+          request.Rate};
+}
+
+int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
+                     bool wmaSupported, core::FrontEnd* frontEnd) {
+  int unusable = 0;
+  const QStringList files = ResolveAndReport(request, currentDir, wmaSupported, frontEnd, &unusable);
   if (files.isEmpty()) return unusable;
   const core::FileList::AddResult added = list.AddItemsToFileList(files);
   ApplyCommandLineSpeeds(request, list);

@@ -73,6 +73,30 @@ struct StartUpOutcome {
 int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
                      bool wmaSupported, core::FrontEnd* frontEnd = nullptr);
 
+// The parameters and paths of ApplyCommandLine, reported as it reports them, without adding
+// anything: the files, resolved against currentDir, for the caller to add.
+[[nodiscard]] QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir,
+                                           bool wmaSupported, core::FrontEnd* frontEnd, int* unusable);
+
+// What a later start hands to the open window: its files and its speed values.
+struct HandOverRequest {
+  QStringList Files;
+  double Tempo = 0;  // percent
+  double Pitch = 0;  // semitones
+  double Rate = 0;   // percent
+};
+
+// A later start's command line, handed to the open window: read as at a start (its warnings
+// on frontEnd; the format, folder and time-stretch switches go into prefs), its paths against
+// the folder it was started in. The files are for the window's background add.
+[[nodiscard]] HandOverRequest ReadHandOver(const QStringList& parameters, const QString& currentDir,
+                                           QChar decimalSeparator, core::Preferences& prefs,
+                                           core::FrontEnd& frontEnd, bool wmaSupported);
+
+// Once the handed-over files are in: as at a start, when any of the three values differs from
+// 0, all three go into the entries of those files (also of those that were listed already).
+void ApplyHandOverSpeeds(const HandOverRequest& request, core::FileList& list);
+
 // When any of the three values differs from 0, all three go into every item of the list.
 void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list);
 

@@ -61,6 +61,8 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
   state.TidiedFolders.clear();
   state.SourceIdentities.reset();
   state.FailedItems = 0;
+  state.ConvertedItems = 0;
+  state.SkippedItems = 0;
   state.CommonSourceDir = options.PreserveDirStruct ? CommonSourceDir(items) : QString();
   ProgressReporter progress(observer);
   progress.Open();
@@ -76,7 +78,7 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
                               settings.Autonumerate, encoderPath, state, frontEnd, progress};
     const ItemOutcome outcome = ConvertItem(context);
     if (outcome == ItemOutcome::Interrupted) return FinishConversion(true, settings, state, progress);
-    if (outcome == ItemOutcome::Failed) ++state.FailedItems;
+    CountItemOutcome(outcome, state);
   }
   return FinishConversion(false, settings, state, progress);
 }

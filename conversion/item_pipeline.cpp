@@ -325,4 +325,20 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
   return encoded;
 }
 
+void CountItemOutcome(ItemOutcome outcome, RunState& state) {
+  switch (outcome) {
+    case ItemOutcome::Converted:
+      ++state.ConvertedItems;
+      break;
+    case ItemOutcome::Skipped:
+      ++state.SkippedItems;
+      break;
+    case ItemOutcome::Failed:
+      ++state.FailedItems;
+      break;
+    case ItemOutcome::Interrupted:
+      break;
+  }
+}
+
 }  // namespace vt::conversion

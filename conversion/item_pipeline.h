@@ -40,6 +40,9 @@ struct ItemContext {
 // Skipped = left out by the overwrite policy; Failed = could not be opened, stretched or encoded.
 enum class ItemOutcome { Converted, Skipped, Failed, Interrupted };
 
+// Counts an item that has ended into the run's state (an interrupted one counts nowhere).
+void CountItemOutcome(ItemOutcome outcome, RunState& state);
+
 // One item on its own, as a run converts them one at a time: its step begins, its output is
 // decided (ResolveOutput, which may ask), then it is encoded. On Converted the playlist entry
 // has been appended to State.PlaylistEntries.

@@ -1,5 +1,7 @@
 #include "conversion/option_tables.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -99,8 +101,8 @@ QStringList AACQualityItems() { return All(kAACQualities); }
 QStringList FLACCompressionItems() {
   QStringList items;
   for (int level = 0; level <= 8; ++level) items << QString::number(level);
-  items.first() += QStringLiteral(" (fastest)");
-  items.last() += QStringLiteral(" (smallest)");
+  items.first() += QCoreApplication::translate("vt::conversion", " (fastest)");
+  items.last() += QCoreApplication::translate("vt::conversion", " (smallest)");
   return items;
 }
 QStringList OpusBitrateItems() { return All(kOpusBitrates); }

@@ -201,6 +201,7 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
     const ResolvedOutput output = ResolveOutput(run.Items[i], run.Items, run.Options, state, itemFrontEnd, &running);
     if (output.Outcome != ResolvedOutput::Verdict::Go) {
       stopped = output.Outcome == ResolvedOutput::Verdict::Stop;
+      if (!stopped) results[i] = EncodedItem{ItemOutcome::Skipped, std::nullopt};
       progress.End(index);
       messages.End(i);
       continue;
@@ -238,7 +239,7 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
   for (const auto& result : results) {
     if (!result) continue;
     if (result->Outcome == ItemOutcome::Interrupted) interrupted = true;
-    if (result->Outcome == ItemOutcome::Failed) ++state.FailedItems;
+    CountItemOutcome(result->Outcome, state);
     if (result->PlaylistEntry) state.PlaylistEntries.append(*result->PlaylistEntry);
   }
   return interrupted;

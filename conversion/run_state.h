@@ -21,6 +21,8 @@ struct RunState {
   QString CommonSourceDir;     // with a trailing "/", or empty; only with PreserveDirStruct
   QStringList PlaylistEntries;  // one per converted item, in order
   int FailedItems = 0;          // items that could not be converted (not skipped by the policy)
+  int ConvertedItems = 0;       // items whose output was written
+  int SkippedItems = 0;         // items left out by the overwrite policy
   QSet<QString> TidiedFolders;  // output folders cleared of what ended runs left (TidyOutputFolder)
   // The identities of the run's source files, read at the first Replace: a replace then costs
   // one look at the output, not one at every source.

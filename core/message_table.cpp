@@ -1,119 +1,123 @@
 #include "core/message_table.h"
 
-namespace vt::core {
+#include <QCoreApplication>
 
-QString Message(MessageId id) {
+namespace vt::core {
+namespace {
+
+// The English texts, which are the source texts of the translations.
+const char* SourceText(MessageId id) {
   switch (id) {
-    case MessageId::TitleInformation: return QStringLiteral("Information");
-    case MessageId::TitleWarning: return QStringLiteral("Warning");
-    case MessageId::TitleError: return QStringLiteral("Error");
+    case MessageId::TitleInformation: return QT_TRANSLATE_NOOP("vt::core::Message", "Information");
+    case MessageId::TitleWarning: return QT_TRANSLATE_NOOP("vt::core::Message", "Warning");
+    case MessageId::TitleError: return QT_TRANSLATE_NOOP("vt::core::Message", "Error");
 
     case MessageId::EncoderMissingLame:
-      return QStringLiteral("Couldn't find an encoder's executable. Make sure lame is in the same "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't find an encoder's executable. Make sure lame is in the same "
                             "directory as the main executable or on the search path.");
     case MessageId::EncoderMissingOggEnc:
-      return QStringLiteral("Couldn't find an encoder's executable. Make sure oggenc is in the same "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't find an encoder's executable. Make sure oggenc is in the same "
                             "directory as the main executable or on the search path.");
     case MessageId::EncoderMissingFaac:
-      return QStringLiteral("Couldn't find an encoder's executable. Make sure faac is in the same "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't find an encoder's executable. Make sure faac is in the same "
                             "directory as the main executable or on the search path.");
     case MessageId::CannotCreateDestination:
-      return QStringLiteral("Couldn't create directory '%1'. Please call the Conversion Setup dialog "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't create directory '%1'. Please call the Conversion Setup dialog "
                             "again and specify a valid destination folder path.");
-    case MessageId::CannotCreateDirectory: return QStringLiteral("Couldn't create directory '%1'.");
+    case MessageId::CannotCreateDirectory: return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't create directory '%1'.");
     case MessageId::CannotDeleteFile:
-      return QStringLiteral("Cannot delete the file '%1'. Probably it is being used by another "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Cannot delete the file '%1'. Probably it is being used by another "
                             "application.");
     case MessageId::CannotOpenFile:
-      return QStringLiteral("Couldn't open the file '%1', probably it has been already deleted.");
-    case MessageId::CannotCreateTempoStream: return QStringLiteral("Could not create the resampled stream.");
-    case MessageId::CannotStartEncoding: return QStringLiteral("Could not start encoding.");
-    case MessageId::ConversionInterrupted: return QStringLiteral("Conversion was interrupted by user.");
-    case MessageId::ConversionDone: return QStringLiteral("Conversion is done!");
-    case MessageId::Analysing: return QStringLiteral("Analysing: %1");
-    case MessageId::Encoding: return QStringLiteral("Encoding: %1");
-    case MessageId::ReplaceQuestion: return QStringLiteral("Do you want to replace file '%1'?");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't open the file '%1', probably it has been already deleted.");
+    case MessageId::CannotCreateTempoStream: return QT_TRANSLATE_NOOP("vt::core::Message", "Could not create the resampled stream.");
+    case MessageId::CannotStartEncoding: return QT_TRANSLATE_NOOP("vt::core::Message", "Could not start encoding.");
+    case MessageId::ConversionInterrupted: return QT_TRANSLATE_NOOP("vt::core::Message", "Conversion was interrupted by user.");
+    case MessageId::ConversionDone: return QT_TRANSLATE_NOOP("vt::core::Message", "Conversion is done!");
+    case MessageId::Analysing: return QT_TRANSLATE_NOOP("vt::core::Message", "Analysing: %1");
+    case MessageId::Encoding: return QT_TRANSLATE_NOOP("vt::core::Message", "Encoding: %1");
+    case MessageId::ReplaceQuestion: return QT_TRANSLATE_NOOP("vt::core::Message", "Do you want to replace file '%1'?");
 
-    case MessageId::InvalidCommandLineParameter: return QStringLiteral("Invalid command line parameter: %1");
+    case MessageId::InvalidCommandLineParameter: return QT_TRANSLATE_NOOP("vt::core::Message", "Invalid command line parameter: %1");
     case MessageId::FilesNotRecognized:
-      return QStringLiteral("These files were not recognized as supported audio formats:\r\n%1");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "These files were not recognized as supported audio formats:\r\n%1");
     case MessageId::FilesAlreadyListed:
-      return QStringLiteral("These files already exist, therefore were not included in the list:\r\n%1");
-    case MessageId::TotalFiles: return QStringLiteral("Total files: %1");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "These files already exist, therefore were not included in the list:\r\n%1");
+    case MessageId::TotalFiles: return QT_TRANSLATE_NOOP("vt::core::Message", "Total files: %1");
     case MessageId::IncorrectLibraryVersion:
-      return QStringLiteral("An incorrect version of %1 was loaded (%2 is required).");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "An incorrect version of %1 was loaded (%2 is required).");
     case MessageId::CannotInitializeOutput:
-      return QStringLiteral("Couldn't initialize digital output. Error code: %1.");
-    case MessageId::CannotPlugInAacDecoder: return QStringLiteral("Couldn't plug in the AAC/MP4 decoder.");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't initialize digital output. Error code: %1.");
+    case MessageId::CannotPlugInAacDecoder: return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't plug in the AAC/MP4 decoder.");
     case MessageId::NeedsDisplayOrRun:
-      return QStringLiteral("Velotune Pro needs a display (DISPLAY or WAYLAND_DISPLAY) for its window; "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Velotune Pro needs a display (DISPLAY or WAYLAND_DISPLAY) for its window; "
                             "use -run for a batch conversion without one.");
     case MessageId::EncoderFailed:
-      return QStringLiteral("The encoder failed on the file '%1': %2");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The encoder failed on the file '%1': %2");
     case MessageId::OutputIsOtherSource:
-      return QStringLiteral("The file '%1' is the source of another file in the list, so it cannot be replaced.");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The file '%1' is the source of another file in the list, so it cannot be replaced.");
     case MessageId::OutputIsSource:
-      return QStringLiteral("The file '%1' is the source file itself, so it cannot be replaced.");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The file '%1' is the source file itself, so it cannot be replaced.");
     case MessageId::ReplaceNotAsked:
-      return QStringLiteral("The file '%1' already exists and was skipped (no terminal to ask).");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The file '%1' already exists and was skipped (no terminal to ask).");
     case MessageId::ReplacePrompt:
-      return QStringLiteral("[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
-    case MessageId::ProgressLine: return QStringLiteral("%1  file %2%  overall %3%");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "[r]eplace, [s]kip, re[n]ame, [c]ancel (R, S, N: for all files)? ");
+    case MessageId::ProgressLine: return QT_TRANSLATE_NOOP("vt::core::Message", "%1  file %2%  overall %3%");
     case MessageId::PathsTooLong:
-      return QStringLiteral("These paths are longer than the system allows (4095 bytes), therefore were not "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "These paths are longer than the system allows (4095 bytes), therefore were not "
                             "included in the list:\r\n%1");
     case MessageId::NamesTooLong:
-      return QStringLiteral("These paths hold a name longer than the system allows (255 bytes for one name), "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "These paths hold a name longer than the system allows (255 bytes for one name), "
                             "therefore were not included in the list:\r\n%1");
     case MessageId::PlaylistLineBreak:
-      return QStringLiteral("The name of '%1' holds a line break, which would break its line in the playlist; "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The name of '%1' holds a line break, which would break its line in the playlist; "
                             "it was left out of the playlist.");
-    case MessageId::ProgressLineFiles: return QStringLiteral("%1  file %2%  overall %3%  files in progress %4");
+    case MessageId::ProgressLineFiles: return QT_TRANSLATE_NOOP("vt::core::Message", "%1  file %2%  overall %3%  files in progress %4");
     case MessageId::OutputAppeared:
-      return QStringLiteral("The file '%1' appeared while it was being converted; it was kept, and this "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The file '%1' appeared while it was being converted; it was kept, and this "
                             "conversion was dropped.");
     case MessageId::TagsNotWritten:
-      return QStringLiteral("The file '%1' was converted, but its tags could not be written: %2");
-    case MessageId::CannotCompleteOutput: return QStringLiteral("Couldn't complete the file '%1': %2");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The file '%1' was converted, but its tags could not be written: %2");
+    case MessageId::CannotCompleteOutput: return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't complete the file '%1': %2");
     case MessageId::PathsMissing:
-      return QStringLiteral("These files or folders do not exist or cannot be read, therefore were not "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "These files or folders do not exist or cannot be read, therefore were not "
                             "included in the list:\r\n%1");
-    case MessageId::NothingToConvert: return QStringLiteral("Nothing to convert.");
+    case MessageId::NothingToConvert: return QT_TRANSLATE_NOOP("vt::core::Message", "Nothing to convert.");
     case MessageId::PreferencesNotKept:
-      return QStringLiteral("No home folder was found (HOME is not set, and the user has none), so the "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "No home folder was found (HOME is not set, and the user has none), so the "
                             "preferences cannot be kept; the defaults are used.");
     case MessageId::CannotStartThread:
-      return QStringLiteral("Couldn't start a thread to convert the file '%1': %2");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't start a thread to convert the file '%1': %2");
     case MessageId::TimeStretchLimited:
-      return QStringLiteral("The time-stretch settings were limited to what the time-stretcher can take: "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The time-stretch settings were limited to what the time-stretcher can take: "
                             "sequence %1 ms, seek window %2 ms, overlap %3 ms.");
     case MessageId::TooManyChannelsToConvert:
-      return QStringLiteral("Could not create the resampled stream of the file '%1': it has %2 channels, "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Could not create the resampled stream of the file '%1': it has %2 channels, "
                             "more than the %3 that the program converts.");
     case MessageId::SampleRateTooHighToConvert:
-      return QStringLiteral("Could not create the resampled stream of the file '%1': its sample rate of %2 Hz "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Could not create the resampled stream of the file '%1': its sample rate of %2 Hz "
                             "is above the %3 Hz that the program converts.");
 
-    case MessageId::ListHeaderFileName: return QStringLiteral("File Name");
-    case MessageId::ListHeaderParams: return QStringLiteral("Params");
-    case MessageId::ListHeaderSpeed: return QStringLiteral("Change Speed to");
-    case MessageId::ListHeaderDirectory: return QStringLiteral("Directory");
-    case MessageId::ListFacts: return QStringLiteral("%1, %2, %3, %4");
-    case MessageId::ListBitrate: return QStringLiteral("%1 kbps");
-    case MessageId::ListSampleRate: return QStringLiteral("%1 Hz");
-    case MessageId::ListMono: return QStringLiteral("Mono");
-    case MessageId::ListStereo: return QStringLiteral("Stereo");
-    case MessageId::ListChannels: return QStringLiteral("%1 channels");
-    case MessageId::ListSpeed: return QStringLiteral("T: %1, P(K): %2, PR: %3");
-    case MessageId::ListUnchanged: return QStringLiteral("orig");
-    case MessageId::ListPercent: return QStringLiteral("%1%");
-    case MessageId::ListSemitones: return QStringLiteral("%1 st");
+    case MessageId::ListHeaderFileName: return QT_TRANSLATE_NOOP("vt::core::Message", "File Name");
+    case MessageId::ListHeaderParams: return QT_TRANSLATE_NOOP("vt::core::Message", "Params");
+    case MessageId::ListHeaderSpeed: return QT_TRANSLATE_NOOP("vt::core::Message", "Change Speed to");
+    case MessageId::ListHeaderDirectory: return QT_TRANSLATE_NOOP("vt::core::Message", "Directory");
+    case MessageId::ListFacts: return QT_TRANSLATE_NOOP("vt::core::Message", "%1, %2, %3, %4");
+    case MessageId::ListBitrate: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 kbps");
+    case MessageId::ListSampleRate: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 Hz");
+    case MessageId::ListMono: return QT_TRANSLATE_NOOP("vt::core::Message", "Mono");
+    case MessageId::ListStereo: return QT_TRANSLATE_NOOP("vt::core::Message", "Stereo");
+    case MessageId::ListChannels: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 channels");
+    case MessageId::ListSpeed: return QT_TRANSLATE_NOOP("vt::core::Message", "T: %1, P(K): %2, PR: %3");
+    case MessageId::ListUnchanged: return QT_TRANSLATE_NOOP("vt::core::Message", "orig");
+    case MessageId::ListPercent: return QT_TRANSLATE_NOOP("vt::core::Message", "%1%");
+    case MessageId::ListSemitones: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 st");
 
-    case MessageId::ContextMenuCommand: return QStringLiteral("Process in Velotune");
+    case MessageId::ContextMenuCommand: return QT_TRANSLATE_NOOP("vt::core::Message", "Process in Velotune");
     case MessageId::ContextMenuHelp:
-      return QStringLiteral("Run Velotune to tune tempo of the selected audio files");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Run Velotune to tune tempo of the selected audio files");
     case MessageId::VltextUsage:
-      return QStringLiteral(
+      return QT_TRANSLATE_NOOP("vt::core::Message", 
           "Usage: vltext PATH...\n"
           "       vltext --register | --unregister | --status\n"
           "       vltext --help | --version\n"
@@ -132,56 +136,92 @@ QString Message(MessageId id) {
           "Exit codes: 0 done (also when velotool could not be started; the reason goes to\n"
           "standard error), 1 no path given or entries not installed, 2 bad usage or a failure.\n");
     case MessageId::HandOverListNotCreated:
-      return QStringLiteral("Couldn't create a hand-over list file in '%1': %2");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't create a hand-over list file in '%1': %2");
     case MessageId::HandOverListNotWritten:
-      return QStringLiteral("Couldn't write the hand-over list file '%1': %2");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't write the hand-over list file '%1': %2");
     case MessageId::PathNotHandedOver:
-      return QStringLiteral("The path '%1' is not valid UTF-8 and cannot be handed over; it was left out.");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The path '%1' is not valid UTF-8 and cannot be handed over; it was left out.");
     case MessageId::PathWithLineBreakNotHandedOver:
-      return QStringLiteral("The path '%1' holds a line break and cannot be handed over; it was left out.");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The path '%1' holds a line break and cannot be handed over; it was left out.");
     case MessageId::RelativePathNotHandedOver:
-      return QStringLiteral("The current folder is unknown (%2), so the relative path '%1' cannot be "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The current folder is unknown (%2), so the relative path '%1' cannot be "
                             "handed over; it was left out.");
-    case MessageId::ProgramNotStarted: return QStringLiteral("Couldn't start '%1': %2");
+    case MessageId::ProgramNotStarted: return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't start '%1': %2");
     case MessageId::NoDataFolder:
-      return QStringLiteral("Neither XDG_DATA_HOME nor HOME names an absolute folder for the "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Neither XDG_DATA_HOME nor HOME names an absolute folder for the "
                             "context-menu entries.");
-    case MessageId::MenuEntryNotWritten: return QStringLiteral("Couldn't write '%1': %2");
-    case MessageId::MenuEntryNotRemoved: return QStringLiteral("Couldn't remove '%1': %2");
+    case MessageId::MenuEntryNotWritten: return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't write '%1': %2");
+    case MessageId::MenuEntryNotRemoved: return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't remove '%1': %2");
     case MessageId::ProgramPathUnusable:
-      return QStringLiteral("The path '%1' holds a control character and cannot be named in a "
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The path '%1' holds a control character and cannot be named in a "
                             "context-menu entry.");
     case MessageId::OwnPathUnknown:
-      return QStringLiteral("Couldn't find the path of vltext itself (%1 cannot be read).");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Couldn't find the path of vltext itself (%1 cannot be read).");
 
     case MessageId::CannotStartPlayback:
-      return QStringLiteral("Cannot start playback. Probably the file is already deleted:\n%1");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Cannot start playback. Probably the file is already deleted:\n%1");
     case MessageId::PlaybackDeviceMissing:
-      return QStringLiteral("Cannot start playback: the default sound output device could not be opened (%1).");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Cannot start playback: the default sound output device could not be opened (%1).");
     case MessageId::NoPlaybackDevice:
-      return QStringLiteral("No sound output device: the preview cannot play.");
-    case MessageId::AacBuiltInEncoder: return QStringLiteral("AAC (built-in encoder)");
-    case MessageId::AacFaacEncoder: return QStringLiteral("AAC (faac)");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "No sound output device: the preview cannot play.");
+    case MessageId::AacBuiltInEncoder: return QT_TRANSLATE_NOOP("vt::core::Message", "AAC (built-in encoder)");
+    case MessageId::AacFaacEncoder: return QT_TRANSLATE_NOOP("vt::core::Message", "AAC (faac)");
     case MessageId::PlaybackDeviceLost:
-      return QStringLiteral("The playback stopped: the sound output device is no longer available.");
-    case MessageId::PracticeMarksExported: return QStringLiteral("Markers and named loops written to %1.");
-    case MessageId::PracticeMarksNotExported: return QStringLiteral("The markers could not be written: %1");
-    case MessageId::PracticeMarksImported: return QStringLiteral("%1 markers and %2 named loops taken from %3.");
-    case MessageId::PracticeMarksNotImported: return QStringLiteral("%1 holds no markers or named loops that can be read.");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The playback stopped: the sound output device is no longer available.");
+    case MessageId::PracticeMarksExported: return QT_TRANSLATE_NOOP("vt::core::Message", "Markers and named loops written to %1.");
+    case MessageId::PracticeMarksNotExported: return QT_TRANSLATE_NOOP("vt::core::Message", "The markers could not be written: %1");
+    case MessageId::PracticeMarksImported: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 markers and %2 named loops taken from %3.");
+    case MessageId::PracticeMarksNotImported: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 holds no markers or named loops that can be read.");
 
-    case MessageId::RegistrarNoAnswer: return QStringLiteral("'%1' did not end within %2 seconds.");
-    case MessageId::RegistrarCrashed: return QStringLiteral("'%1' ended abnormally.");
-    case MessageId::RegistrarFailed: return QStringLiteral("'%1' ended with exit code %2.");
+    case MessageId::RegistrarNoAnswer: return QT_TRANSLATE_NOOP("vt::core::Message", "'%1' did not end within %2 seconds.");
+    case MessageId::RegistrarCrashed: return QT_TRANSLATE_NOOP("vt::core::Message", "'%1' ended abnormally.");
+    case MessageId::RegistrarFailed: return QT_TRANSLATE_NOOP("vt::core::Message", "'%1' ended with exit code %2.");
     case MessageId::ShellExtensionNotRegistered:
-      return QStringLiteral("The shell extension could not be registered:\n%1");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The shell extension could not be registered:\n%1");
     case MessageId::ShellExtensionNotUnregistered:
-      return QStringLiteral("The shell extension could not be unregistered:\n%1");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "The shell extension could not be unregistered:\n%1");
 
     case MessageId::SkipOrRenameSource:
-      return QStringLiteral("Do you want to skip it, or save the converted file under a new name?");
-    case MessageId::StopConversionAndQuit: return QStringLiteral("A conversion is running. Stop it and quit?");
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Do you want to skip it, or save the converted file under a new name?");
+    case MessageId::StopConversionAndQuit: return QT_TRANSLATE_NOOP("vt::core::Message", "A conversion is running. Stop it and quit?");
+
+    case MessageId::RunEndTitle: return QT_TRANSLATE_NOOP("vt::core::Message", "Conversion finished");
+    case MessageId::RunEndCounts: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 converted, %2 skipped, %3 failed");
+    case MessageId::OpenOutputFolder: return QT_TRANSLATE_NOOP("vt::core::Message", "Open folder");
+
+    case MessageId::AboutLicenceNotice:
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Velotune Pro is free software: you can redistribute it and/or modify it under "
+                            "the terms of the GNU General Public License as published by the Free Software "
+                            "Foundation, either version 3 of the License, or (at your option) any later "
+                            "version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY.");
+    case MessageId::AboutLicencesButton: return QT_TRANSLATE_NOOP("vt::core::Message", "&Licences...");
+    case MessageId::LicencesTitle: return QT_TRANSLATE_NOOP("vt::core::Message", "Licences");
+    case MessageId::LicencesLibrariesTab: return QT_TRANSLATE_NOOP("vt::core::Message", "Libraries");
+    case MessageId::LicencesProgramTab: return QT_TRANSLATE_NOOP("vt::core::Message", "GNU General Public License");
+    case MessageId::LicencesLibrariesIntro:
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Velotune Pro is built on these libraries, each under its own licence:");
+    case MessageId::LicencesProgramsIntro:
+      return QT_TRANSLATE_NOOP("vt::core::Message", "Where they are installed, it starts these encoders as programs of their own, "
+                            "each under its own licence:");
+    case MessageId::LicencesClose: return QT_TRANSLATE_NOOP("vt::core::Message", "Close");
+    case MessageId::LibraryUseQt: return QT_TRANSLATE_NOOP("vt::core::Message", "the window, its dialogs and the settings");
+    case MessageId::LibraryUseFfmpeg:
+      return QT_TRANSLATE_NOOP("vt::core::Message", "decoding, stream facts and the built-in AAC, FLAC and Opus encoders");
+    case MessageId::LibraryUseSoundTouch: return QT_TRANSLATE_NOOP("vt::core::Message", "tempo, pitch and rate changes");
+    case MessageId::LibraryUseRubberBand: return QT_TRANSLATE_NOOP("vt::core::Message", "the high-quality time-stretch engine");
+    case MessageId::LibraryUseTagLib: return QT_TRANSLATE_NOOP("vt::core::Message", "reading ID3v2 tags");
+    case MessageId::LibraryUseSdl: return QT_TRANSLATE_NOOP("vt::core::Message", "playing the preview");
+    case MessageId::ProgramUseLame: return QT_TRANSLATE_NOOP("vt::core::Message", "MP3 output");
+    case MessageId::ProgramUseOggEnc: return QT_TRANSLATE_NOOP("vt::core::Message", "Ogg Vorbis output");
+    case MessageId::ProgramUseFaac: return QT_TRANSLATE_NOOP("vt::core::Message", "AAC output, where it is installed");
   }
-  return {};
+  return "";
 }
+
+}  // namespace
+
+QString Message(MessageId id) { return QCoreApplication::translate(kMessageContext, SourceText(id)); }
+
+QString EnglishMessage(MessageId id) { return QString::fromUtf8(SourceText(id)); }
 
 }  // namespace vt::core

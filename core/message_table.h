@@ -1,6 +1,7 @@
 #pragma once
 // Every text the program shows to the user, in one table. Texts with a number keep it as
-// their id; the others are named. Patterns take QString::arg() style "%1" placeholders.
+// their id; the others are named. Patterns take QString::arg() style "%1" placeholders. The
+// English texts are the source texts of the translations (translations/velotool_*.ts).
 
 #include <QString>
 
@@ -113,9 +114,38 @@ enum class MessageId {
   // The window's own questions.
   SkipOrRenameSource,
   StopConversionAndQuit,
+
+  // The desktop notification at the end of a long run.
+  RunEndTitle,
+  RunEndCounts,
+  OpenOutputFolder,
+
+  // The About box's licence notice and the licences window.
+  AboutLicenceNotice,
+  AboutLicencesButton,
+  LicencesTitle,
+  LicencesLibrariesTab,
+  LicencesProgramTab,
+  LicencesLibrariesIntro,
+  LicencesProgramsIntro,
+  LicencesClose,
+  LibraryUseQt,
+  LibraryUseFfmpeg,
+  LibraryUseSoundTouch,
+  LibraryUseRubberBand,
+  LibraryUseTagLib,
+  LibraryUseSdl,
+  ProgramUseLame,
+  ProgramUseOggEnc,
+  ProgramUseFaac,
 };
 
-// The text of a message; placeholders are "%1", "%2" in the order the caller fills them.
+// The text of a message in the user's language (the installed translation, else English);
+// placeholders are "%1", "%2" in the order the caller fills them.
 [[nodiscard]] QString Message(MessageId id);
+// The English text, whatever translation is installed.
+[[nodiscard]] QString EnglishMessage(MessageId id);
+// The translation context of every message.
+inline constexpr char kMessageContext[] = "vt::core::Message";
 
 }  // namespace vt::core

@@ -1,5 +1,7 @@
 #include "core/speed_scale.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,12 +29,12 @@ int ValueToPosition(const SpeedScale& scale, double value) {
 }
 
 QString SpeedValueText(const SpeedScale& scale, double value, QChar decimalSeparator) {
-  if (value == 0) return QStringLiteral("original");
+  if (value == 0) return QCoreApplication::translate("vt::core", "original");
   const QString sign = value > 0 ? QStringLiteral("+") : QString();
   if (scale.Kind == SpeedKind::Pitch) {
     QString number = QString::number(value, 'f', 1);
     number.replace(QLatin1Char('.'), decimalSeparator);
-    return sign + number + QStringLiteral(" semitones (st)");
+    return sign + number + QCoreApplication::translate("vt::core", " semitones (st)");
   }
   return sign + QString::number(RoundHalfEven(value)) + QLatin1Char('%');
 }
@@ -40,9 +42,9 @@ QString SpeedValueText(const SpeedScale& scale, double value, QChar decimalSepar
 QString SpeedCaption(const SpeedScale& scale, int position, QChar decimalSeparator) {
   QString label;
   switch (scale.Kind) {
-    case SpeedKind::Tempo: label = QStringLiteral("Tempo Scaling: "); break;
-    case SpeedKind::Pitch: label = QStringLiteral("Pitch (key) Shifting: "); break;
-    case SpeedKind::Rate: label = QStringLiteral("Playback Rate: "); break;
+    case SpeedKind::Tempo: label = QCoreApplication::translate("vt::core", "Tempo Scaling: "); break;
+    case SpeedKind::Pitch: label = QCoreApplication::translate("vt::core", "Pitch (key) Shifting: "); break;
+    case SpeedKind::Rate: label = QCoreApplication::translate("vt::core", "Playback Rate: "); break;
   }
   return label + SpeedValueText(scale, PositionToValue(scale, position), decimalSeparator);
 }

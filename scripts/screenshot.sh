@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts velotool under a private Xvfb with a dozen generated files of mixed formats and
 # writes PNGs of the main window, of each page of the Conversion Setup dialog, of the Tags
-# tab with a file selected, and of the Settings dialog and the About box; then starts it
+# tab with a file selected, and of the Settings dialog, the About box and its licences; then starts it
 # twice more over a spoken text with speed values and shoots the speed tab while it plays a
 # loop, in the desktop's light and dark palette, and once more with the practice tools shown.
 #   scripts/screenshot.sh [--scale N] [OUTPUT_DIR]     (default OUTPUT_DIR: build/screenshots)
@@ -71,6 +71,8 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtim
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_SCALE_FACTOR=$scale SDL_AUDIODRIVER=dummy
+# The windows are found by their English titles, whatever the desktop's language.
+export LANGUAGE=en
 
 cd "$work"
 "$program" "$music" >"$work/velotool.log" 2>&1 &
@@ -134,6 +136,10 @@ close_dialog "$settings"
 keys "$main" alt+h a
 about=$(window_of "About Velotune Pro")
 shoot "$about" about-box.png
+keys "$about" alt+l
+licences=$(window_of "Licences")
+shoot "$licences" licences.png
+close_dialog "$licences"
 close_dialog "$about"
 keys "$main" alt+x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done

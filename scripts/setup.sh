@@ -26,6 +26,9 @@ packages=(
   xvfb xauth xdotool desktop-file-utils time parallel
   dpkg-dev librsvg2-bin appstream man-db dbus-daemon debootstrap x11-utils
   clang libclang-rt-14-dev
+  qt6-tools-dev
+  qt6-l10n-tools
+  qt6-translations-l10n
 )
 windows_packages=(
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64

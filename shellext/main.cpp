@@ -1,5 +1,6 @@
 // Program entry of vltext: hands the paths a file manager names to velotool through a
 // hand-over list file, and installs or removes the file managers' context-menu entries.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +14,10 @@
 #include <unistd.h>
 
 #include "core/file_name_bytes.h"
+#include "core/file_system.h"
 #include "core/message_table.h"
 #include "core/preferences.h"
+#include "core/translations.h"
 #include "shellext/detached_start.h"
 #include "shellext/hand_over_list.h"
 #include "shellext/shell_registrar.h"
@@ -108,6 +111,10 @@ int HandOver(const QStringList& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Only for the translations: the arguments are read here, with their bytes.
+  int qtArgc = 1;
+  const QCoreApplication application(qtArgc, argv);
+  vt::core::InstallTranslations(*QCoreApplication::instance(), vt::core::ProgramFolder());
   const QStringList options = {QStringLiteral("--register"), QStringLiteral("--unregister"),
                                QStringLiteral("--status"),   QStringLiteral("--help"),
                                QStringLiteral("-h"),         QStringLiteral("--version")};

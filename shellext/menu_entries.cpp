@@ -14,10 +14,17 @@ const QString kIconName = QStringLiteral("velotune-pro");
 QByteArray DolphinServiceMenu(const QString& vltextPath) {
   const QString text =
       // An action group takes only Name, Icon and Exec; the help text is the entry's Comment.
+      // Dolphin reads the entry's MimeType and Actions whatever its Type, and the desktop
+      // entry rules allow those two only in an Application; NoDisplay keeps it out of every
+      // menu, and its own Exec does what the action does. X-KDE-ServiceTypes is for older
+      // Dolphins, which looked service menus up by it.
       QStringLiteral("[Desktop Entry]\n"
-                     "Type=Service\n"
+                     "Type=Application\n"
+                     "NoDisplay=true\n"
                      "Name=%2\n"
                      "Comment=%3\n"
+                     "Icon=%4\n"
+                     "Exec=%5 -- %F\n"
                      "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
                      "MimeType=%1;\n"
                      "Actions=processInVelotune;\n"
@@ -101,7 +108,9 @@ QStringList MenuMimeTypes() {
 std::vector<MenuEntry> MenuEntries(const QString& vltextPath) {
   return {
       {QStringLiteral("kio/servicemenus/velotune-pro.desktop"), DolphinServiceMenu(vltextPath), true},
-      {QStringLiteral("nautilus/scripts/") + Message(MessageId::ContextMenuCommand),
+      // The script's name is its menu entry; in English whatever the language, so that an
+      // unregister under another language finds the script that a register wrote.
+      {QStringLiteral("nautilus/scripts/") + core::EnglishMessage(MessageId::ContextMenuCommand),
        GnomeFilesScript(vltextPath), true},
       {QStringLiteral("nemo/actions/velotune-pro.nemo_action"), NemoAction(vltextPath), false},
   };

@@ -1,5 +1,7 @@
 #include "ui/about_box.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -8,8 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/message_table.h"
 #include "ui/home_pages.h"
+#include "ui/licences_dialog.h"
 #include "ui/link_label.h"
+#include "ui/widget_texts.h"
 
 namespace vt::ui {
 
@@ -35,7 +40,7 @@ QIcon ProgramIcon(const QWidget* owner) {
 
 TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("fmAbout"));
-  setWindowTitle(QStringLiteral("About Velotune Pro"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "About Velotune Pro"));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -52,7 +57,7 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   big.setPointSizeF(big.pointSizeF() * 1.25);
   laProgramName->setFont(big);
 
-  laCompany = new QLabel(QStringLiteral("by Brenvik Software"), this);
+  laCompany = new QLabel(QCoreApplication::translate("vt::ui", "by Brenvik Software"), this);
   laCompany->setObjectName(QStringLiteral("laCompany"));
 
   laWebSiteAddress = new LinkLabel(CompanyHomePage(), this);
@@ -65,7 +70,18 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   bevTop = NewLine(QStringLiteral("bevTop"), this);
   bevBottom = NewLine(QStringLiteral("bevBottom"), this);
 
-  btOk = new QPushButton(QStringLiteral("OK"), this);
+  // As the GPL asks of a program that talks to its user: the notice, and the way to the text.
+  laLicence = new QLabel(core::Message(core::MessageId::AboutLicenceNotice), this);
+  laLicence->setObjectName(QStringLiteral("laLicence"));
+  laLicence->setWordWrap(true);
+  // Wraps at a width of its own instead of widening the box to one long line.
+  laLicence->setFixedWidth(laLicence->fontMetrics().averageCharWidth() * 52);
+  btLicences = new QPushButton(core::Message(core::MessageId::AboutLicencesButton), this);
+  btLicences->setObjectName(QStringLiteral("btLicences"));
+  btLicences->setAccessibleName(PlainCaption(btLicences->text()));
+  connect(btLicences, &QPushButton::clicked, this, &TfmAbout::btLicencesClick);
+
+  btOk = new QPushButton(QCoreApplication::translate("vt::ui", "OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -77,7 +93,10 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   auto* body = new QVBoxLayout;
   body->addWidget(laCompany);
   body->addWidget(laWebSiteAddress);
+  body->addSpacing(8);
+  body->addWidget(laLicence);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btLicences);
   buttons->addStretch();
   buttons->addWidget(btOk);
   auto* layout = new QVBoxLayout(this);
@@ -96,6 +115,11 @@ void TfmAbout::reject() { accept(); }
 void TfmAbout::laWebSiteAddressClick() { OpenHomePage(CompanyHomePage()); }
 void TfmAbout::laWebSiteAddressMouseEnter() { laWebSiteAddress->SetTextColor(Qt::red); }
 void TfmAbout::laWebSiteAddressMouseLeave() { laWebSiteAddress->SetTextColor(Qt::blue); }
+
+void TfmAbout::btLicencesClick() {
+  TfmLicences licences(this);
+  licences.exec();
+}
 
 void ShowAboutBox(QWidget* owner) {
   TfmAbout box(owner);

@@ -1,5 +1,6 @@
 #pragma once
-// The About box: the program's icon, name and version, its maker and the maker's home page.
+// The About box: the program's icon, name and version, its maker and the maker's home page,
+// the licence notice and a button to the licences of the program and of its libraries.
 // Lives only while it is shown; GUI thread.
 
 #include <QDialog>
@@ -24,6 +25,7 @@ class TfmAbout : public QDialog {
   void laWebSiteAddressClick();
   void laWebSiteAddressMouseEnter();
   void laWebSiteAddressMouseLeave();
+  void btLicencesClick();
 
   QLabel* imgMain = nullptr;
   QLabel* laProgramName = nullptr;
@@ -31,6 +33,8 @@ class TfmAbout : public QDialog {
   LinkLabel* laWebSiteAddress = nullptr;
   QFrame* bevTop = nullptr;
   QFrame* bevBottom = nullptr;
+  QLabel* laLicence = nullptr;
+  QPushButton* btLicences = nullptr;
   QPushButton* btOk = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/conversion_setup_dialog.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -35,7 +37,7 @@ namespace vt::ui {
 namespace {
 
 // The line under a format's settings that names the program that will write it.
-QString EncoderText(const QString& shown) { return QStringLiteral("Encoder: %1").arg(shown); }
+QString EncoderText(const QString& shown) { return QCoreApplication::translate("vt::ui", "Encoder: %1").arg(shown); }
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -102,18 +104,18 @@ TfmConversionSetup::TfmConversionSetup(QWidget* owner)
     : QDialog(owner), m_programDir(core::ProgramFolder()), m_searchPath(core::PathFromEnvironment("PATH")) {
   NameComboBoxesByTheirLabels();
   setObjectName(QStringLiteral("fmConversionSetup"));
-  setWindowTitle(QStringLiteral("Conversion Setup"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "Conversion Setup"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
 
   pcMain = Named(new QTabWidget(this), "pcMain");
-  pcMain->addTab(BuildOutputOptionsPage(), QStringLiteral("Output Options"));
-  pcMain->addTab(BuildFormatPage(), QStringLiteral("Format"));
-  pcMain->addTab(BuildExtrasPage(), QStringLiteral("Extras"));
+  pcMain->addTab(BuildOutputOptionsPage(), QCoreApplication::translate("vt::ui", "Output Options"));
+  pcMain->addTab(BuildFormatPage(), QCoreApplication::translate("vt::ui", "Format"));
+  pcMain->addTab(BuildExtrasPage(), QCoreApplication::translate("vt::ui", "Extras"));
 
-  btConvert = Named(new QPushButton(QStringLiteral("Convert"), this), "btConvert");
+  btConvert = Named(new QPushButton(QCoreApplication::translate("vt::ui", "Convert"), this), "btConvert");
   btConvert->setDefault(true);
-  btCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
+  btCancel = Named(new QPushButton(QCoreApplication::translate("vt::ui", "Cancel"), this), "btCancel");
   connect(btConvert, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc and the close box too
 
@@ -150,22 +152,22 @@ QWidget* TfmConversionSetup::BuildOutputOptionsPage() {
   cmbDestinationFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cmbDestinationFolder->setMinimumContentsLength(30);
   auto* laDestinationFolder =
-      LabelFor("laDestinationFolder", QStringLiteral("Destination &Folder:"), cmbDestinationFolder, page);
-  btBrowse = Named(new QPushButton(QStringLiteral("Browse…"), page), "btBrowse");
+      LabelFor("laDestinationFolder", QCoreApplication::translate("vt::ui", "Destination &Folder:"), cmbDestinationFolder, page);
+  btBrowse = Named(new QPushButton(QCoreApplication::translate("vt::ui", "Browse…"), page), "btBrowse");
   connect(btBrowse, &QPushButton::clicked, this, &TfmConversionSetup::btBrowseClick);
 
   cmbOnOverwriting = DropDownList("cmbOnOverwriting",
-                                  {QStringLiteral("Ask"), QStringLiteral("Skip"), QStringLiteral("Replace"),
-                                   QStringLiteral("Rename")},
+                                  {QCoreApplication::translate("vt::ui", "Ask"), QCoreApplication::translate("vt::ui", "Skip"), QCoreApplication::translate("vt::ui", "Replace"),
+                                   QCoreApplication::translate("vt::ui", "Rename")},
                                   page);
-  auto* laOnOverwriting = LabelFor("laOnOverwriting", QStringLiteral("&On overwriting:"), cmbOnOverwriting, page);
+  auto* laOnOverwriting = LabelFor("laOnOverwriting", QCoreApplication::translate("vt::ui", "&On overwriting:"), cmbOnOverwriting, page);
   cbPreserveDirStruct =
-      CheckBox("cbPreserveDirStruct", QStringLiteral("&Preserve directory structure, if applicable"), page);
+      CheckBox("cbPreserveDirStruct", QCoreApplication::translate("vt::ui", "&Preserve directory structure, if applicable"), page);
   SetHint(cbPreserveDirStruct,
-          QStringLiteral("Reconstruct a subfolder tree if the source files are from the same parent directory"));
-  cbCreatePlaylist = CheckBox("cbCreatePlaylist", QStringLiteral("&Create M3U playlist"), page);
+          QCoreApplication::translate("vt::ui", "Reconstruct a subfolder tree if the source files are from the same parent directory"));
+  cbCreatePlaylist = CheckBox("cbCreatePlaylist", QCoreApplication::translate("vt::ui", "&Create M3U playlist"), page);
   cbOpenDestFolder =
-      CheckBox("cbOpenDestFolder", QStringLiteral("Op&en destination folder when conversion is finished"), page);
+      CheckBox("cbOpenDestFolder", QCoreApplication::translate("vt::ui", "Op&en destination folder when conversion is finished"), page);
 
   auto* destination = new QHBoxLayout;
   destination->addWidget(cmbDestinationFolder, 1);
@@ -190,17 +192,17 @@ QWidget* TfmConversionSetup::BuildOutputOptionsPage() {
 
 QWidget* TfmConversionSetup::BuildFormatPage() {
   auto* page = Named(new QWidget, "tsFormat");
-  auto* grbFormat = Named(new QGroupBox(QStringLiteral("Format:"), page), "grbFormat");
+  auto* grbFormat = Named(new QGroupBox(QCoreApplication::translate("vt::ui", "Format:"), page), "grbFormat");
   cmbFormat = DropDownList("cmbFormat",
-                           {QStringLiteral("MPEG-1 Audio Layer 3 / MP3 (LAME)"),
-                            QStringLiteral("Ogg Vorbis / OGG (OggEnc)"),
-                            QStringLiteral("Advanced Audio Coding / M4A (FAAC)"),  // ShowEncoders names the encoder
-                            QStringLiteral("Uncompressed PCM / WAV (Microsoft)"),
-                            QStringLiteral("Audiobook, AAC / M4B (built-in encoder)"),
-                            QStringLiteral("Free Lossless Audio Codec / FLAC (built-in encoder)"),
-                            QStringLiteral("Opus / OPUS (built-in encoder)")},
+                           {QCoreApplication::translate("vt::ui", "MPEG-1 Audio Layer 3 / MP3 (LAME)"),
+                            QCoreApplication::translate("vt::ui", "Ogg Vorbis / OGG (OggEnc)"),
+                            QCoreApplication::translate("vt::ui", "Advanced Audio Coding / M4A (FAAC)"),  // ShowEncoders names the encoder
+                            QCoreApplication::translate("vt::ui", "Uncompressed PCM / WAV (Microsoft)"),
+                            QCoreApplication::translate("vt::ui", "Audiobook, AAC / M4B (built-in encoder)"),
+                            QCoreApplication::translate("vt::ui", "Free Lossless Audio Codec / FLAC (built-in encoder)"),
+                            QCoreApplication::translate("vt::ui", "Opus / OPUS (built-in encoder)")},
                            grbFormat);
-  cmbFormat->setAccessibleName(QStringLiteral("Format"));
+  cmbFormat->setAccessibleName(QCoreApplication::translate("vt::ui", "Format"));
   connect(cmbFormat, &QComboBox::currentIndexChanged, this, &TfmConversionSetup::cmbFormatChange);
   // Shown when the chosen format's outside encoder cannot be found, before Convert fails on it.
   laEncoderMissing = Named(new QLabel(grbFormat), "laEncoderMissing");
@@ -211,7 +213,7 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   format->addWidget(laEncoderMissing);
 
   auto* grbCodecSpecificSettings =
-      Named(new QGroupBox(QStringLiteral("Codec Specific Settings:"), page), "grbCodecSpecificSettings");
+      Named(new QGroupBox(QCoreApplication::translate("vt::ui", "Codec Specific Settings:"), page), "grbCodecSpecificSettings");
 
   pnMP3 = Named(new QWidget(grbCodecSpecificSettings), "pnMP3");
   cmbMP3Bitrate = DropDownList("cmbMP3Bitrate", conversion::MP3BitrateItems(), pnMP3);
@@ -221,15 +223,15 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   trbMP3AlgoQuality->setPageStep(1);
   trbMP3AlgoQuality->setTickPosition(QSlider::TicksBelow);
   trbMP3AlgoQuality->setMinimumWidth(260);
-  auto* laMaxSpeed = Named(new QLabel(QStringLiteral("Max. Speed"), pnMP3), "laMaxSpeed");
-  auto* laMaxQuality = Named(new QLabel(QStringLiteral("Max. Quality"), pnMP3), "laMaxQuality");
+  auto* laMaxSpeed = Named(new QLabel(QCoreApplication::translate("vt::ui", "Max. Speed"), pnMP3), "laMaxSpeed");
+  auto* laMaxQuality = Named(new QLabel(QCoreApplication::translate("vt::ui", "Max. Quality"), pnMP3), "laMaxQuality");
   auto* mp3 = new QGridLayout(pnMP3);
   mp3->setContentsMargins(0, 0, 0, 0);
-  mp3->addWidget(LabelFor("laMP3Bitrate", QStringLiteral("Constant Bitrate (kbps):"), cmbMP3Bitrate, pnMP3), 0, 0);
+  mp3->addWidget(LabelFor("laMP3Bitrate", QCoreApplication::translate("vt::ui", "Constant Bitrate (kbps):"), cmbMP3Bitrate, pnMP3), 0, 0);
   mp3->addWidget(cmbMP3Bitrate, 0, 1, Qt::AlignLeft);
-  mp3->addWidget(LabelFor("laMP3SampleRate", QStringLiteral("Sample Rate (Hz):"), cmbMP3SampleRate, pnMP3), 1, 0);
+  mp3->addWidget(LabelFor("laMP3SampleRate", QCoreApplication::translate("vt::ui", "Sample Rate (Hz):"), cmbMP3SampleRate, pnMP3), 1, 0);
   mp3->addWidget(cmbMP3SampleRate, 1, 1, Qt::AlignLeft);
-  mp3->addWidget(LabelFor("laMP3AlgoQuality", QStringLiteral("Algorithm Quality:"), trbMP3AlgoQuality, pnMP3), 2, 0, Qt::AlignTop);
+  mp3->addWidget(LabelFor("laMP3AlgoQuality", QCoreApplication::translate("vt::ui", "Algorithm Quality:"), trbMP3AlgoQuality, pnMP3), 2, 0, Qt::AlignTop);
   auto* quality = new QGridLayout;
   quality->addWidget(trbMP3AlgoQuality, 0, 0, 1, 2);
   quality->addWidget(laMaxSpeed, 1, 0, Qt::AlignLeft);
@@ -243,36 +245,36 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   cmbOGGSampleRate = DropDownList("cmbOGGSampleRate", conversion::OGGSampleRateItems(), pnOGG);
   auto* ogg = new QGridLayout(pnOGG);
   ogg->setContentsMargins(0, 0, 0, 0);
-  ogg->addWidget(LabelFor("laOGGBitrate", QStringLiteral("Average Bitrate (kbps):"), cmbOGGBitrate, pnOGG), 0, 0);
+  ogg->addWidget(LabelFor("laOGGBitrate", QCoreApplication::translate("vt::ui", "Average Bitrate (kbps):"), cmbOGGBitrate, pnOGG), 0, 0);
   ogg->addWidget(cmbOGGBitrate, 0, 1, Qt::AlignLeft);
-  ogg->addWidget(LabelFor("laOGGSampleRate", QStringLiteral("Sample Rate (Hz):"), cmbOGGSampleRate, pnOGG), 1, 0);
+  ogg->addWidget(LabelFor("laOGGSampleRate", QCoreApplication::translate("vt::ui", "Sample Rate (Hz):"), cmbOGGSampleRate, pnOGG), 1, 0);
   ogg->addWidget(cmbOGGSampleRate, 1, 1, Qt::AlignLeft);
   ogg->setColumnStretch(2, 1);
   ogg->setRowStretch(2, 1);
 
   laAACEncoder = Named(new QLabel, "laAACEncoder");
-  pnAAC = OneListPanel("pnAAC", "laAACQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
+  pnAAC = OneListPanel("pnAAC", "laAACQuantizationQuality", QCoreApplication::translate("vt::ui", "Quantization Quality (%):"),
                        cmbAACQuantizationQuality, "cmbAACQuantizationQuality", conversion::AACQualityItems(),
                        laAACEncoder, grbCodecSpecificSettings);
-  pnM4B = OneListPanel("pnM4B", "laM4BQuantizationQuality", QStringLiteral("Quantization Quality (%):"),
+  pnM4B = OneListPanel("pnM4B", "laM4BQuantizationQuality", QCoreApplication::translate("vt::ui", "Quantization Quality (%):"),
                        cmbM4BQuantizationQuality, "cmbM4BQuantizationQuality", conversion::AACQualityItems(),
                        Named(new QLabel(EncoderText(core::Message(core::MessageId::AacBuiltInEncoder))), "laM4BEncoder"),
                        grbCodecSpecificSettings);
-  pnFLAC = OneListPanel("pnFLAC", "laFLACCompressionLevel", QStringLiteral("Compression Level:"),
+  pnFLAC = OneListPanel("pnFLAC", "laFLACCompressionLevel", QCoreApplication::translate("vt::ui", "Compression Level:"),
                         cmbFLACCompressionLevel, "cmbFLACCompressionLevel", conversion::FLACCompressionItems(),
-                        Named(new QLabel(QStringLiteral("Lossless: every level gives the same audio.")),
+                        Named(new QLabel(QCoreApplication::translate("vt::ui", "Lossless: every level gives the same audio.")),
                               "laFLACNote"),
                         grbCodecSpecificSettings);
-  pnOpus = OneListPanel("pnOpus", "laOpusBitrate", QStringLiteral("Bitrate (kbps):"), cmbOpusBitrate,
+  pnOpus = OneListPanel("pnOpus", "laOpusBitrate", QCoreApplication::translate("vt::ui", "Bitrate (kbps):"), cmbOpusBitrate,
                         "cmbOpusBitrate", conversion::OpusBitrateItems(),
-                        Named(new QLabel(QStringLiteral("Always 48000 Hz. 16 to 32 kbps suit speech.")),
+                        Named(new QLabel(QCoreApplication::translate("vt::ui", "Always 48000 Hz. 16 to 32 kbps suit speech.")),
                               "laOpusNote"),
                         grbCodecSpecificSettings);
 
   pnWAV = Named(new QWidget(grbCodecSpecificSettings), "pnWAV");
   auto* wav = new QVBoxLayout(pnWAV);
   wav->setContentsMargins(0, 0, 0, 0);
-  wav->addWidget(Named(new QLabel(QStringLiteral("There are no settings for this codec."), pnWAV), "laWAVNoSettings"));
+  wav->addWidget(Named(new QLabel(QCoreApplication::translate("vt::ui", "There are no settings for this codec."), pnWAV), "laWAVNoSettings"));
   wav->addStretch(1);
 
   // The panels share one place; it keeps the size of the largest, so that switching the format
@@ -387,8 +389,8 @@ void TfmConversionSetup::ShowEncoders() {
                                                m_programDir, m_searchPath);
   const QString shown = conversion::AacEncoderShown(faac);
   laAACEncoder->setText(EncoderText(shown));
-  cmbFormat->setItemText(kAacItem, faac.isEmpty() ? QStringLiteral("Advanced Audio Coding / M4A (built-in encoder)")
-                                                  : QStringLiteral("Advanced Audio Coding / M4A (FAAC)"));
+  cmbFormat->setItemText(kAacItem, faac.isEmpty() ? QCoreApplication::translate("vt::ui", "Advanced Audio Coding / M4A (built-in encoder)")
+                                                  : QCoreApplication::translate("vt::ui", "Advanced Audio Coding / M4A (FAAC)"));
   cmbFormatChange();
 }
 
@@ -396,7 +398,7 @@ void TfmConversionSetup::btBrowseClick() {
   // Through URLs, which keep a name's bytes where the platform's dialog gives them; Qt's own
   // dialog reads such names with U+FFFD, which MatchLossyPath takes back to the folder.
   const QUrl chosen = QFileDialog::getExistingDirectoryUrl(
-      this, QStringLiteral("Select destination folder where converted files should be saved:"),
+      this, QCoreApplication::translate("vt::ui", "Select destination folder where converted files should be saved:"),
       core::UrlOfLocalPath(FolderOfText(cmbDestinationFolder->currentText().trimmed())), QFileDialog::ShowDirsOnly,
       {QStringLiteral("file")});
   const QString folder = core::MatchLossyPath(core::LocalPathOfUrl(chosen));

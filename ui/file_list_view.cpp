@@ -1,5 +1,7 @@
 #include "ui/file_list_view.h"
 
+#include <QCoreApplication>
+
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -40,7 +42,7 @@ class MiddleElidingDelegate : public QStyledItemDelegate {
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
   setObjectName(QStringLiteral("vstFileList"));
-  setAccessibleName(QStringLiteral("File List"));
+  setAccessibleName(QCoreApplication::translate("vt::ui", "File List"));
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -139,6 +141,18 @@ void FileListView::resizeEvent(QResizeEvent* event) {
 }
 
 void FileListView::SetSortMark(int column, Qt::SortOrder order) { header()->setSortIndicator(column, order); }
+
+QByteArray FileListView::ColumnState() const { return header()->saveState(); }
+
+void FileListView::RestoreColumnState(const QByteArray& state, bool userSized) {
+  m_fitting = true;
+  const bool restored = header()->restoreState(state);
+  m_fitting = false;
+  m_userSized = restored && userSized;
+  // The sort mark is the list's, which may have changed since.
+  if (model()) header()->setSortIndicator(-1, Qt::AscendingOrder);
+  if (!m_userSized) ApplyColumnWidths();
+}
 
 void FileListView::vstFileListHeaderClick(int column) {
   if (model()) model()->sort(column, header()->sortIndicatorOrder());

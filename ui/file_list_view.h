@@ -23,6 +23,11 @@ class FileListView : public QTreeView {
   void ApplyColumnWidths();
   // Shows the sort mark on column (-1 = none) in that direction.
   void SetSortMark(int column, Qt::SortOrder order);
+  // The columns' order and widths, for the next start; whether the widths are the user's.
+  [[nodiscard]] QByteArray ColumnState() const;
+  [[nodiscard]] bool UserSizedColumns() const { return m_userSized; }
+  // The order as saved; the widths too when the user had sized them, else fitted afresh.
+  void RestoreColumnState(const QByteArray& state, bool userSized);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <QCoreApplication>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "conversion/conversion_job.h"
 #include "conversion/conversion_run.h"
@@ -37,6 +40,7 @@
 #include "core/message_table.h"
 #include "core/preferences.h"
 #include "core/scan_folder.h"
+#include "core/window_layout_file.h"
 #include "core/number_text.h"
 #include "ui/about_box.h"
 #include "ui/combo_box_accessible.h"
@@ -48,12 +52,15 @@
 #include "ui/panel_state.h"
 #include "ui/practice_panel.h"
 #include "ui/qt_front_end.h"
+#include "ui/run_end_notice.h"
 #include "ui/select_prompt.h"
 #include "ui/settings_dialog.h"
 #include "ui/shell_extension_toggle.h"
 #include "ui/speed_panel.h"
 #include "ui/tags_panel.h"
 #include "ui/widget_texts.h"
+#include "ui/window_layout.h"
+#include "ui/window_activation.h"
 
 namespace vt::ui {
 
@@ -88,7 +95,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
       m_actions(this),
       m_state(new PanelState(list, this)) {
   setObjectName(QStringLiteral("fmMain"));
-  setWindowTitle(QStringLiteral("Velotune Pro v1.5 by Brenvik"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "Velotune Pro v1.5 by Brenvik"));
   setWindowIcon(ProgramIcon());
   NameComboBoxesByTheirLabels();
   m_frontEnd.SetOwner(this);
@@ -97,7 +104,7 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
 
   BuildToolBar();
   BuildMenus();
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  auto* splitter = m_splitter = new QSplitter(Qt::Horizontal, this);
   splitter->setObjectName(QStringLiteral("splMain"));
   splitter->setChildrenCollapsible(false);
   splitter->setHandleWidth(2);
@@ -121,10 +128,22 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   setCentralWidget(splitter);
   BuildStatusBar();
   ConnectList();
+  m_runEndNotice = new RunEndNotice(&QtFrontEnd::OpenFolder, this);
 
   // The right panel starts at its own width; the list takes the rest.
   resize(772, 477 + menuBar()->sizeHint().height());
   splitter->setSizes({width() - kRightPanelWidth, kRightPanelWidth});
+  RestoreLayout();
+}
+
+void TfmMain::RestoreLayout() {
+  const std::unique_ptr<QSettings> settings = core::OpenWindowLayout();
+  if (settings) m_placed = RestoreWindowLayout({this, m_splitter, vstFileList, &m_list}, *settings);
+}
+
+void TfmMain::SaveLayout() {
+  const std::unique_ptr<QSettings> settings = core::OpenWindowLayout();
+  if (settings) SaveWindowLayout({this, m_splitter, vstFileList, &m_list}, *settings);
 }
 
 TfmMain::~TfmMain() {
@@ -141,7 +160,7 @@ QVBoxLayout* TfmMain::SpeedSettingsLayout() const { return qobject_cast<QVBoxLay
 QVBoxLayout* TfmMain::TagsLayout() const { return qobject_cast<QVBoxLayout*>(m_tagsContents->layout()); }
 
 void TfmMain::BuildToolBar() {
-  tbMain = addToolBar(QStringLiteral("Tool Bar"));
+  tbMain = addToolBar(QCoreApplication::translate("vt::ui", "Tool Bar"));
   tbMain->setObjectName(QStringLiteral("tbMain"));
   tbMain->setMovable(false);
   tbMain->setFloatable(false);
@@ -190,8 +209,8 @@ void TfmMain::BuildMenus() {
     return m;
   };
   const MainActions& a = m_actions;
-  menu("miFile", QStringLiteral("&File"))->addAction(a.miExit);
-  QMenu* miEdit = menu("miEdit", QStringLiteral("&Edit"));
+  menu("miFile", QCoreApplication::translate("vt::ui", "&File"))->addAction(a.miExit);
+  QMenu* miEdit = menu("miEdit", QCoreApplication::translate("vt::ui", "&Edit"));
   miEdit->addAction(a.actUndo);
   miEdit->addSeparator();
   miEdit->addActions({a.actAddFile, a.actAddDirectory, a.actRemoveFromList, a.actClearList});
@@ -199,9 +218,9 @@ void TfmMain::BuildMenus() {
   miEdit->addActions({a.actSelectAll, a.actSelectNone, a.actInvertSelection});
   miEdit->addSeparator();
   miEdit->addActions({a.actRegUnregShlExt, a.miSettings});
-  BuildViewMenu(menu("miView", QStringLiteral("&View")));
-  menu("miRun", QStringLiteral("&Run"))->addAction(a.actConvert);
-  QMenu* miHelp = menu("miHelp", QStringLiteral("&Help"));
+  BuildViewMenu(menu("miView", QCoreApplication::translate("vt::ui", "&View")));
+  menu("miRun", QCoreApplication::translate("vt::ui", "&Run"))->addAction(a.actConvert);
+  QMenu* miHelp = menu("miHelp", QCoreApplication::translate("vt::ui", "&Help"));
   miHelp->addActions({a.miCompanyHomePage, a.miProgramHomePage});
   miHelp->addSeparator();
   miHelp->addAction(a.miAbout);
@@ -215,7 +234,7 @@ void TfmMain::BuildMenus() {
 
 void TfmMain::BuildViewMenu(QMenu* miView) {
   // The header's clicks from the keyboard: a column sorts ascending, Reverse Order flips it.
-  QMenu* miSortBy = miView->addMenu(QStringLiteral("&Sort by"));
+  QMenu* miSortBy = miView->addMenu(QCoreApplication::translate("vt::ui", "&Sort by"));
   miSortBy->setObjectName(QStringLiteral("miSortBy"));
   miSortBy->menuAction()->setObjectName(QStringLiteral("miSortBy"));
   m_sortColumns = new QActionGroup(this);
@@ -231,7 +250,7 @@ void TfmMain::BuildViewMenu(QMenu* miView) {
     });
   }
   miSortBy->addSeparator();
-  miSortReverse = miSortBy->addAction(QStringLiteral("&Reverse Order"));
+  miSortReverse = miSortBy->addAction(QCoreApplication::translate("vt::ui", "&Reverse Order"));
   miSortReverse->setObjectName(QStringLiteral("miSortReverse"));
   miSortReverse->setCheckable(true);
   connect(miSortReverse, &QAction::triggered, this, [this](bool reverse) {
@@ -251,7 +270,7 @@ void TfmMain::ShowSortColumn(int column, Qt::SortOrder order) {
 QWidget* TfmMain::BuildFileListPanel() {
   auto* pnFileList = new QWidget(this);
   pnFileList->setObjectName(QStringLiteral("pnFileList"));
-  auto* pnFileListHeader = new QLabel(QStringLiteral("File List"), pnFileList);
+  auto* pnFileListHeader = new QLabel(QCoreApplication::translate("vt::ui", "File List"), pnFileList);
   pnFileListHeader->setObjectName(QStringLiteral("pnFileListHeader"));
   pnFileListHeader->setMinimumHeight(25);
   pnFileListHeader->setIndent(6);
@@ -315,15 +334,15 @@ QWidget* TfmMain::BuildRightPanel() {
     pcRight->addTab(page, caption);
     return page;
   };
-  tsSpeedSettings = tab("tsSpeedSettings", QStringLiteral("Speed Settings"), m_speedContents);
+  tsSpeedSettings = tab("tsSpeedSettings", QCoreApplication::translate("vt::ui", "Speed Settings"), m_speedContents);
   m_speedPrompt = new SelectPrompt(
       {"pnSpeedSettingsPrompt", "laSpeedSettingsMessage", "btSelectFirst1", "btSelectAll"},
-      QStringLiteral("Please select one or more audio files to define speed settings for them."), *m_state,
+      QCoreApplication::translate("vt::ui", "Please select one or more audio files to define speed settings for them."), *m_state,
       tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPrompt);
-  tsTags = tab("tsTags", QStringLiteral("Tags"), m_tagsContents);
+  tsTags = tab("tsTags", QCoreApplication::translate("vt::ui", "Tags"), m_tagsContents);
   m_tagsPrompt = new SelectPrompt({"pnTagsPrompt", "laTagsMessage", "btSelectFirst2", nullptr},
-                                  QStringLiteral("Tag editing is available only when a single audio file is selected."),
+                                  QCoreApplication::translate("vt::ui", "Tag editing is available only when a single audio file is selected."),
                                   *m_state, tsTags);
   TagsLayout()->addWidget(m_tagsPrompt);
   pcRight->setCurrentWidget(tsSpeedSettings);
@@ -344,8 +363,8 @@ void TfmMain::BuildStatusBar() {
   m_hintPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   prbAdding = new QProgressBar(stbMain);
   prbAdding->setObjectName(QStringLiteral("prbAdding"));
-  prbAdding->setAccessibleName(QStringLiteral("Adding files"));
-  prbAdding->setFormat(QStringLiteral("Adding %v of %m"));
+  prbAdding->setAccessibleName(QCoreApplication::translate("vt::ui", "Adding files"));
+  prbAdding->setFormat(QCoreApplication::translate("vt::ui", "Adding %v of %m"));
   // One width for every count up to the largest, whatever the status bar's width leaves it:
   // a bar at its own size hint cut the text off ("Adding 1052 of" over "2000").
   prbAdding->setFixedWidth(WidthForText(*prbAdding, QString(prbAdding->format())
@@ -368,6 +387,17 @@ void TfmMain::ConnectList() {
   connect(&m_list, &core::FileList::AddProgress, this, &TfmMain::AddProgress);
   connect(&m_list, &core::FileList::UndoAvailableChanged, this, &TfmMain::UpdateUndoEnabled);
   UpdateUndoEnabled();
+  connect(m_state, &PanelState::ListControlsEnabledChanged, this, [this](bool enabled) {
+    if (enabled) AddNextHandOver();
+  });
+  // Adds go one after the other: the first to finish while a hand-over is in flight is its own.
+  connect(&m_list, &core::FileList::AddFinished, this, [this] {
+    if (m_handOverInFlight) {
+      m_handOverInFlight = false;
+      if (const std::function<void()> whenIn = std::exchange(m_handOverAdding, {})) whenIn();
+    }
+    AddNextHandOver();
+  });
   m_addProgressDelay.setSingleShot(true);
   m_addProgressDelay.setInterval(500);
   connect(&m_addProgressDelay, &QTimer::timeout, prbAdding, &QWidget::show);
@@ -386,7 +416,8 @@ void TfmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (m_shown) return;
   m_shown = true;
-  FitHeightToSpeedTab();
+  // A size the user gave the window last time stays as it is.
+  if (!m_placed) FitHeightToSpeedTab();
 }
 
 void TfmMain::FitHeightToSpeedTab() {
@@ -418,6 +449,7 @@ bool TfmMain::event(QEvent* event) {
 
 void TfmMain::closeEvent(QCloseEvent* event) {
   if (!m_job) {
+    SaveLayout();
     QMainWindow::closeEvent(event);
     return;
   }
@@ -487,6 +519,24 @@ void TfmMain::dropEvent(QDropEvent* event) {
 
 void TfmMain::AddItemsToFileList(const QStringList& paths) { m_list.AddItemsToFileListAsync(paths); }
 
+void TfmMain::TakeHandOver(const QStringList& files, const QByteArray& activationToken,
+                           std::function<void()> whenIn) {
+  BringToFront(*this, activationToken);
+  if (files.isEmpty()) return;
+  m_handedOver.push_back({files, std::move(whenIn)});
+  AddNextHandOver();
+}
+
+void TfmMain::AddNextHandOver() {
+  // A run converts the list as it was when it started; the files join it afterwards.
+  if (m_handOverInFlight || m_handedOver.empty() || !m_state->ListControlsEnabled() || m_list.IsAdding()) return;
+  HandedOver next = std::move(m_handedOver.front());
+  m_handedOver.pop_front();
+  m_handOverInFlight = true;
+  m_handOverAdding = std::move(next.WhenIn);
+  AddItemsToFileList(next.Files);
+}
+
 void TfmMain::AddProgress(int done, int total) {
   const bool adding = done < total;
   if (adding && !m_adding) {
@@ -521,7 +571,7 @@ void TfmMain::FirstItemAdded(int row) {
 void TfmMain::actAddFileExecute() {
   QFileDialog odMain(this);
   odMain.setObjectName(QStringLiteral("odMain"));
-  odMain.setWindowTitle(QStringLiteral("Add File(s)"));
+  odMain.setWindowTitle(QCoreApplication::translate("vt::ui", "Add File(s)"));
   odMain.setFileMode(QFileDialog::ExistingFiles);
   odMain.setAcceptMode(QFileDialog::AcceptOpen);
   odMain.setOption(QFileDialog::HideNameFilterDetails);
@@ -537,7 +587,7 @@ void TfmMain::actAddFileExecute() {
 
 void TfmMain::actAddDirectoryExecute() {
   const QString folder = core::MatchLossyPath(core::LocalPathOfUrl(QFileDialog::getExistingDirectoryUrl(
-      this, QStringLiteral("Select directory to scan for supported file formats:"),
+      this, QCoreApplication::translate("vt::ui", "Select directory to scan for supported file formats:"),
       core::UrlOfLocalPath(m_prefs.LastAddedDirectory), QFileDialog::ShowDirsOnly, {QStringLiteral("file")})));
   if (folder.isEmpty()) return;
   m_prefs.LastAddedDirectory = folder;
@@ -656,14 +706,15 @@ void TfmMain::StartConversion() {
   m_state->RequestStopPreview();
   EnableDisableListControls(false);
   m_converting = true;
+  m_runClock.start();
 }
 
 void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   m_converting = false;
   m_frontEnd.SetRunSources({});
-  showNormal();
-  raise();
-  activateWindow();
+  // Asked before the window comes to the front: was the user elsewhere while it ran?
+  const bool watched = isActiveWindow();
+  BringToFront(*this);
   EnableDisableListControls(true);
   if (m_quitAfterRun) {
     // The user asked to quit: no outcome message to click away. A job destroyed from its
@@ -671,6 +722,12 @@ void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
     delete m_job.data();
     QTimer::singleShot(0, this, &QWidget::close);
     return;
+  }
+  // A run the user cancelled needs no telling.
+  if (outcome == conversion::RunOutcome::Done || outcome == conversion::RunOutcome::DoneWithFailures) {
+    const conversion::RunState& run = m_job->State();
+    m_runEndNotice->RunEnded(m_runClock.elapsed(), watched, {run.ConvertedItems, run.SkippedItems, run.FailedItems},
+                             m_job->Settings().Options.DestFolders.value(0));
   }
   const QString folder = conversion::FolderToOpen(m_job->Settings().Options, outcome);
   if (!folder.isEmpty()) QtFrontEnd::OpenFolder(folder);

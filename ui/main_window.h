@@ -5,8 +5,11 @@
 // GUI thread.
 
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "conversion/conversion_job.h"
@@ -17,6 +20,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -31,6 +35,7 @@ namespace vt::ui {
 class FileListView;
 class PanelState;
 class QtFrontEnd;
+class RunEndNotice;
 class SelectPrompt;
 class SpeedPanel;
 class TagsPanel;
@@ -65,6 +70,11 @@ class TfmMain : public QMainWindow {
   // Returns at once: the paths are probed on all cores in the background, the files that decode
   // and are not listed yet appear in the paths' order, and the rest is reported at the end.
   void AddItemsToFileList(const QStringList& paths);
+  // Files that a later start of the program handed over: added in the background, after the
+  // adds already under way and, during a run, once it has ended; whenIn is called once they are
+  // in. The window comes to the front at once.
+  void TakeHandOver(const QStringList& files, const QByteArray& activationToken,
+                    std::function<void()> whenIn = {});
   // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
   void EnableDisableListControls(bool enable);
   // The window takes files and folders dropped from a file manager from now on.
@@ -100,6 +110,9 @@ class TfmMain : public QMainWindow {
   QWidget* BuildRightPanel();
   void BuildStatusBar();
   void ConnectList();
+  // The layout the user left in the window's own settings file, when there is one.
+  void RestoreLayout();
+  void SaveLayout();
 
   void actAddFileExecute();
   void actAddDirectoryExecute();
@@ -128,8 +141,20 @@ class TfmMain : public QMainWindow {
   bool m_askingToQuit = false;  // the quit question of a run is open
   bool m_quitAfterRun = false;  // Yes to it: the window closes once the cancelled run has ended
   bool m_adding = false;
+  // Hand-overs in the order they came, each added once the list is unlocked and no other add
+  // is under way, so that the next AddFinished is its own.
+  struct HandedOver {
+    QStringList Files;
+    std::function<void()> WhenIn;
+  };
+  std::deque<HandedOver> m_handedOver;
+  std::function<void()> m_handOverAdding;  // of the hand-over being added; empty when none
+  bool m_handOverInFlight = false;
+  void AddNextHandOver();
   QTimer m_addProgressDelay;
   QPointer<conversion::ConversionJob> m_job;  // child of the window while a run is on
+  QElapsedTimer m_runClock;                   // since the run's start
+  RunEndNotice* m_runEndNotice = nullptr;
   FileIconCache m_icons;
   MainActions m_actions;
   PanelState* m_state = nullptr;
@@ -151,6 +176,8 @@ class TfmMain : public QMainWindow {
   TagsPanel* m_tagsPanel = nullptr;
   QLabel* m_fileListHeader = nullptr;
   bool m_shown = false;
+  bool m_placed = false;  // size and position came from the last run
+  QSplitter* m_splitter = nullptr;
   QLabel* m_hintPanel = nullptr;   // status panel 0
   QLabel* m_countPanel = nullptr;  // status panel 1
   QProgressBar* prbAdding = nullptr;  // beside panel 1 while a long add runs

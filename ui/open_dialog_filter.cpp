@@ -1,5 +1,7 @@
 #include "ui/open_dialog_filter.h"
 
+#include <QCoreApplication>
+
 namespace vt::ui {
 
 QString AnyCasePattern(const QString& pattern) {
@@ -20,16 +22,16 @@ QStringList OpenDialogFilters(bool wmaSupported) {
     QString Patterns;  // ";"-separated, as the description names them
   };
   QList<Entry> entries;
-  entries.append({QStringLiteral("All Supported Formats"),
+  entries.append({QCoreApplication::translate("vt::ui", "All Supported Formats"),
                   wmaSupported ? QStringLiteral("*.mp3;*.ogg;*.wma;*.aac;*.mp4;*.m4a;*.m4b;*.wav")
                                : QStringLiteral("*.mp3;*.ogg;*.aac;*.mp4;*.m4a;*.m4b;*.wav")});
-  entries.append({QStringLiteral("MP3 Audio (*.mp3)"), QStringLiteral("*.mp3")});
-  entries.append({QStringLiteral("Ogg Vorbis (*.ogg)"), QStringLiteral("*.ogg")});
-  if (wmaSupported) entries.append({QStringLiteral("Windows Media Audio (*.wma)"), QStringLiteral("*.wma")});
-  entries.append({QStringLiteral("Advanced Audio Coding (*.aac;*.mp4;*.m4a;*.m4b)"),
+  entries.append({QCoreApplication::translate("vt::ui", "MP3 Audio (*.mp3)"), QStringLiteral("*.mp3")});
+  entries.append({QCoreApplication::translate("vt::ui", "Ogg Vorbis (*.ogg)"), QStringLiteral("*.ogg")});
+  if (wmaSupported) entries.append({QCoreApplication::translate("vt::ui", "Windows Media Audio (*.wma)"), QStringLiteral("*.wma")});
+  entries.append({QCoreApplication::translate("vt::ui", "Advanced Audio Coding (*.aac;*.mp4;*.m4a;*.m4b)"),
                   QStringLiteral("*.aac;*.mp4;*.m4a;*.m4b")});
-  entries.append({QStringLiteral("Waveform Audio (*.wav)"), QStringLiteral("*.wav")});
-  entries.append({QStringLiteral("All Files (*.*)"), QStringLiteral("*")});
+  entries.append({QCoreApplication::translate("vt::ui", "Waveform Audio (*.wav)"), QStringLiteral("*.wav")});
+  entries.append({QCoreApplication::translate("vt::ui", "All Files (*.*)"), QStringLiteral("*")});
 
   QStringList filters;
   for (const Entry& entry : entries) {

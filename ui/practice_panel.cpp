@@ -1,5 +1,7 @@
 #include "ui/practice_panel.h"
 
+#include <QCoreApplication>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -25,6 +27,7 @@
 #include "core/message_table.h"
 #include "core/preferences.h"
 #include "core/speed_values.h"
+#include "core/window_layout_file.h"
 #include "ui/overview_grip.h"
 #include "ui/panel_state.h"
 #include "ui/preview_panel.h"
@@ -73,10 +76,7 @@ QString ClockText(double seconds) {
 
 }  // namespace
 
-QString PracticePanel::DefaultLayoutPath() {
-  const std::optional<QString> config = core::UserConfigHome();
-  return config ? *config + QStringLiteral("/Brenvik/Velotune Pro/Layout.ini") : QString();
-}
+QString PracticePanel::DefaultLayoutPath() { return core::WindowLayoutFile(); }
 
 PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* parent,
                              core::LoopStorePaths storePaths, const QString& layoutPath)
@@ -97,13 +97,13 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   btSetB = NamedButton("btSetB", QStringLiteral("Set B"), QStringLiteral("End the loop at the position heard (])"), this);
   btLoop = NamedButton("btLoop", QStringLiteral("Loop"), QStringLiteral("Play the stretch from A to B again and again (L)"), this);
   btLoop->setCheckable(true);
-  btClearLoop = NamedButton("btClearLoop", QStringLiteral("Clear Loop"), QStringLiteral("Forget A and B (Shift+L)"), this);
+  btClearLoop = NamedButton("btClearLoop", QCoreApplication::translate("vt::ui", "Clear Loop"), QCoreApplication::translate("vt::ui", "Forget A and B (Shift+L)"), this);
   laLoop = new QLabel(this);
   laLoop->setObjectName(QStringLiteral("laLoop"));
-  chbRememberLoops = new QCheckBox(QStringLiteral("Remember loops"), this);
+  chbRememberLoops = new QCheckBox(QCoreApplication::translate("vt::ui", "Remember loops"), this);
   chbRememberLoops->setObjectName(QStringLiteral("chbRememberLoops"));
-  chbRememberLoops->setAccessibleName(QStringLiteral("Remember loops"));
-  SetHint(chbRememberLoops, QStringLiteral("Keep each file's loop for the next time the program runs"));
+  chbRememberLoops->setAccessibleName(QCoreApplication::translate("vt::ui", "Remember loops"));
+  SetHint(chbRememberLoops, QCoreApplication::translate("vt::ui", "Keep each file's loop for the next time the program runs"));
   chbRememberLoops->setChecked(m_store.IsEnabled());
   // Two rows of two, so the loop adds no width to the narrow speed tab.
   auto* loopRow = new QGridLayout();
@@ -294,7 +294,7 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   // The keys stand beside the buttons they stand in for, for screen readers and the status bar.
   for (const char* name : {"btPlayPause", "btStop"}) {
     if (auto* w = preview.findChild<QWidget*>(QString::fromLatin1(name))) {
-      w->setAccessibleDescription(QStringLiteral("Keys: Space play/pause, Left/Right 5 s back/forward, Home to the start"));
+      w->setAccessibleDescription(QCoreApplication::translate("vt::ui", "Keys: Space play/pause, Left/Right 5 s back/forward, Home to the start"));
     }
   }
   connect(&m_loader, &audio::WaveformLoader::Ready, this, &PracticePanel::ShowOverview);
@@ -470,7 +470,7 @@ void PracticePanel::ApplyLoop() {
   btSaveLoop->setEnabled(m_loop.IsComplete());
   const QString text = QStringLiteral("A %1  B %2").arg(ClockText(m_loop.A), ClockText(m_loop.B));
   laLoop->setText(text);
-  laLoop->setAccessibleName(QStringLiteral("Loop: ") + text);
+  laLoop->setAccessibleName(QCoreApplication::translate("vt::ui", "Loop: ") + text);
   if (!m_file.isEmpty()) m_loops.insert(m_file, m_loop);
 }
 

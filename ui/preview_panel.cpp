@@ -1,5 +1,7 @@
 #include "ui/preview_panel.h"
 
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,9 +29,9 @@ struct ButtonLook {
   const char* Hint;
 };
 constexpr ButtonLook kLooks[] = {
-    {"Play", "Start the playback"},
-    {"Pause", "Pause the playback"},
-    {"Play", "Resume the playback"},
+    {QT_TRANSLATE_NOOP("vt::ui", "Play"), QT_TRANSLATE_NOOP("vt::ui", "Start the playback")},
+    {QT_TRANSLATE_NOOP("vt::ui", "Pause"), QT_TRANSLATE_NOOP("vt::ui", "Pause the playback")},
+    {QT_TRANSLATE_NOOP("vt::ui", "Play"), QT_TRANSLATE_NOOP("vt::ui", "Resume the playback")},
 };
 
 QLabel* CentredLabel(const char* name, QWidget* parent) {
@@ -41,7 +43,7 @@ QLabel* CentredLabel(const char* name, QWidget* parent) {
 
 QString ProgressText(std::uint32_t seconds, std::uint32_t duration) {
   const std::uint32_t percent = audio::PreviewController::Percent(seconds, duration);
-  return QStringLiteral("Previewing: %1/%2 (%3%)")
+  return QCoreApplication::translate("vt::ui", "Previewing: %1/%2 (%3%)")
       .arg(core::SecondsToTimeText(seconds), core::SecondsToTimeText(duration))
       .arg(percent);
 }
@@ -60,14 +62,14 @@ PreviewPanel::PreviewPanel(PanelState& state, SpeedPanel& speeds, const Setup& s
   trbTrackPos->setObjectName(QStringLiteral("trbTrackPos"));
   trbTrackPos->setRange(0, 0);
   trbTrackPos->setEnabled(false);
-  trbTrackPos->setAccessibleName(QStringLiteral("Playback position"));
+  trbTrackPos->setAccessibleName(QCoreApplication::translate("vt::ui", "Playback position"));
   trbTrackPos->setFocusPolicy(Qt::StrongFocus);
   btPlayPause = new QPushButton(this);
   btPlayPause->setObjectName(QStringLiteral("btPlayPause"));
-  btStop = new QPushButton(QStringLiteral("Stop"), this);
+  btStop = new QPushButton(QCoreApplication::translate("vt::ui", "Stop"), this);
   btStop->setObjectName(QStringLiteral("btStop"));
-  SetHint(btStop, QStringLiteral("Stop the playback"));
-  btStop->setAccessibleName(QStringLiteral("Stop"));
+  SetHint(btStop, QCoreApplication::translate("vt::ui", "Stop the playback"));
+  btStop->setAccessibleName(QCoreApplication::translate("vt::ui", "Stop"));
   // The program's own glyphs: some desktop themes draw theirs too faint to read on a light button.
   btPlayPause->setIcon(GlyphIcon(QStringLiteral("play.svg")));
   btStop->setIcon(GlyphIcon(QStringLiteral("stop.svg")));
@@ -124,10 +126,10 @@ std::uint32_t PreviewPanel::TrackPosition() const { return std::uint32_t(std::ma
 void PreviewPanel::SetButtonState(ButtonState state) {
   m_button = state;
   const ButtonLook& look = kLooks[int(state)];
-  const QString caption = QString::fromLatin1(look.Caption);
+  const QString caption = QCoreApplication::translate("vt::ui", look.Caption);
   btPlayPause->setText(caption);
   btPlayPause->setProperty("tag", int(state));
-  SetHint(btPlayPause, QString::fromLatin1(look.Hint));
+  SetHint(btPlayPause, QCoreApplication::translate("vt::ui", look.Hint));
   btPlayPause->setAccessibleName(caption);
   btPlayPause->setIcon(GlyphIcon(state == ButtonState::Playing ? QStringLiteral("pause.svg") : QStringLiteral("play.svg")));
 }
@@ -226,7 +228,7 @@ void PreviewPanel::trbTrackPosChange() {
 }
 
 void PreviewPanel::trbVolumeChange() {
-  const QString caption = QStringLiteral("Volume: %1%").arg(trbVolume->value());
+  const QString caption = QCoreApplication::translate("vt::ui", "Volume: %1%").arg(trbVolume->value());
   laVolume->setText(caption);
   trbVolume->setAccessibleName(caption);
   if (m_state.ValueInitOnly) {

@@ -1,5 +1,7 @@
 #include "ui/progress_window.h"
 
+#include <QCoreApplication>
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,22 +12,22 @@ namespace vt::ui {
 
 ProgressWindow::ProgressWindow(core::ContinueFlag* continueFlag, QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("fmProgress"));
-  setWindowTitle(QStringLiteral("Progress"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "Progress"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
 
-  laFileProgress = new QLabel(QStringLiteral("File: %filename"), this);
+  laFileProgress = new QLabel(QCoreApplication::translate("vt::ui", "File: %filename"), this);
   laFileProgress->setObjectName(QStringLiteral("laFileProgress"));
   prbFileProgress = new QProgressBar(this);
   prbFileProgress->setObjectName(QStringLiteral("prbFileProgress"));
-  laOverallProgress = new QLabel(QStringLiteral("Overall Progress:"), this);
+  laOverallProgress = new QLabel(QCoreApplication::translate("vt::ui", "Overall Progress:"), this);
   laOverallProgress->setObjectName(QStringLiteral("laOverallProgress"));
   prbOverallProgress = new QProgressBar(this);
   prbOverallProgress->setObjectName(QStringLiteral("prbOverallProgress"));
   for (QProgressBar* bar : {prbFileProgress, prbOverallProgress}) bar->setRange(0, 100);
   // A bar is named by the label above it; the file bar's label is the step, which changes.
   prbFileProgress->setAccessibleName(laFileProgress->text());
-  prbOverallProgress->setAccessibleName(QStringLiteral("Overall Progress"));
-  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  prbOverallProgress->setAccessibleName(QCoreApplication::translate("vt::ui", "Overall Progress"));
+  btCancel = new QPushButton(QCoreApplication::translate("vt::ui", "Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   connect(btCancel, &QPushButton::clicked, this, &ProgressWindow::btCancelClick);
 

@@ -1,5 +1,7 @@
 #include "ui/replace_dialog.h"
 
+#include <QCoreApplication>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +14,7 @@ namespace vt::ui {
 
 ReplaceDialog::ReplaceDialog(const QString& outputPath, QWidget* owner, bool outputIsSource) : QDialog(owner) {
   setObjectName(QStringLiteral("fmReplace"));
-  setWindowTitle(QStringLiteral("Replace"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "Replace"));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -25,16 +27,16 @@ ReplaceDialog::ReplaceDialog(const QString& outputPath, QWidget* owner, bool out
   laStr->setWordWrap(true);
   laStr->setMinimumSize(297, 68);
   laStr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  cbApplyToAll = new QCheckBox(QStringLiteral("Apply this action to all files"), this);
+  cbApplyToAll = new QCheckBox(QCoreApplication::translate("vt::ui", "Apply this action to all files"), this);
   cbApplyToAll->setObjectName(QStringLiteral("cbApplyToAll"));
 
-  btReplace = new QPushButton(QStringLiteral("&Replace"), this);
+  btReplace = new QPushButton(QCoreApplication::translate("vt::ui", "&Replace"), this);
   btReplace->setObjectName(QStringLiteral("btReplace"));
-  btSkip = new QPushButton(QStringLiteral("&Skip"), this);
+  btSkip = new QPushButton(QCoreApplication::translate("vt::ui", "&Skip"), this);
   btSkip->setObjectName(QStringLiteral("btSkip"));
-  btRename = new QPushButton(QStringLiteral("Re&name"), this);
+  btRename = new QPushButton(QCoreApplication::translate("vt::ui", "Re&name"), this);
   btRename->setObjectName(QStringLiteral("btRename"));
-  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btCancel = new QPushButton(QCoreApplication::translate("vt::ui", "Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   btReplace->setEnabled(!outputIsSource);
   (outputIsSource ? btSkip : btReplace)->setDefault(true);

@@ -1,5 +1,7 @@
 #include "ui/select_prompt.h"
 
+#include <QCoreApplication>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,13 +25,13 @@ SelectPrompt::SelectPrompt(const Names& names, const QString& message, PanelStat
   layout->addWidget(m_message);
   layout->addSpacing(6);
 
-  m_selectFirst = NamedButton(names.SelectFirst, QStringLiteral("Select First"),
-                              QStringLiteral("Select the first audio file in the list"), this);
+  m_selectFirst = NamedButton(names.SelectFirst, QCoreApplication::translate("vt::ui", "Select First"),
+                              QCoreApplication::translate("vt::ui", "Select the first audio file in the list"), this);
   layout->addWidget(m_selectFirst);
   connect(m_selectFirst, &QPushButton::clicked, &state, &PanelState::SelectFirst);
   if (names.SelectAll) {
-    m_selectAll = NamedButton(names.SelectAll, QStringLiteral("Select All"),
-                              QStringLiteral("Select all audio files in the list"), this);
+    m_selectAll = NamedButton(names.SelectAll, QCoreApplication::translate("vt::ui", "Select All"),
+                              QCoreApplication::translate("vt::ui", "Select all audio files in the list"), this);
     layout->addWidget(m_selectAll);
     connect(m_selectAll, &QPushButton::clicked, &state, &PanelState::SelectAll);
   }

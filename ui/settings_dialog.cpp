@@ -1,4 +1,6 @@
 #include "ui/combo_box_accessible.h"
+
+#include <QCoreApplication>
 #include "ui/settings_dialog.h"
 
 #include <QComboBox>
@@ -44,27 +46,27 @@ int Bounded(int ms) { return std::clamp(ms, kMinimumMs, kMaximumMs); }
 TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   NameComboBoxesByTheirLabels();
   setObjectName(QStringLiteral("fmSettings"));
-  setWindowTitle(QStringLiteral("Settings"));
+  setWindowTitle(QCoreApplication::translate("vt::ui", "Settings"));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-  grbTimeStretchingAlgo = new QGroupBox(QStringLiteral("Time-stretching Algorithm:"), this);
+  grbTimeStretchingAlgo = new QGroupBox(QCoreApplication::translate("vt::ui", "Time-stretching Algorithm:"), this);
   grbTimeStretchingAlgo->setObjectName(QStringLiteral("grbTimeStretchingAlgo"));
   QWidget* g = grbTimeStretchingAlgo;
-  laTimeStretchEngine = NewLabel(QStringLiteral("&Engine:"), QStringLiteral("laTimeStretchEngine"), g);
+  laTimeStretchEngine = NewLabel(QCoreApplication::translate("vt::ui", "&Engine:"), QStringLiteral("laTimeStretchEngine"), g);
   cmbTimeStretchEngine = new QComboBox(g);
   cmbTimeStretchEngine->setObjectName(QStringLiteral("cmbTimeStretchEngine"));
   // In the order of the stored values: the index is the preference.
-  cmbTimeStretchEngine->addItems({QStringLiteral("Standard"), QStringLiteral("High quality (slower)")});
+  cmbTimeStretchEngine->addItems({QCoreApplication::translate("vt::ui", "Standard"), QCoreApplication::translate("vt::ui", "High quality (slower)")});
   laTimeStretchEngine->setBuddy(cmbTimeStretchEngine);
-  cmbTimeStretchEngine->setAccessibleName(QStringLiteral("Engine:"));
-  laSequenceLength = NewLabel(QStringLiteral("&Sequence Length (ms):"), QStringLiteral("laSequenceLength"), g);
+  cmbTimeStretchEngine->setAccessibleName(QCoreApplication::translate("vt::ui", "Engine:"));
+  laSequenceLength = NewLabel(QCoreApplication::translate("vt::ui", "&Sequence Length (ms):"), QStringLiteral("laSequenceLength"), g);
   sedSequenceLength = NewSpinEdit(QStringLiteral("sedSequenceLength"), 0, laSequenceLength, g);
-  laHint1 = NewLabel(QStringLiteral("(0 for auto)"), QStringLiteral("laHint1"), g);
-  laSeekWindow = NewLabel(QStringLiteral("Seek &Window (ms):"), QStringLiteral("laSeekWindow"), g);
+  laHint1 = NewLabel(QCoreApplication::translate("vt::ui", "(0 for auto)"), QStringLiteral("laHint1"), g);
+  laSeekWindow = NewLabel(QCoreApplication::translate("vt::ui", "Seek &Window (ms):"), QStringLiteral("laSeekWindow"), g);
   sedSeekWindow = NewSpinEdit(QStringLiteral("sedSeekWindow"), 0, laSeekWindow, g);
-  laHint2 = NewLabel(QStringLiteral("(0 for auto)"), QStringLiteral("laHint2"), g);
-  laOverlapLength = NewLabel(QStringLiteral("&Overlap Length (ms):"), QStringLiteral("laOverlapLength"), g);
+  laHint2 = NewLabel(QCoreApplication::translate("vt::ui", "(0 for auto)"), QStringLiteral("laHint2"), g);
+  laOverlapLength = NewLabel(QCoreApplication::translate("vt::ui", "&Overlap Length (ms):"), QStringLiteral("laOverlapLength"), g);
   sedOverlapLength = NewSpinEdit(QStringLiteral("sedOverlapLength"), core::kDefaultOverlapLength, laOverlapLength, g);
   // Below the three fields and made after them, so that Tab reaches it in reading order.
   laStretchContent = NewLabel(QStringLiteral("Con&tent:"), QStringLiteral("laStretchContent"), g);
@@ -94,10 +96,10 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   const int fieldWidth = sedSequenceLength->fontMetrics().horizontalAdvance(QStringLiteral("100000")) + 40;
   for (SpinEdit* e : {sedSequenceLength, sedSeekWindow, sedOverlapLength}) e->setMinimumWidth(fieldWidth);
 
-  btOk = new QPushButton(QStringLiteral("OK"), this);
+  btOk = new QPushButton(QCoreApplication::translate("vt::ui", "OK"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
-  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btCancel = new QPushButton(QCoreApplication::translate("vt::ui", "Cancel"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects as well

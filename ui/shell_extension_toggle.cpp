@@ -1,5 +1,7 @@
 #include "ui/shell_extension_toggle.h"
 
+#include <QCoreApplication>
+
 #include <QAction>
 #include <QMessageBox>
 
@@ -11,7 +13,7 @@ namespace vt::ui {
 namespace {
 
 QString Caption(int tag) {
-  return tag == 1 ? QStringLiteral("Un&register Shell Extension") : QStringLiteral("&Register Shell Extension");
+  return tag == 1 ? QCoreApplication::translate("vt::ui", "Un&register Shell Extension") : QCoreApplication::translate("vt::ui", "&Register Shell Extension");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/speed_panel.h"
 
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -53,9 +55,9 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
   trbPitchShifting = SpeedSlider("trbPitchShifting", core::kPitchScale, laPitchShifting, m_controls);
   laPlaybackRate = CaptionLabel("laPlaybackRate", m_controls);
   trbPlaybackRate = SpeedSlider("trbPlaybackRate", core::kRateScale, laPlaybackRate, m_controls);
-  btApplyToAll = NamedButton("btApplyToAll", QStringLiteral("Apply to All"),
-                             QStringLiteral("Apply these settings to all audio files in the list"), m_controls);
-  btReset = NamedButton("btReset", QStringLiteral("Reset"), QStringLiteral("Reset speed settings to originals"), m_controls);
+  btApplyToAll = NamedButton("btApplyToAll", QCoreApplication::translate("vt::ui", "Apply to All"),
+                             QCoreApplication::translate("vt::ui", "Apply these settings to all audio files in the list"), m_controls);
+  btReset = NamedButton("btReset", QCoreApplication::translate("vt::ui", "Reset"), QCoreApplication::translate("vt::ui", "Reset speed settings to originals"), m_controls);
   m_preview = new PreviewPanel(state, *this, preview, m_controls);
 
   auto* layout = new QVBoxLayout(m_controls);

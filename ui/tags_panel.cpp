@@ -1,5 +1,7 @@
 #include "ui/tags_panel.h"
 
+#include <QCoreApplication>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -110,14 +112,14 @@ QPushButton* TagsPanel::AddRow(QGridLayout* grid, int row, QLabel* label, QWidge
   grid->addWidget(label, row, 0, 1, 2);
   QPushButton* all = nullptr;
   if (allName) {
-    all = new QPushButton(QStringLiteral("All"), pnTagFields);
+    all = new QPushButton(QCoreApplication::translate("vt::ui", "All"), pnTagFields);
     all->setObjectName(QString::fromLatin1(allName));
     all->setToolTip(allHint);
     all->setStatusTip(allHint);
     // "All" alone would not say which field it copies.
-    all->setAccessibleName(QStringLiteral("All: ") + QString(label->text()).remove(u':'));
+    all->setAccessibleName(QCoreApplication::translate("vt::ui", "All: ") + QString(label->text()).remove(u':'));
     all->setAccessibleDescription(allHint);
-    all->setFixedWidth(all->fontMetrics().horizontalAdvance(QStringLiteral("All")) + 24);
+    all->setFixedWidth(all->fontMetrics().horizontalAdvance(all->text()) + 24);
   }
   grid->addWidget(field, row + 1, 0);
   if (all) grid->addWidget(all, row + 1, 1, Qt::AlignTop);
@@ -129,27 +131,27 @@ void TagsPanel::BuildControls() {
   pnTagFields->setObjectName(QStringLiteral("pnTagFields"));
   QWidget* p = pnTagFields;
 
-  laTrackNo = NewLabel(QStringLiteral("Track Number:"), "laTrackNo", p);
+  laTrackNo = NewLabel(QCoreApplication::translate("vt::ui", "Track Number:"), "laTrackNo", p);
   edTrackNo = NewEdit("edTrackNo", laTrackNo, p);
   DigitsOnly(edTrackNo, kTrackNoDigits);
   edTrackNo->setFixedWidth(edTrackNo->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
-  cbAutonumerate = new QCheckBox(QStringLiteral("Autonumerate"), p);
+  cbAutonumerate = new QCheckBox(QCoreApplication::translate("vt::ui", "Autonumerate"), p);
   cbAutonumerate->setObjectName(QStringLiteral("cbAutonumerate"));
-  const QString autoHint = QStringLiteral("Automatically numerate the tracks according to the list order");
+  const QString autoHint = QCoreApplication::translate("vt::ui", "Automatically numerate the tracks according to the list order");
   cbAutonumerate->setToolTip(autoHint);
   cbAutonumerate->setStatusTip(autoHint);
 
-  laTitle = NewLabel(QStringLiteral("Title:"), "laTitle", p);
+  laTitle = NewLabel(QCoreApplication::translate("vt::ui", "Title:"), "laTitle", p);
   edTitle = NewEdit("edTitle", laTitle, p);
-  laArtist = NewLabel(QStringLiteral("Artist:"), "laArtist", p);
+  laArtist = NewLabel(QCoreApplication::translate("vt::ui", "Artist:"), "laArtist", p);
   edArtist = NewEdit("edArtist", laArtist, p);
-  laAlbum = NewLabel(QStringLiteral("Album:"), "laAlbum", p);
+  laAlbum = NewLabel(QCoreApplication::translate("vt::ui", "Album:"), "laAlbum", p);
   edAlbum = NewEdit("edAlbum", laAlbum, p);
-  laYear = NewLabel(QStringLiteral("Year:"), "laYear", p);
+  laYear = NewLabel(QCoreApplication::translate("vt::ui", "Year:"), "laYear", p);
   edYear = NewEdit("edYear", laYear, p);
   DigitsOnly(edYear, kYearDigits);
   edYear->setText(QStringLiteral("1986"));  // replaced whenever the fields are shown
-  laComment = NewLabel(QStringLiteral("Comment:"), "laComment", p);
+  laComment = NewLabel(QCoreApplication::translate("vt::ui", "Comment:"), "laComment", p);
   memComment = new QPlainTextEdit(p);
   memComment->setObjectName(QStringLiteral("memComment"));
   memComment->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -168,13 +170,13 @@ void TagsPanel::BuildControls() {
   trackRow->addWidget(cbAutonumerate);
   trackRow->addStretch();
   grid->addLayout(trackRow, 1, 0, 1, 2);
-  btTitleAll = AddRow(grid, 2, laTitle, edTitle, "btTitleAll", QStringLiteral("Set this title string for all items in the list"));
-  btArtistAll = AddRow(grid, 4, laArtist, edArtist, "btArtistAll", QStringLiteral("Set this artist string for all items in the list"));
-  btAlbumAll = AddRow(grid, 6, laAlbum, edAlbum, "btAlbumAll", QStringLiteral("Set this album string for all items in the list"));
+  btTitleAll = AddRow(grid, 2, laTitle, edTitle, "btTitleAll", QCoreApplication::translate("vt::ui", "Set this title string for all items in the list"));
+  btArtistAll = AddRow(grid, 4, laArtist, edArtist, "btArtistAll", QCoreApplication::translate("vt::ui", "Set this artist string for all items in the list"));
+  btAlbumAll = AddRow(grid, 6, laAlbum, edAlbum, "btAlbumAll", QCoreApplication::translate("vt::ui", "Set this album string for all items in the list"));
   // The year field is as wide as its four digits; the rest of its row stays empty.
   edYear->setFixedWidth(edYear->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
-  btYearAll = AddRow(grid, 8, laYear, edYear, "btYearAll", QStringLiteral("Set this year for all items in the list"));
-  btCommentAll = AddRow(grid, 10, laComment, memComment, "btCommentAll", QStringLiteral("Set this comment for all items in the list"));
+  btYearAll = AddRow(grid, 8, laYear, edYear, "btYearAll", QCoreApplication::translate("vt::ui", "Set this year for all items in the list"));
+  btCommentAll = AddRow(grid, 10, laComment, memComment, "btCommentAll", QCoreApplication::translate("vt::ui", "Set this comment for all items in the list"));
   grid->setRowStretch(11, 1);
   for (int row : {3, 5, 7, 9}) grid->setRowMinimumHeight(row, edTitle->sizeHint().height());
   for (int row : {2, 4, 6, 8, 10}) grid->setRowMinimumHeight(row, laTitle->sizeHint().height() + 6);

@@ -1,5 +1,7 @@
 #include "ui/waveform_view.h"
 
+#include <QCoreApplication>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>

@@ -138,6 +138,27 @@ TEST_F(StartUpTest, SpeedsGoIntoEveryAddedItem) {
   }
 }
 
+// A later start's speeds go into the entries of its own files, listed before or not, and
+// no other; a start without speeds leaves the values that are there.
+TEST_F(StartUpTest, HandedOverSpeedsGoIntoTheHandedOverFilesOnly) {
+  File(u"listed.mp3"_s);
+  File(u"other.mp3"_s);
+  File(u"new.mp3"_s);
+  (void)Run({u"-tempo=5"_s, Path(u"listed.mp3"_s), Path(u"other.mp3"_s)});
+  const HandOverRequest request =
+      ReadHandOver({u"-pitch=-3"_s, u"-frequency=8"_s, u"listed.mp3"_s, u"new.mp3"_s}, m_dir.path(), u'.', m_prefs,
+                   m_front, true);
+  EXPECT_EQ(request.Files, (QStringList{Path(u"listed.mp3"_s), Path(u"new.mp3"_s)}));
+  (void)m_list.AddItemsToFileList(request.Files);
+  ApplyHandOverSpeeds(request, m_list);
+  ASSERT_EQ(Listed(), (QStringList{Path(u"listed.mp3"_s), Path(u"other.mp3"_s), Path(u"new.mp3"_s)}));
+  const std::vector<vt::core::SpeedValues> wanted{{0, -3, 8}, {5, 0, 0}, {0, -3, 8}};
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(m_list.Item(row).Speeds(), wanted[std::size_t(row)]) << row;
+
+  ApplyHandOverSpeeds(ReadHandOver({u"other.mp3"_s}, m_dir.path(), u'.', m_prefs, m_front, true), m_list);
+  EXPECT_EQ(m_list.Item(1).Speeds(), (vt::core::SpeedValues{5, 0, 0}));
+}
+
 TEST_F(StartUpTest, SpeedsWithoutFilesChangeNothing) {
   const StartUpOutcome outcome = Run({u"-tempo=12.5"_s, u"-pitch=2"_s, Path(u"none.mp3"_s)});
   EXPECT_TRUE(outcome.ShowWindow);

@@ -42,6 +42,44 @@ TEST_F(VelotoolCliTest, WarnsAboutEachBadParameterInOrder) {
                       u"Error: Nothing to convert.\n"_s);
 }
 
+// The language follows the desktop's locale variables, LANGUAGE first, English without a
+// translation: the help, the batch run's messages and their titles.
+struct LanguageCase {
+  const char* label;
+  QStringList env;
+  bool german;
+};
+class VelotoolLanguageTest : public testing::TestWithParam<LanguageCase> {
+ protected:
+  QTemporaryDir m_dir;
+};
+TEST_P(VelotoolLanguageTest, HelpAndMessagesFollowTheLocale) {
+  // None of the inherited ones: only the variables of the case choose a language.
+  QStringList env{u"HOME="_s + m_dir.path(), u"XDG_CONFIG_HOME="_s + m_dir.filePath(u"config"_s), u"LC_ALL="_s,
+                  u"LANGUAGE="_s, u"LC_MESSAGES="_s, u"LANG="_s};
+  env << GetParam().env;
+  const auto help = RunProgram(u"velotool"_s, {u"--help"_s}, m_dir.path(), env);
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_TRUE(help.StdOut.startsWith(GetParam().german ? u"Aufruf: velotool"_s : u"Usage: velotool"_s))
+      << help.StdOut.left(80).toStdString();
+  const auto run = RunProgram(u"velotool"_s, {u"-run"_s, u"-tempo=x"_s}, m_dir.path(), env);
+  EXPECT_EQ(run.ExitCode, 6);
+  EXPECT_EQ(run.StdErr, GetParam().german ? u"Warnung: Ungültiger Befehlszeilenparameter: -tempo=x\n"
+                                            u"Fehler: Nichts zu konvertieren.\n"_s
+                                          : u"Warning: Invalid command line parameter: -tempo=x\n"
+                                            u"Error: Nothing to convert.\n"_s);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VelotoolLanguageTest,
+    testing::Values(LanguageCase{"language_list", {u"LANGUAGE=de"_s, u"LC_ALL=C.UTF-8"_s}, true},
+                    LanguageCase{"first_without_translation", {u"LANGUAGE=fr:de"_s, u"LANG=C.UTF-8"_s}, true},
+                    LanguageCase{"lang", {u"LANG=de_DE.UTF-8"_s}, true},
+                    LanguageCase{"lc_messages", {u"LANG=C.UTF-8"_s, u"LC_MESSAGES=de_AT.UTF-8"_s}, true},
+                    LanguageCase{"lc_all_over_lang", {u"LANG=fr_FR.UTF-8"_s, u"LC_ALL=de_CH.UTF-8"_s}, true},
+                    LanguageCase{"no_translation", {u"LANGUAGE=fr"_s, u"LANG=fr_FR.UTF-8"_s}, false},
+                    LanguageCase{"c_locale", {u"LC_ALL=C.UTF-8"_s}, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(VelotoolCliTest, ReadsAndDeletesTheListFile) {
   const QString list = m_dir.filePath(u"VTL7.TMP"_s);
   QFile f(list);

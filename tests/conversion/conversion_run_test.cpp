@@ -197,6 +197,32 @@ TEST_F(ConversionRunTest, AStreamTheTimeStretcherRefusesIsWarnedAboutWithItsReas
   EXPECT_EQ(Playlist(), "fine.wav\r\n");
 }
 
+// What the end of a run reports: converted, skipped by the policy, failed; one at a time and
+// several at once, and afresh in the next run.
+TEST_F(ConversionRunTest, TheRunCountsItsConvertedSkippedAndFailedItems) {
+  AddWav("src/kept.wav", 0.1);
+  AddWav("src/many.wav", 0.1, 18);
+  AddWav("src/fine.wav", 0.1);
+  AddWav("src/new.wav", 0.1);
+  m_settings.Options.OutputFormat = core::OutputFormatKind::WAV;
+  m_settings.Options.OverwritingOption = core::OverwriteMode::Skip;
+  ASSERT_TRUE(QDir().mkpath(m_out));
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    QFile::remove(m_out + "/fine.wav");
+    QFile::remove(m_out + "/new.wav");
+    QFile existing(m_out + "/kept.wav");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    m_settings.Jobs = jobs;
+    EXPECT_EQ(Run(), RunOutcome::DoneWithFailures);
+    EXPECT_EQ(m_state.ConvertedItems, 2);
+    EXPECT_EQ(m_state.SkippedItems, 1);
+    EXPECT_EQ(m_state.FailedItems, 1);
+  }
+}
+
 TEST_F(ConversionRunTest, AnEncoderThatCannotBeStartedIsWarnedAboutAndSkipped) {
   AddWav("src/a.wav", 0.1);
   const QString folder = m_dir.filePath("broken");

@@ -32,7 +32,7 @@ for path in bin/velotool bin/vltext share/applications/velotune-pro.desktop \
   share/bash-completion/completions/vltext share/doc/velotune-pro/LICENSE \
   share/doc/velotune-pro/README.md share/doc/velotune-pro/copyright share/doc/velotune-pro/changelog.gz \
   share/kio/servicemenus/velotune-pro.desktop share/nemo/actions/velotune-pro.nemo_action \
-  share/icons/hicolor/scalable/apps/velotune-pro.svg; do
+  share/icons/hicolor/scalable/apps/velotune-pro.svg share/velotune-pro/translations/velotool_de.qm; do
   [ -s "$usr/$path" ] || fail "$prefix/$path is not installed"
 done
 cmp -s "$usr/share/doc/velotune-pro/LICENSE" "$source_dir/LICENSE" || fail "the installed LICENSE differs"
@@ -42,13 +42,11 @@ for program in velotool vltext; do
   if readelf -S "$usr/bin/$program" 2>/dev/null | grep -q '\.symtab'; then fail "$program is not stripped"; fi
 done
 
-# Every desktop entry. desktop-file-validate knows service menus only as "Service" entries of
-# old: it objects to MimeType and Actions there, which Dolphin needs; nothing else may be said.
+# Every desktop entry, without a finding.
 entries=0
 while IFS= read -r entry; do
   entries=$((entries + 1))
-  findings=$(desktop-file-validate "$entry" 2>&1 |
-    grep -v -E 'key "(MimeType|Actions)" is present in group "Desktop Entry", but the type is "Service" while this key is only valid for type "Application"' || true)
+  findings=$(desktop-file-validate "$entry" 2>&1)
   [ -z "$findings" ] || fail "desktop-file-validate ${entry#"$stage"}: $findings"
 done < <(find "$stage" -name '*.desktop' | sort)
 [ "$entries" -eq 2 ] || fail "expected 2 desktop entries (program, Dolphin), found $entries"

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include "core/run_progress.h"
+#include "support/private_session_bus.h"
 #include "ui/qt_front_end.h"
 
 namespace {
@@ -24,29 +25,8 @@ class LauncherEntryListener : public QObject {
   void Update(const QDBusMessage& message) { Updates << message; }
 };
 
-// A private session bus, so that nothing of the desktop the tests run on is touched.
-class PrivateSessionBus {
- public:
-  PrivateSessionBus() {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(10000)) return;
-    const QDeadlineTimer deadline(10000);
-    while (!m_daemon.canReadLine() && !deadline.hasExpired()) m_daemon.waitForReadyRead(100);
-    Address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-  }
-  ~PrivateSessionBus() {
-    m_daemon.kill();
-    m_daemon.waitForFinished();
-  }
-  QString Address;
-
- private:
-  QProcess m_daemon;
-};
-
 TEST(LauncherEntry, ProgressNamesTheInstalledDesktopEntry) {
-  const PrivateSessionBus bus;
+  const vt::test::PrivateSessionBus bus;
   ASSERT_FALSE(bus.Address.isEmpty()) << "dbus-daemon gave no address";
   // Read when the front end first asks for the session bus.
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address.toUtf8());

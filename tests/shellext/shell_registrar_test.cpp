@@ -124,7 +124,9 @@ TEST_F(ShellRegistrarTest, DolphinServiceMenuIsExecutableAndNamesTheTypesAndTheP
   EXPECT_TRUE(menu.Bad.isEmpty()) << menu.Bad.join(u'|').toStdString();
   EXPECT_EQ(menu.Groups, (QStringList{QStringLiteral("Desktop Entry"),
                                       QStringLiteral("Desktop Action processInVelotune")}));
-  EXPECT_EQ(menu.Values.value(QStringLiteral("Desktop Entry/Type")), QStringLiteral("Service"));
+  EXPECT_EQ(menu.Values.value(QStringLiteral("Desktop Entry/Type")), QStringLiteral("Application"));
+  EXPECT_EQ(menu.Values.value(QStringLiteral("Desktop Entry/NoDisplay")), QStringLiteral("true"));
+  EXPECT_EQ(menu.Values.value(QStringLiteral("Desktop Entry/X-KDE-ServiceTypes")), QStringLiteral("KonqPopupMenu/Plugin"));
   EXPECT_EQ(vt::test::ListValue(menu.Values.value(QStringLiteral("Desktop Entry/MimeType"))), kMimeTypes);
   EXPECT_EQ(vt::test::ListValue(menu.Values.value(QStringLiteral("Desktop Entry/Actions"))),
             QStringList{QStringLiteral("processInVelotune")});
@@ -137,27 +139,19 @@ TEST_F(ShellRegistrarTest, DolphinServiceMenuIsExecutableAndNamesTheTypesAndTheP
   EXPECT_FALSE(menu.Values.contains(action + QStringLiteral("Comment")));
   EXPECT_EQ(ExecArgv(menu.Values.value(action + QStringLiteral("Exec")), QStringLiteral("/m/a b.mp3")),
             (QStringList{StandIn(), QStringLiteral("--"), QStringLiteral("/m/a b.mp3")}));
+  // Started as an entry of its own, it does what its action does.
+  EXPECT_EQ(menu.Values.value(QStringLiteral("Desktop Entry/Exec")), menu.Values.value(action + QStringLiteral("Exec")));
   EXPECT_EQ(vt::test::FileMode(Entry(kDolphin)), 0755);
 }
 
-// desktop-file-validate knows service menus only as "Service" entries of old: it objects to
-// MimeType and Actions there, which Dolphin needs. Every other finding is a fault.
+// Not a finding, not even a hint.
 TEST_F(ShellRegistrarTest, DolphinServiceMenuPassesDesktopFileValidate) {
   ASSERT_TRUE(Registrar().Register().Ok);
   const auto validation = RunProgram(QStringLiteral("desktop-file-validate"), {Entry(kDolphin)},
                                      QProcessEnvironment::systemEnvironment());
   ASSERT_TRUE(validation.Finished);
-  const QString serviceOnly = QStringLiteral(
-      "is present in group \"Desktop Entry\", but the type is \"Service\" while this key is only "
-      "valid for type \"Application\"");
-  QStringList findings;
-  for (const QString& line : QString::fromUtf8(validation.Out + validation.Err).split(u'\n')) {
-    if (line.isEmpty()) continue;
-    const bool allowed = (line.contains(QStringLiteral("key \"MimeType\"")) ||
-                          line.contains(QStringLiteral("key \"Actions\""))) && line.contains(serviceOnly);
-    if (!allowed) findings << line;
-  }
-  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+  EXPECT_EQ(validation.ExitCode, 0);
+  EXPECT_TRUE((validation.Out + validation.Err).isEmpty()) << (validation.Out + validation.Err).toStdString();
 }
 
 TEST_F(ShellRegistrarTest, NemoActionNamesTheTypesTheToolTipAndTheProgram) {

@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
+  // The texts the tests compare are the English ones; LANGUAGE would outweigh LC_ALL.
+  unsetenv("LANGUAGE");
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

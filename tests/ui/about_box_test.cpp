@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -86,6 +88,52 @@ TEST(AboutBox, OkAndEscapeBothCloseItWithOk) {
     });
     EXPECT_EQ(box.exec(), QDialog::Accepted) << (escape ? "Esc" : "OK");
   }
+}
+
+// The licence notice in the box; its button opens the licences: every library with its
+// licence, the encoders as programs of their own, and the program's licence in full.
+TEST(AboutBox, CarriesTheLicenceNoticeAndOpensTheLicences) {
+  vt::ui::TfmAbout box(nullptr);
+  const QString notice = box.findChild<QLabel*>(u"laLicence"_s)->text();
+  EXPECT_TRUE(notice.contains(u"GPL-3.0-or-later"_s)) << notice.toStdString();
+  EXPECT_TRUE(notice.contains(u"NO WARRANTY"_s)) << notice.toStdString();
+  auto* button = box.findChild<QPushButton*>(u"btLicences"_s);
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->accessibleName().isEmpty());
+  EXPECT_FALSE(button->accessibleName().contains(u'&'));
+
+  QString shown;
+  QString licence;
+  QTimer::singleShot(0, [&] {
+    auto* licences = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(licences, nullptr);
+    EXPECT_EQ(licences->objectName(), u"fmLicences"_s);
+    shown = licences->findChild<QTextBrowser*>(u"txLibraries"_s)->toPlainText();
+    licence = licences->findChild<QPlainTextEdit*>(u"txProgramLicence"_s)->toPlainText();
+    QTest::keyClick(licences, Qt::Key_Escape);
+    QTimer::singleShot(0, &box, &QDialog::accept);
+  });
+  box.show();
+  button->click();
+  struct Expected {
+    const char* name;
+    const char* licence;
+  };
+  for (const auto& [name, spdx] : {Expected{"Qt", "LGPL-3.0"}, Expected{"FFmpeg", "LGPL-2.1-or-later"},
+                                   Expected{"SoundTouch", "LGPL-2.1"}, Expected{"Rubber Band", "GPL-2.0-or-later"},
+                                   Expected{"TagLib", "MPL-1.1"}, Expected{"SDL2", "Zlib"},
+                                   Expected{"lame", "LGPL"}, Expected{"oggenc", "GPL-2.0"}, Expected{"faac", "LGPL"}}) {
+    SCOPED_TRACE(name);
+    const qsizetype at = shown.indexOf(QString::fromLatin1(name));
+    ASSERT_GE(at, 0) << shown.toStdString();
+    // A row's cells come out a line each: name, use, licence.
+    const QStringList row = shown.mid(at).split(u'\n').mid(0, 3);
+    ASSERT_EQ(row.size(), 3);
+    EXPECT_TRUE(row[2].contains(QString::fromLatin1(spdx))) << row.join(u" | ").toStdString();
+  }
+  EXPECT_TRUE(licence.startsWith(u"                    GNU GENERAL PUBLIC LICENSE"_s)) << licence.left(80).toStdString();
+  EXPECT_TRUE(licence.contains(u"Version 3, 29 June 2007"_s));
+  EXPECT_GT(licence.size(), 30000);
 }
 
 TEST(HomePages, BothAddressesReachTheBrowser) {

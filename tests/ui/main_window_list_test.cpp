@@ -287,3 +287,38 @@ TEST_F(MainWindowListTest, AddFileAndAddDirectoryTakeNamesThatAreNotUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files another start handed over join the list after the adds under way, or after the run
+// that locks it; each hand-over learns when its own files are in.
+TEST_F(MainWindowListTest, HandedOverFilesWaitForALockedListAndRaiseTheWindow) {
+  Open();
+  QStringList many;
+  for (int i = 0; i < 40; ++i) many << MakeFile(u"many/%1.mp3"_s.arg(i, 2, 10, QChar(u'0')));
+  const QString first = MakeFile(u"first.mp3"_s);
+  const QString second = MakeFile(u"second.mp3"_s);
+  QStringList seen;  // what the list held when each hand-over was told its files are in
+  const auto whenIn = [this, &seen](const QString& label) {
+    return [this, &seen, label] { seen << label + u' ' + QString::number(m_list.Count()); };
+  };
+  m_window->showMinimized();
+  m_window->AddItemsToFileList(many);
+  m_window->TakeHandOver({first}, {}, whenIn(u"first"_s));
+  EXPECT_FALSE(m_window->isMinimized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(seen, QStringList{u"first 41"_s});
+  EXPECT_EQ(Names().last(), u"first.mp3"_s);
+
+  m_window->EnableDisableListControls(false);
+  m_window->TakeHandOver({second}, {}, whenIn(u"second"_s));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_list.Count(), 41);
+  EXPECT_FALSE(m_list.IsAdding());
+  m_window->EnableDisableListControls(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(seen, (QStringList{u"first 41"_s, u"second 42"_s}));
+  EXPECT_EQ(Names().last(), u"second.mp3"_s);
+}
+
+}  // namespace

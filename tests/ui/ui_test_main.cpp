@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LC_ALL", "C.UTF-8");
+  // The texts the tests compare are the English ones; LANGUAGE would outweigh LC_ALL.
+  qunsetenv("LANGUAGE");
   const vt::test::PrivateUserFolders folders;
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
