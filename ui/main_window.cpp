@@ -106,6 +106,8 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
                                 core::LocaleDecimalSeparator(), tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPanel);
+  m_speedPanel->AddKeyScope(vstFileList);
+  m_speedPanel->AddKeyScope(tsSpeedSettings);
   // Practice tools (waveform overview, transport keys) put themselves into the preview, which owns them.
   auto* practice = new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
   practice->AddKeyScope(vstFileList);
