@@ -14,9 +14,10 @@ constexpr double kEnvelopeRate = 200;  // onset frames a second: 5 ms, fine enou
 constexpr double kMinBpm = 40;
 constexpr double kMaxBpm = 240;
 constexpr double kBpmStep = 0.01;
-constexpr double kLongestLagSeconds = 12;  // the comb looks this far: the more periods, the finer
-// Below this the onsets repeat no more than noise or speech do.
-constexpr double kSteadyClarity = 0.12;
+constexpr double kLongestLagSeconds = 12;
+constexpr double kHighestHz = 2000;  // the comb looks this far: the more periods, the finer
+// A comb peak less sharp than this is no more than noise or speech give.
+constexpr double kSteadyClarity = 0.06;
 // The faster octave is taken when it is nearly as periodic; counted as a second reading when
 // it is clearly periodic too.
 constexpr double kTakeFaster = 0.8;
@@ -58,8 +59,9 @@ std::vector<double> OnsetStrength(const std::vector<float>& mono, int sampleRate
   for (std::size_t i = 0; i < frame; ++i) {
     window[i] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(frame)));
   }
-  // Up to 8 kHz: above that is mostly the hiss of cymbals and fricatives.
-  const std::size_t bins = std::min(frame / 2, std::size_t(8000.0 * double(frame) / sampleRate));
+  // Up to 2 kHz: the kick, the snare's body, the bass and most voices; above it the hi-hat's
+  // eighths would outweigh the beat.
+  const std::size_t bins = std::min(frame / 2, std::size_t(kHighestHz * double(frame) / sampleRate));
   std::vector<float> previous(bins, 0), current(bins);
   std::vector<std::complex<float>> buffer(frame);
   std::vector<double> flux;
@@ -151,6 +153,45 @@ Peak BestNear(const std::vector<double>& scores, double bpm) {
   return best;
 }
 
+// The comb's score of every tempo of the grid, for an envelope; empty when cancelled.
+std::vector<double> TempoScores(std::vector<double> envelope, double fps, const std::atomic<bool>* cancel) {
+  const auto maxLag = std::min(envelope.size() / 2, std::size_t(kLongestLagSeconds * fps));
+  const std::vector<double> acf = Autocorrelation(std::move(envelope), maxLag, cancel);
+  if (acf.empty()) return {};
+  std::vector<double> scores(std::size_t(std::lround((kMaxBpm - kMinBpm) / kBpmStep)) + 1);
+  for (std::size_t i = 0; i < scores.size(); ++i) scores[i] = CombScore(acf, fps, kMinBpm + double(i) * kBpmStep);
+  return scores;
+}
+
+Peak Top(const std::vector<double>& scores) {
+  const auto best = std::max_element(scores.begin(), scores.end());
+  return {kMinBpm + double(best - scores.begin()) * kBpmStep, *best};
+}
+
+// How far a peak stands above the tempi 6 to 10 % beside it: a steady beat loses its comb there,
+// the smooth periodicity of speech or noise does not.
+double Sharpness(const std::vector<double>& scores, const Peak& peak) {
+  double sum = 0;
+  int n = 0;
+  for (double f : {0.9, 0.92, 0.94, 1.06, 1.08, 1.1}) {
+    const double b = peak.Bpm * f;
+    if (b < kMinBpm || b > kMaxBpm) continue;
+    sum += scores[std::size_t(std::lround((b - kMinBpm) / kBpmStep))];
+    ++n;
+  }
+  return peak.Score - (n ? sum / n : 0.0);
+}
+
+// Whether two tempi count the same beat, one perhaps every second, third or fourth of the other.
+bool SameBeat(double a, double b) {
+  for (int m = 1; m <= 4; ++m) {
+    for (int n = 1; n <= 4; ++n) {
+      if (std::abs(a * m / n - b) <= 0.01 * b) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 BpmEstimate EstimateBpm(const std::vector<float>& mono, int sampleRate, const std::atomic<bool>* cancel) {
@@ -159,18 +200,19 @@ BpmEstimate EstimateBpm(const std::vector<float>& mono, int sampleRate, const st
   const auto hop = std::size_t(std::lround(sampleRate / kEnvelopeRate));
   const double fps = double(sampleRate) / double(hop);
   std::vector<double> envelope = OnsetStrength(mono, sampleRate, hop, cancel);
-  // Less than four slowest beats tells nothing.
-  if (double(envelope.size()) < 4 * 60 / kMinBpm * fps) return result;
+  // Less than eight slowest beats tells nothing.
+  if (double(envelope.size()) < 8 * 60 / kMinBpm * fps) return result;
   RemoveLocalMean(envelope, fps);
-  const auto maxLag = std::min(envelope.size() / 2, std::size_t(kLongestLagSeconds * fps));
-  const std::vector<double> acf = Autocorrelation(std::move(envelope), maxLag, cancel);
-  if (acf.empty()) return result;
-
-  std::vector<double> scores(std::size_t(std::lround((kMaxBpm - kMinBpm) / kBpmStep)) + 1);
-  for (std::size_t i = 0; i < scores.size(); ++i) scores[i] = CombScore(acf, fps, kMinBpm + double(i) * kBpmStep);
-  const auto best = std::max_element(scores.begin(), scores.end());
-  Peak chosen{kMinBpm + double(best - scores.begin()) * kBpmStep, *best};
-  if (chosen.Score < kSteadyClarity) return result;
+  const std::vector<double> scores = TempoScores(envelope, fps, cancel);
+  if (scores.empty()) return result;
+  Peak chosen = Top(scores);
+  if (Sharpness(scores, chosen) < kSteadyClarity) return result;
+  // Steady means the same beat in either half.
+  const auto middle = envelope.begin() + std::ptrdiff_t(envelope.size() / 2);
+  for (std::vector<double> half : {std::vector<double>(envelope.begin(), middle), std::vector<double>(middle, envelope.end())}) {
+    const std::vector<double> halfScores = TempoScores(std::move(half), fps, cancel);
+    if (halfScores.empty() || !SameBeat(Top(halfScores).Bpm, chosen.Bpm)) return result;
+  }
   // A slower tempo whose beat is every second, third or fourth one scores as high (each of its
   // periods is one of the beat's too): take the fastest multiple nearly as periodic.
   const Peak top = chosen;
