@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/stretch_parameters.h"
 #include "core/file_list.h"
@@ -76,7 +77,14 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
                                QStringLiteral("Playback-rate change in percent (-95 to +1900)")};
   for (std::size_t i = 0; i < m_speedControls.size(); ++i) {
     SpeedControl& c = m_speedControls[i];
-    c.Edit = new ExactValueBox(c.Kind, {}, m_controls);
+    ExactValueBox::BpmSource bpm;
+    if (c.Kind == core::SpeedKind::Tempo) {
+      bpm = [this]() -> std::optional<double> {
+        if (!DetectedBpm()) return std::nullopt;
+        return *DetectedBpm() * HeardFactor(false);
+      };
+    }
+    c.Edit = new ExactValueBox(c.Kind, bpm, m_controls);
     c.Edit->setObjectName(QString::fromLatin1(editNames[i]));
     c.Edit->setAccessibleName(editHints[i]);
     SetHint(c.Edit, editHints[i] + QStringLiteral(": Enter applies, Escape cancels"));
@@ -93,10 +101,14 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
     connect(c.Edit, &ExactValueBox::Cancelled, this, [this, kind] { CloseEditor(Control(kind)); });
   }
 
+  laTempoBpm = CaptionLabel("laTempoBpm", m_controls);
+  SetHint(laTempoBpm, QStringLiteral("The file's tempo in beats per minute, and the tempo it is heard at"));
+
   auto* layout = new QVBoxLayout(m_controls);
   layout->setContentsMargins(6, 6, 6, 6);
   for (const SpeedControl& c : m_speedControls) {
     layout->addWidget(c.Caption);
+    if (c.Kind == core::SpeedKind::Tempo) layout->addWidget(laTempoBpm);
     layout->addWidget(c.Edit, 0, Qt::AlignHCenter);
     layout->addWidget(c.Slider);
     layout->addSpacing(4);
@@ -124,6 +136,7 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
   connect(btReset, &QPushButton::clicked, this, &SpeedPanel::btResetClick);
   connect(&state, &PanelState::SelectionChanged, this, &SpeedPanel::vstFileListChange);
   connect(&state.List(), &QAbstractItemModel::dataChanged, this, &SpeedPanel::ListDataChanged);
+  connect(&m_bpmLoader, &audio::BpmLoader::Ready, this, &SpeedPanel::ShowDetectedBpm);
   ShowSpeedControls(false);
 }
 
@@ -262,6 +275,70 @@ void SpeedPanel::ShowCaption(const SpeedControl& control) {
   const QString caption = core::SpeedValueCaption(*control.Scale, control.Value, m_decimalSeparator);
   control.Caption->setText(caption);
   control.Slider->setAccessibleName(caption);
+  if (control.Kind != core::SpeedKind::Pitch && laTempoBpm) ShowBpm();
+}
+
+double SpeedPanel::HeardFactor(bool withTempo) const {
+  const double rate = 1 + GetPlaybackRateValue() / 100;
+  return withTempo ? rate * (1 + GetTempoScalingValue() / 100) : rate;
+}
+
+std::optional<double> SpeedPanel::DetectedBpm() const {
+  if (m_bpmFile.isEmpty() || m_bpmFile != m_preview->State().FileName) return std::nullopt;
+  return m_bpm.Bpm;
+}
+
+std::optional<double> SpeedPanel::CurrentBpm() const {
+  const std::optional<double> detected = DetectedBpm();
+  if (!detected) return std::nullopt;
+  return *detected * HeardFactor(true);
+}
+
+namespace {
+QString BpmText(double bpm, QChar decimalSeparator) {
+  // Whole numbers where the tenth says nothing.
+  QString text = std::abs(bpm - std::round(bpm)) < 0.05 ? QString::number(std::llround(bpm))
+                                                         : QString::number(bpm, 'f', 1);
+  text.replace(QLatin1Char('.'), decimalSeparator);
+  return text + QStringLiteral(" BPM");
+}
+}  // namespace
+
+void SpeedPanel::ShowBpm() {
+  QString text;
+  const QString& current = m_preview->State().FileName;
+  if (current.isEmpty()) {
+    text.clear();
+  } else if (m_bpmFile != current) {
+    text = QStringLiteral("Tempo: detecting…");
+  } else if (!m_bpm.Bpm) {
+    text = QStringLiteral("Tempo: no steady beat");
+  } else {
+    text = BpmText(*m_bpm.Bpm, m_decimalSeparator);
+    if (m_bpm.DoubleBpm) text += QStringLiteral(" (or %1)").arg(BpmText(*m_bpm.DoubleBpm, m_decimalSeparator));
+    const double factor = HeardFactor(true);
+    if (factor != 1) text += QStringLiteral(" → ") + BpmText(*m_bpm.Bpm * factor, m_decimalSeparator);
+  }
+  if (laTempoBpm->text() == text) return;
+  laTempoBpm->setText(text);
+  laTempoBpm->setAccessibleName(text);
+  Q_EMIT BpmChanged();
+}
+
+void SpeedPanel::ShowDetectedBpm(const QString& path, const core::BpmEstimate& estimate) {
+  if (path != m_preview->State().FileName) return;
+  m_bpmFile = path;
+  m_bpm = estimate;
+  ShowBpm();
+}
+
+void SpeedPanel::DetectBpmOfCurrentFile() {
+  const QString& current = m_preview->State().FileName;
+  if (current == m_bpmFile && !current.isEmpty()) return;
+  m_bpmFile.clear();
+  m_bpm = {};
+  m_bpmLoader.Load(current);
+  ShowBpm();
 }
 
 void SpeedPanel::SliderChange(SpeedControl& control) {
@@ -326,6 +403,7 @@ void SpeedPanel::ListDataChanged(const QModelIndex& topLeft, const QModelIndex& 
 void SpeedPanel::LoadRow(int row) {
   if (row < 0 || row >= m_state.List().Count()) return;
   m_preview->LoadPreviewItem(m_state.List().Item(row));
+  DetectBpmOfCurrentFile();
 }
 
 void SpeedPanel::vstFileListChange() {
@@ -341,6 +419,7 @@ void SpeedPanel::vstFileListChange() {
     m_preview->StopIfActive();
     ShowSpeedControls(false);
     m_preview->ClearPreviewItem();
+    DetectBpmOfCurrentFile();
   }
 }
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+#include "audio/bpm_loader.h"
+#include "core/bpm_estimate.h"
 #include "core/speed_key_step.h"
 #include "core/speed_scale.h"
 #include "ui/preview_panel.h"
@@ -72,12 +74,25 @@ class SpeedPanel : public QWidget {
   // Turns a caption into a field for an exact value (a click on it, F2 on its slider).
   void EditExactValue(core::SpeedKind kind);
 
+  // The current file's tempo as detected, in beats per minute; none while detecting, without a
+  // current file, or when it has no steady beat.
+  [[nodiscard]] std::optional<double> DetectedBpm() const;
+  // The tempo it is heard at with the tempo and rate shown: the detected one times their factor.
+  [[nodiscard]] std::optional<double> CurrentBpm() const;
+  // Shows a tempo estimate for a file; one for another file than the current one is dropped.
+  // (The panel's own detection calls it; public for tests and for other sources of a tempo.)
+  void ShowDetectedBpm(const QString& path, const core::BpmEstimate& estimate);
+
   void btResetClick();
   void btApplyToAllClick();
   void btSelectFirst1Click();
   void btSelectAllClick();
   // The speed half of the list's selection change.
   void vstFileListChange();
+
+ Q_SIGNALS:
+  // DetectedBpm or CurrentBpm changed (another file, a detection done, a tempo or rate change).
+  void BpmChanged();
 
  private:
   // One slider with its caption, its exact-value field and the value it stands for.
@@ -99,6 +114,10 @@ class SpeedPanel : public QWidget {
   // Stores the value in the selected items and changes a running preview.
   void ApplyAndHear(core::SpeedKind kind, double value);
   void CloseEditor(SpeedControl& control);
+  void ShowBpm();
+  void DetectBpmOfCurrentFile();
+  // The tempo and rate's factor on the file's own tempo.
+  [[nodiscard]] double HeardFactor(bool withTempo) const;
   void trbTempoScalingChange();
   void trbPitchShiftingChange();
   void trbPlaybackRateChange();
@@ -115,6 +134,10 @@ class SpeedPanel : public QWidget {
 
   std::array<SpeedControl, 3> m_speedControls;
   SpeedKeys m_keys;
+  audio::BpmLoader m_bpmLoader;
+  QString m_bpmFile;  // the file m_bpm belongs to
+  core::BpmEstimate m_bpm;
+  QLabel* laTempoBpm = nullptr;
   QLabel* laTempoScaling = nullptr;
   QSlider* trbTempoScaling = nullptr;
   QLabel* laPitchShifting = nullptr;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "tests/support/beat_synth.h"
 #include "tests/support/test_label.h"
 
 #include "tests/ui/panel_fixture.h"
@@ -180,6 +181,55 @@ TEST_F(SpeedPanelTest, EveryControlHasAnAccessibleName) {
   }
 }
 
+
+// A click track at that tempo (noise for 0), added to the list; returns its row.
+int AddClicks(QTemporaryDir& dir, core::FileList& list, const QString& name, double bpm) {
+  const test::Samples clicks = bpm > 0 ? test::ClickTrack(bpm, 20, 44100) : test::WhiteNoise(20, 44100);
+  std::vector<std::int16_t> pcm(clicks.size());
+  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t(clicks[i] * 30000);
+  const QString path = dir.filePath(name);
+  EXPECT_TRUE(audio::testing::WriteTestWav(path, 44100, 1, pcm));
+  list.AddItemsToFileList({path});
+  return list.Count() - 1;
+}
+
+TEST_F(SpeedPanelTest, TheTempoInBpmIsShownAndTakenByTheTempoField) {
+  const int clicks = AddClicks(m_dir, m_list, QStringLiteral("clicks.wav"), 120);
+  const int noise = AddClicks(m_dir, m_list, QStringLiteral("noise.wav"), 0);
+  // The newest selection wins: the noise's estimate never shows for the clicks.
+  SelectOnly(noise);
+  SelectOnly(clicks);
+  EXPECT_EQ(Text("laTempoBpm"), QStringLiteral("Tempo: detecting…"));
+  ASSERT_TRUE(WaitFor([&] { return m_panel->DetectedBpm().has_value(); })) << Text("laTempoBpm").toStdString();
+  EXPECT_NEAR(*m_panel->DetectedBpm(), 120, 0.5);
+  EXPECT_EQ(Text("laTempoBpm"), QStringLiteral("120 BPM"));
+  Slider("trbTempoScaling")->setValue(40);  // -10 %
+  EXPECT_EQ(Text("laTempoBpm"), QStringLiteral("120 BPM → 108 BPM"));
+  EXPECT_NEAR(*m_panel->CurrentBpm(), 108, 0.5);
+  // Typed as a tempo, it becomes the change that plays at that tempo.
+  QTest::keyClick(Slider("trbTempoScaling"), Qt::Key_F2);
+  auto* edit = Child<QDoubleSpinBox>("seTempoScaling");
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("96 bpm"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_NEAR(Item(clicks).TempoScaling, -20, 0.5);
+  EXPECT_EQ(Text("laTempoBpm"), QStringLiteral("120 BPM → 96 BPM"));
+  // The rate plays faster too: the heard tempo follows it, and a typed tempo counts it in.
+  Slider("trbPlaybackRate")->setValue(55);  // +20 %
+  EXPECT_EQ(Text("laTempoBpm"), QStringLiteral("120 BPM → 115.2 BPM"));
+  QTest::keyClick(Slider("trbTempoScaling"), Qt::Key_F2);
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("144 BPM"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_NEAR(Item(clicks).TempoScaling, 0, 0.5);
+  // Sound without a beat says so instead of a guess.
+  SelectOnly(noise);
+  ASSERT_TRUE(WaitFor([&] { return Text("laTempoBpm") != QStringLiteral("Tempo: detecting…"); }));
+  EXPECT_EQ(Text("laTempoBpm"), QStringLiteral("Tempo: no steady beat"));
+  EXPECT_FALSE(m_panel->CurrentBpm());
+  SelectNone();
+  EXPECT_FALSE(m_panel->DetectedBpm());
+}
 
 // A typed value: what the field takes, what it stores, where the slider goes, what the caption says.
 struct ExactCase {
