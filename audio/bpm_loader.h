@@ -6,10 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <memory>
-#include <thread>
-
+#include "audio/latest_only_thread.h"
 #include "core/bpm_estimate.h"
 
 namespace vt::audio {
@@ -23,18 +20,13 @@ class BpmLoader : public QObject {
 
   // Starts on path, cancelling an estimate still running. An empty path only cancels.
   void Load(const QString& path);
-  [[nodiscard]] bool IsLoading() const { return m_loading; }
+  [[nodiscard]] bool IsLoading() const { return m_worker.IsRunning(); }
 
  Q_SIGNALS:
   void Ready(const QString& path, const vt::core::BpmEstimate& estimate);
 
  private:
-  void Join();
-
-  std::thread m_thread;
-  std::shared_ptr<std::atomic<bool>> m_cancel;
-  unsigned m_generation = 0;
-  bool m_loading = false;
+  LatestOnlyThread m_worker;
 };
 
 }  // namespace vt::audio
