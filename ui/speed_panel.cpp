@@ -107,9 +107,10 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
   auto* layout = new QVBoxLayout(m_controls);
   layout->setContentsMargins(6, 6, 6, 6);
   for (const SpeedControl& c : m_speedControls) {
+    // The field stands where the caption stood.
     layout->addWidget(c.Caption);
-    if (c.Kind == core::SpeedKind::Tempo) layout->addWidget(laTempoBpm);
     layout->addWidget(c.Edit, 0, Qt::AlignHCenter);
+    if (c.Kind == core::SpeedKind::Tempo) layout->addWidget(laTempoBpm);
     layout->addWidget(c.Slider);
     layout->addSpacing(4);
   }
