@@ -344,8 +344,12 @@ void SpeedPanel::DetectBpmOfCurrentFile() {
 
 void SpeedPanel::SliderChange(SpeedControl& control) {
   if (m_state.ValueInitOnly) {
-    // The program's own move: the value was set before it.
+    // The program's own move: the value was set before it, unless the move came from outside
+    // (straight on the slider), which the slider's position then tells.
     m_state.ValueInitOnly = false;
+    if (core::ValueToPosition(*control.Scale, control.Value) != control.Slider->value()) {
+      control.Value = core::PositionToValue(*control.Scale, control.Slider->value());
+    }
     ShowCaption(control);
     return;
   }

@@ -8,6 +8,7 @@
 #include "tests/support/test_label.h"
 
 #include "tests/ui/panel_fixture.h"
+#include "ui/program_slider_move.h"
 
 namespace vt::ui::testing {
 namespace {
@@ -124,6 +125,15 @@ TEST_F(SpeedPanelTest, ProgramMoveToTheSamePositionLeavesNoFlag) {
   EXPECT_FALSE(m_state.ValueInitOnly);  // the handler took it
   EXPECT_EQ(Item(0).TempoScaling, 0);   // and wrote nothing
   EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: +40%"));
+}
+
+TEST_F(SpeedPanelTest, AProgramMoveStraightOnTheSliderShowsItsPosition) {
+  Select({0});
+  MoveSliderAsProgram(m_state.ValueInitOnly, Slider("trbTempoScaling"), 60);
+  EXPECT_EQ(Text("laTempoScaling"), QStringLiteral("Tempo Scaling: +20%"));
+  EXPECT_DOUBLE_EQ(m_panel->GetTempoScalingValue(), 20);
+  EXPECT_EQ(Item(0).TempoScaling, 0);
+  EXPECT_FALSE(m_state.ValueInitOnly);
 }
 
 TEST_F(SpeedPanelTest, SeveralAfterNoneLoadsTheFirstSelectedAndKeepsIt) {
