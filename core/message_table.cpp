@@ -171,6 +171,12 @@ QString Message(MessageId id) {
     case MessageId::ShellExtensionNotUnregistered:
       return QStringLiteral("The shell extension could not be unregistered:\n%1");
 
+    case MessageId::BpmDetecting: return QStringLiteral("Tempo: detecting…");
+    case MessageId::BpmNoSteadyBeat: return QStringLiteral("Tempo: no steady beat");
+    case MessageId::BpmValue: return QStringLiteral("%1 BPM");
+    case MessageId::BpmOrDouble: return QStringLiteral("%1 (or %2)");
+    case MessageId::BpmHeardAt: return QStringLiteral("%1 → %2");
+
     case MessageId::SkipOrRenameSource:
       return QStringLiteral("Do you want to skip it, or save the converted file under a new name?");
     case MessageId::StopConversionAndQuit: return QStringLiteral("A conversion is running. Stop it and quit?");

@@ -13,6 +13,7 @@
 
 #include "audio/stretch_parameters.h"
 #include "core/file_list.h"
+#include "core/message_table.h"
 #include "ui/exact_value_box.h"
 #include "ui/panel_state.h"
 #include "ui/program_slider_move.h"
@@ -301,7 +302,7 @@ QString BpmText(double bpm, QChar decimalSeparator) {
   QString text = std::abs(bpm - std::round(bpm)) < 0.05 ? QString::number(std::llround(bpm))
                                                          : QString::number(bpm, 'f', 1);
   text.replace(QLatin1Char('.'), decimalSeparator);
-  return text + QStringLiteral(" BPM");
+  return core::Message(core::MessageId::BpmValue).arg(text);
 }
 }  // namespace
 
@@ -311,14 +312,18 @@ void SpeedPanel::ShowBpm() {
   if (current.isEmpty()) {
     text.clear();
   } else if (m_bpmFile != current) {
-    text = QStringLiteral("Tempo: detecting…");
+    text = core::Message(core::MessageId::BpmDetecting);
   } else if (!m_bpm.Bpm) {
-    text = QStringLiteral("Tempo: no steady beat");
+    text = core::Message(core::MessageId::BpmNoSteadyBeat);
   } else {
     text = BpmText(*m_bpm.Bpm, m_decimalSeparator);
-    if (m_bpm.DoubleBpm) text += QStringLiteral(" (or %1)").arg(BpmText(*m_bpm.DoubleBpm, m_decimalSeparator));
+    if (m_bpm.DoubleBpm) {
+      text = core::Message(core::MessageId::BpmOrDouble).arg(text, BpmText(*m_bpm.DoubleBpm, m_decimalSeparator));
+    }
     const double factor = HeardFactor(true);
-    if (factor != 1) text += QStringLiteral(" → ") + BpmText(*m_bpm.Bpm * factor, m_decimalSeparator);
+    if (factor != 1) {
+      text = core::Message(core::MessageId::BpmHeardAt).arg(text, BpmText(*m_bpm.Bpm * factor, m_decimalSeparator));
+    }
   }
   if (laTempoBpm->text() == text) return;
   laTempoBpm->setText(text);

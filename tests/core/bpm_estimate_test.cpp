@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "support/beat_synth.h"
 #include "support/test_label.h"
@@ -19,6 +20,7 @@ struct BpmCase {
   int rate;
   std::optional<double> bpm;  // none: no steady beat
 };
+void PrintTo(const BpmCase& c, std::ostream* os) { *os << c.label; }
 class BpmEstimateTest : public testing::TestWithParam<BpmCase> {};
 TEST_P(BpmEstimateTest, FindsTheTempoOrNone) {
   const BpmCase& c = GetParam();

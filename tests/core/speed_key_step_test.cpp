@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "support/test_label.h"
 
@@ -17,6 +18,7 @@ struct KeyCase {
   Qt::KeyboardModifiers modifiers;
   std::optional<SpeedKeyStep> step;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.label; }
 class SpeedKeyStepTest : public testing::TestWithParam<KeyCase> {};
 TEST_P(SpeedKeyStepTest, MapsThePress) {
   const KeyCase& c = GetParam();

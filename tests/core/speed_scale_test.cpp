@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <ostream>
 
 #include "support/test_label.h"
 
@@ -124,6 +125,7 @@ struct ParseCase {
   std::optional<double> value;
   bool partial;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.label; }
 class ParseSpeedValueTest : public testing::TestWithParam<ParseCase> {};
 TEST_P(ParseSpeedValueTest, ReadsTheTypedValue) {
   const ParseCase& c = GetParam();

@@ -1,12 +1,12 @@
 // The speed sliders over a real list: what a move writes into which items, what the program's
 // own moves leave alone, and what the tab shows for no, one and several selected files.
 #include <QDoubleSpinBox>
-#include <QLineEdit>
 #include <QTest>
+
+#include <ostream>
 
 #include "tests/support/beat_synth.h"
 #include "tests/support/test_label.h"
-
 #include "tests/ui/panel_fixture.h"
 #include "ui/program_slider_move.h"
 
@@ -251,6 +251,7 @@ struct ExactCase {
   int position;
   const char16_t* shown;
 };
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.label; }
 class ExactValueTest : public SpeedPanelTest, public ::testing::WithParamInterface<ExactCase> {};
 TEST_P(ExactValueTest, EnterAppliesTheTypedValue) {
   const ExactCase& c = GetParam();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,7 @@ struct SpeedKeyCase {
   const char16_t* tempoCaption;
 };
 
+void PrintTo(const SpeedKeyCase& c, std::ostream* os) { *os << c.label; }
 class SpeedKeysWindowTest : public TransportKeysWindowTest, public testing::WithParamInterface<SpeedKeyCase> {};
 
 TEST_P(SpeedKeysWindowTest, KeysChangeTheSelectedFile) {
