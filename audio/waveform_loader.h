@@ -6,12 +6,10 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstddef>
-#include <memory>
-#include <thread>
 #include <vector>
 
+#include "audio/latest_only_thread.h"
 #include "core/waveform_overview.h"
 
 namespace vt::audio {
@@ -26,20 +24,15 @@ class WaveformLoader : public QObject {
 
   // Starts on path, cancelling a load still running. An empty path only cancels.
   void Load(const QString& path);
-  [[nodiscard]] bool IsLoading() const { return m_loading; }
+  [[nodiscard]] bool IsLoading() const { return m_worker.IsRunning(); }
 
  Q_SIGNALS:
   // columns is empty when the file could not be decoded.
   void Ready(const QString& path, const std::vector<vt::core::PeakRange>& columns, double lengthSeconds);
 
  private:
-  void Join();
-
   std::size_t m_columns;
-  std::thread m_thread;
-  std::shared_ptr<std::atomic<bool>> m_cancel;
-  unsigned m_generation = 0;
-  bool m_loading = false;
+  LatestOnlyThread m_worker;
 };
 
 }  // namespace vt::audio

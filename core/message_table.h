@@ -111,6 +111,12 @@ enum class MessageId {
   ShellExtensionNotRegistered,
   ShellExtensionNotUnregistered,
 
+  // The speed tab's tempo in beats per minute.
+  BpmDetecting,
+  BpmNoSteadyBeat,
+  BpmValue,
+  BpmOrDouble,
+  BpmHeardAt,
   // The window's own questions.
   SkipOrRenameSource,
   StopConversionAndQuit,

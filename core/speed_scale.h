@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 namespace vt::core {
 
 enum class SpeedKind { Tempo, Pitch, Rate };
@@ -42,5 +44,16 @@ inline constexpr SpeedScale kRateScale{SpeedKind::Rate, 0, 100, 200, -70};
 
 // The whole caption of the slider at a position: "Tempo Scaling: +2%".
 [[nodiscard]] QString SpeedCaption(const SpeedScale& scale, int position, QChar decimalSeparator);
+// The caption of a value, also one between the positions or beyond the slider's ends.
+[[nodiscard]] QString SpeedValueCaption(const SpeedScale& scale, double value, QChar decimalSeparator);
+
+// What the user types for an exact value: a number with an optional unit ("+12.5", "-3 %",
+// "1,5 st"); either decimal separator. For tempo also a tempo in beats per minute ("96 BPM"),
+// which needs heardBpm, the beats per minute the file is heard at with the tempo unchanged: it
+// becomes the tempo change that plays it at that many. None for text that is no such value.
+[[nodiscard]] std::optional<double> ParseSpeedValue(SpeedKind kind, const QString& text,
+                                                    std::optional<double> heardBpm = std::nullopt);
+// Text that could still become a value while it is typed ("", "-", "12.", "96 b").
+[[nodiscard]] bool IsPartialSpeedValue(SpeedKind kind, const QString& text);
 
 }  // namespace vt::core

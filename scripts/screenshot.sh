@@ -198,7 +198,7 @@ practice_tab() {  # dark(0|1) file
   mkdir -p "$XDG_CONFIG_HOME/gtk-3.0" "$XDG_CONFIG_HOME/Brenvik/Velotune Pro"
   printf '[Settings]\ngtk-application-prefer-dark-theme=%s\n' "$1" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
   printf '[practice]\noverviewHeight=120\ntoolsShown=true\n' \
-    >"$XDG_CONFIG_HOME/Brenvik/Velotune Pro/Layout.ini"
+    >"$XDG_CONFIG_HOME/Brenvik/Velotune Pro/VelotoolLayout.ini"
   local data=$work/practice-data-$1
   mkdir -p "$data/Brenvik/Velotune Pro"
   python3 - "$music/Practice Tune.wav" "$data/Brenvik/Velotune Pro/Loops.json" <<'PY'
@@ -236,3 +236,32 @@ PY
 }
 practice_tab 0 speed-tab-practice-light.png
 practice_tab 1 speed-tab-practice-dark.png
+# The speed tab over a drum beat with the tempo detected ("112 BPM → ..."), after = from the
+# list, and with the tempo's exact-value field opened by a click on its caption.
+kick=$work/kick.wav
+sox -q -n -r 44100 -c 2 -b 16 "$kick" synth 0.12 sine 150-45 fade q 0.002 0.12 0.1 vol 0.9 pad 0 0.4157
+sox -q "$kick" "$work/beat.wav" repeat 59
+sox -q -m "$work/beat.wav" -v 0.5 "$music/Practice Tune.wav" "$music/Drum Practice.wav" trim 0 30
+bpm_tab() {  # file
+  XDG_DATA_HOME=$work/data-bpm "$program" -tempo=-20 "$music/Drum Practice.wav" >"$work/velotool-bpm.log" 2>&1 &
+  app_pid=$!
+  main=$(window_of "Velotune Pro v1.5 by Brenvik")
+  xdotool windowsize --sync "$main" "$(awk -v s="$scale" 'BEGIN { print int(1000 * s) }')" \
+    "$(awk -v s="$scale" 'BEGIN { print int(820 * s) }')" 2>/dev/null || true
+  sleep 2  # the tempo is detected in the background
+  keys "$main" equal
+  sleep 0.5
+  # The tempo caption: centred in the right panel, just under the tab's top.
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove --window "$main" "$(awk -v w="$WIDTH" -v s="$scale" 'BEGIN { print int(w - 130 * s) }')" \
+    "$(awk -v s="$scale" 'BEGIN { print int(100 * s) }')" click 1
+  sleep 0.5
+  xdotool mousemove "$(( ${screen%x*} - 1 ))" "$(( ${screen#*x} - 1 ))"
+  shoot "$main" "$1"
+  keys "$main" Escape alt+x
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+bpm_tab speed-tab-bpm.png

@@ -113,13 +113,18 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_speedPanel = new SpeedPanel(*m_state, m_speedPrompt, PreviewPanel::Setup{&m_frontEnd, &m_prefs, {}},
                                 core::LocaleDecimalSeparator(), tsSpeedSettings);
   SpeedSettingsLayout()->addWidget(m_speedPanel);
+  m_speedPanel->AddKeyScope(vstFileList);
+  m_speedPanel->AddKeyScope(tsSpeedSettings);
   // Practice tools (waveform overview, transport keys) put themselves into the preview, which owns them.
   auto* practice = new PracticePanel(*m_state, m_speedPanel->Preview(), &m_speedPanel->Preview());
   practice->AddKeyScope(vstFileList);
   practice->AddKeyScope(tsSpeedSettings);
   connect(practice, &PracticePanel::StoreFailed, this,
-          [this](const QString& reason) { ShowStatusNote(QStringLiteral("Cannot keep the loop: ") + reason); });
+          [this](const QString& reason) { ShowStatusNote(QCoreApplication::translate("vt::ui", "Cannot keep the loop: ") + reason); });
   connect(practice, &PracticePanel::StatusMessage, this, &TfmMain::ShowStatusNote);
+  // The count-in counts at the tempo the speed tab detected; a new estimate re-times it.
+  practice->SetBpmSource([speed = m_speedPanel] { return speed->DetectedBpm(); });
+  connect(m_speedPanel, &SpeedPanel::BpmChanged, practice, &PracticePanel::RetimeCountIn);
   // After the speed panel: a selection change loads the speed tab first, then the tags.
   m_tagsPanel = new TagsPanel(*m_state, *m_actions.actNext, *m_actions.actPrev, m_tagsPrompt, tsTags);
   TagsLayout()->addWidget(m_tagsPanel, 1);

@@ -80,6 +80,8 @@ class PracticePanel : public QWidget {
   // one bar of four at it, else four clicks a second apart.
   using BpmSource = std::function<std::optional<double>()>;
   void SetBpmSource(BpmSource source);
+  // The BPM source's answer has changed: the count-in is timed again.
+  void RetimeCountIn() { ApplyCountIn(); }
 
   // Markers of the current file, in the order of their positions.
   [[nodiscard]] const std::vector<core::Marker>& Markers() const { return m_marks.Markers; }

@@ -2,28 +2,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+
+#include "ui/key_scopes.h"
 
 #include <optional>
 
 namespace vt::ui {
 
 namespace {
-
-bool IsTextField(const QWidget* w) {
-  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-      qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) {
-    return true;
-  }
-  const auto* combo = qobject_cast<const QComboBox*>(w);
-  return combo && combo->isEditable();
-}
 
 // Controls whose own keyboard use is the arrows and Home.
 bool MovesWithArrows(const QWidget* w) {
@@ -52,19 +41,10 @@ TransportKeys::~TransportKeys() {
   if (qApp) qApp->removeEventFilter(this);
 }
 
-void TransportKeys::AddScope(QWidget* scope) {
-  if (scope) m_scopes.emplace_back(scope);
-}
-
-bool TransportKeys::InScope(const QWidget* focus) const {
-  for (const QPointer<QWidget>& scope : m_scopes) {
-    if (scope && (scope == focus || scope->isAncestorOf(focus)) && scope->isEnabled()) return true;
-  }
-  return false;
-}
+void TransportKeys::AddScope(QWidget* scope) { m_scopes.Add(scope); }
 
 bool TransportKeys::KeyFor(const QKeyEvent& event, const QWidget* focus, Key* key) const {
-  if (!focus || !InScope(focus) || IsTextField(focus)) return false;
+  if (!m_scopes.Cover(focus)) return false;
   const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
   const bool plain = mods == Qt::NoModifier;
   if (const std::optional<Key> practice = PracticeKeyFor(event.key(), mods)) {
@@ -104,18 +84,10 @@ bool TransportKeys::KeyFor(const QKeyEvent& event, const QWidget* focus, Key* ke
 }
 
 bool TransportKeys::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
-  // A press travels up the parents when ignored: act on it at the focus widget only.
-  auto* focus = QApplication::focusWidget();
-  if (watched != focus) return false;
-  auto* press = static_cast<QKeyEvent*>(event);
+  const QKeyEvent* press = PressAtFocus(watched, event);
   Key key{};
-  if (!KeyFor(*press, focus, &key)) return false;
-  if (event->type() == QEvent::ShortcutOverride) {
-    // Ours, so no shortcut or mnemonic of the window takes it first.
-    event->accept();
-    return true;
-  }
+  if (!press || !KeyFor(*press, QApplication::focusWidget(), &key)) return false;
+  if (!TakePress(event)) return true;
   if (!press->isAutoRepeat() || key == Key::SkipBack || key == Key::SkipForward) m_handler(key);
   return true;
 }

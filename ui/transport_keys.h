@@ -5,10 +5,10 @@
 // combo box keeps the arrows and Home it moves with, a button its Space. GUI thread.
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
-#include <vector>
+
+#include "ui/key_scopes.h"
 
 class QKeyEvent;
 class QWidget;
@@ -38,10 +38,8 @@ class TransportKeys : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  [[nodiscard]] bool InScope(const QWidget* focus) const;
-
   Handler m_handler;
-  std::vector<QPointer<QWidget>> m_scopes;
+  KeyScopes m_scopes;
 };
 
 }  // namespace vt::ui

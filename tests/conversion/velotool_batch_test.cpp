@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"WavToMonoMp3", "tone.wav", 2, {"-output_format=MP3", "-tempo=10"}, {"DownmixToMono=1"},
                    "tone.mp3", 10, 0, 0, 1, false},
         FormatCase{"OggToNormalisedWav", "tone.ogg", 2, {"-output_format=WAV"}, {"NormalizeVolume=1"},
-                   "tone.wav", 0, 0, 0, 2, true}),
+                   "tone.wav", 0, 0, 0, 2, true},
+        // Beyond all three sliders' ends, as the speed tab's typed values may be.
+        FormatCase{"WavBeyondTheSliders", "tone.wav", 2,
+                   {"-output_format=WAV", "-tempo=150", "-pitch=12", "-frequency=-80"}, {}, "tone.wav",
+                   150, 12, -80, 2, false}),
     test::LabelOf());
 
 // Tags of an Ogg source reach each output format as exactly those texts.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <ostream>
 
 #include "support/test_label.h"
 
@@ -113,6 +115,46 @@ TEST(SpeedScaleTest, ValueTextRoundsHalvesToEven) {
   EXPECT_EQ(SpeedValueText(kRateScale, -3.5, u'.'), QStringLiteral("-4%"));
   EXPECT_EQ(SpeedValueText(kTempoScale, 1.5, u'.'), QStringLiteral("+2%"));
 }
+
+
+struct ParseCase {
+  const char* label;
+  SpeedKind kind;
+  const char16_t* text;
+  std::optional<double> bpm;
+  std::optional<double> value;
+  bool partial;
+};
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.label; }
+class ParseSpeedValueTest : public testing::TestWithParam<ParseCase> {};
+TEST_P(ParseSpeedValueTest, ReadsTheTypedValue) {
+  const ParseCase& c = GetParam();
+  const QString text = QString::fromUtf16(c.text);
+  const std::optional<double> value = ParseSpeedValue(c.kind, text, c.bpm);
+  ASSERT_EQ(value.has_value(), c.value.has_value());
+  if (value) EXPECT_NEAR(*value, *c.value, 1e-9);
+  EXPECT_EQ(IsPartialSpeedValue(c.kind, text), c.partial);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseSpeedValueTest,
+    testing::Values(
+        ParseCase{"plain", SpeedKind::Tempo, u"12", std::nullopt, 12, true},
+        ParseCase{"signed_with_unit", SpeedKind::Tempo, u" -3.5 % ", std::nullopt, -3.5, true},
+        ParseCase{"comma", SpeedKind::Pitch, u"1,5 st", std::nullopt, 1.5, true},
+        ParseCase{"semitones_spelt_out", SpeedKind::Pitch, u"-2 Semitones", std::nullopt, -2, true},
+        ParseCase{"leading_point", SpeedKind::Rate, u".5", std::nullopt, 0.5, true},
+        ParseCase{"bpm_slower", SpeedKind::Tempo, u"96 BPM", 120.0, -20, true},
+        ParseCase{"bpm_faster", SpeedKind::Tempo, u"150bpm", 100.0, 50, true},
+        ParseCase{"bpm_unknown", SpeedKind::Tempo, u"96 BPM", std::nullopt, std::nullopt, true},
+        ParseCase{"bpm_zero", SpeedKind::Tempo, u"0 BPM", 120.0, std::nullopt, true},
+        ParseCase{"bpm_for_pitch", SpeedKind::Pitch, u"96 BPM", 120.0, std::nullopt, false},
+        ParseCase{"percent_for_pitch", SpeedKind::Pitch, u"5 %", std::nullopt, std::nullopt, false},
+        ParseCase{"unit_being_typed", SpeedKind::Tempo, u"96 b", 120.0, std::nullopt, true},
+        ParseCase{"sign_only", SpeedKind::Tempo, u"-", std::nullopt, std::nullopt, true},
+        ParseCase{"empty", SpeedKind::Rate, u"", std::nullopt, std::nullopt, true},
+        ParseCase{"letters", SpeedKind::Rate, u"fast", std::nullopt, std::nullopt, false},
+        ParseCase{"two_points", SpeedKind::Rate, u"1.2.3", std::nullopt, std::nullopt, false}),
+    vt::test::LabelOf{});
 
 }  // namespace
 }  // namespace vt::core

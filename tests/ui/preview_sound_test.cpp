@@ -1,6 +1,7 @@
 // The preview played for real through SDL: into a private PulseAudio null sink recorded from
 // its monitor or, where that server cannot start, SDL's disk driver; each test prints which.
 // Times are taken where they do not depend on how busy the machine is: in the recording.
+#include <QApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "audio/playback.h"
 #include "core/message_table.h"
+#include "tests/support/beat_synth.h"
 #include "tests/ui/preview_chirp.h"
 #include "tests/ui/sound_panel_fixture.h"
 
@@ -431,6 +433,85 @@ TEST_F(PreviewSoundTest, ADeletedFileGivesTheErrorWithItsPath) {
   EXPECT_EQ(m_messages.Messages[0].Text,
             QStringLiteral("Cannot start playback. Probably the file is already deleted:\n") + path);
   EXPECT_EQ(Preview().PlayButtonState(), PreviewPanel::ButtonState::Stopped);
+}
+
+
+// The speed keys heard: Ctrl+Up raises the tone a semitone, = plays clicks 5 % closer together.
+class SpeedKeysSoundTest : public PreviewSoundTest {
+ protected:
+  // A key pressed on the focused tempo slider, as the user does on the speed tab.
+  void PressOnTheTab(Qt::Key key, Qt::KeyboardModifiers mods) {
+    m_panel->AddKeyScope(m_panel.get());
+    m_panel->show();
+    QApplication::setActiveWindow(m_panel.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_panel.get()));
+    QSlider* tempo = Slider("trbTempoScaling");
+    tempo->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == tempo; }, 2000));
+    QTest::keyClick(tempo, key, mods);
+  }
+  // The median spacing of the clicks in the recording's frames [from, to), in seconds: a click
+  // begins where the sound rises above a third of the loudest after 100 ms below it.
+  double ClickSpacing(const std::vector<std::int16_t>& pcm, std::uint64_t from, std::uint64_t to) const {
+    const std::vector<double> x = Left(pcm);
+    double loudest = 0;
+    for (std::uint64_t f = from; f < to && f < x.size(); ++f) loudest = std::max(loudest, std::abs(x[f]));
+    std::vector<double> onsets;
+    std::uint64_t quiet = Ms(100);
+    for (std::uint64_t f = from; f < to && f < x.size(); ++f) {
+      if (std::abs(x[f]) > loudest / 3) {
+        if (quiet >= Ms(100)) onsets.push_back(double(f) / m_route->Rate());
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+    }
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < onsets.size(); ++i) gaps.push_back(onsets[i] - onsets[i - 1]);
+    if (gaps.empty()) return 0;
+    std::sort(gaps.begin(), gaps.end());
+    return gaps[gaps.size() / 2];
+  }
+};
+
+TEST_F(SpeedKeysSoundTest, CtrlUpRaisesTheToneASemitone) {
+  SelectOnly(AddTone(QStringLiteral("a440.wav"), 6.0));
+  PlayAndSettle();
+  Run(300ms);
+  PressOnTheTab(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(m_list.Item(0).PitchShifting, 1);
+  Run(700ms);
+  const auto pcm = m_route->Captured();
+  const std::uint64_t end = pcm.size() / 2;
+  const double expected = 440 * std::pow(2.0, 1.0 / 12.0);  // 466.2 Hz
+  EXPECT_NEAR(test::ToneFrequency(pcm, 2, m_route->Rate(), end - Ms(500), Ms(450)), expected, expected * 0.005);
+}
+
+TEST_F(SpeedKeysSoundTest, EqualPlaysTheClicksFivePercentCloser) {
+  const test::Samples clicks = test::ClickTrack(120, 12, 44100);  // one every 0.5 s
+  std::vector<std::int16_t> pcm(clicks.size() * 2);
+  for (std::size_t i = 0; i < clicks.size(); ++i) pcm[i * 2] = pcm[i * 2 + 1] = std::int16_t(clicks[i] * 30000);
+  const QString path = m_dir.filePath(QStringLiteral("clicks.wav"));
+  ASSERT_TRUE(audio::testing::WriteTestWav(path, 44100, 2, pcm));
+  m_list.AddItemsToFileList({path});
+  SelectOnly(m_list.Count() - 1);
+  // Clicks are short: the first few heard tell that it plays.
+  ASSERT_TRUE(m_route->StartCapture());
+  PlayButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return HeardFrames() > std::uint64_t(Ms(20)); }, 20000));
+  Run(2600ms);
+  const std::uint64_t before = m_route->Captured().size() / 2;
+  PressOnTheTab(Qt::Key_Equal, Qt::NoModifier);
+  EXPECT_DOUBLE_EQ(m_list.Item(m_list.Count() - 1).TempoScaling, 5);
+  Run(600ms);
+  const std::uint64_t changed = m_route->Captured().size() / 2;
+  Run(3000ms);
+  const auto recorded = m_route->Captured();
+  const double was = ClickSpacing(recorded, before > Ms(2500) ? before - Ms(2500) : 0, before);
+  const double now = ClickSpacing(recorded, changed, recorded.size() / 2);
+  std::printf("click spacing %.4f s before, %.4f s after\n", was, now);
+  EXPECT_NEAR(was, 0.5, 0.005);
+  EXPECT_NEAR(now, 0.5 / 1.05, 0.005);
 }
 
 }  // namespace

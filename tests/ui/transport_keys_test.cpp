@@ -1,5 +1,7 @@
 // The transport keys in the main window: Space, Left/Right and Home drive the preview while the
-// list or the speed tab has the focus, and never while a text field does.
+// list or the speed tab has the focus, and never while a text field does. So do the speed keys:
+// - and = (+) change the tempo, Ctrl+Up/Down the pitch, Backspace goes back to the file's own;
+// the sliders follow and each change is stored as a slider move is.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,11 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ostream>
+#include <utility>
+#include <vector>
+
 #include "audio/probe_audio_file.h"
 #include "core/file_list.h"
 #include "core/preferences.h"
 #include "tests/conversion/conversion_fixtures.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/test_label.h"
 #include "ui/main_window.h"
 #include "ui/panel_state.h"
 #include "ui/practice_panel.h"
@@ -186,5 +193,73 @@ TEST_F(TransportKeysWindowTest, BracketsSetTheLoopLTogglesItShiftLClearsIt) {
   EXPECT_FALSE(loop->isEnabled());
   EXPECT_EQ(label->text(), u"A -  B -"_s);
 }
+
+
+using KeyPress = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+
+struct SpeedKeyCase {
+  const char* label;
+  const char* tab;    // the tab shown
+  const char* focus;  // the widget with the focus
+  std::vector<KeyPress> presses;
+  vt::core::SpeedValues stored;  // of the selected file, which starts at a rate of +10 %
+  int tempoPosition;
+  int pitchPosition;
+  const char16_t* tempoCaption;
+};
+
+void PrintTo(const SpeedKeyCase& c, std::ostream* os) { *os << c.label; }
+class SpeedKeysWindowTest : public TransportKeysWindowTest, public testing::WithParamInterface<SpeedKeyCase> {};
+
+TEST_P(SpeedKeysWindowTest, KeysChangeTheSelectedFile) {
+  const SpeedKeyCase& c = GetParam();
+  const QString second = m_dir.filePath(u"Two.wav"_s);
+  ASSERT_TRUE(vt::conversion::testing::MakeSineWav(second, 1.0, 2, 440));
+  m_list.AddItemsToFileList({second});
+  m_list.SetSpeeds(0, 0, 0, 10);
+  Child<QTabWidget>("pcRight")->setCurrentWidget(Child<QWidget>(c.tab));
+  auto* focus = Child<QWidget>(c.focus);
+  for (const auto& [key, mods] : c.presses) Press(focus, key, mods);
+  EXPECT_EQ(m_list.Item(0).Speeds(), c.stored);
+  EXPECT_EQ(m_list.Item(1).Speeds(), vt::core::SpeedValues{});
+  EXPECT_EQ(Child<QSlider>("trbTempoScaling")->value(), c.tempoPosition);
+  EXPECT_EQ(Child<QSlider>("trbPitchShifting")->value(), c.pitchPosition);
+  EXPECT_EQ(Child<QLabel>("laTempoScaling")->text(), QString::fromUtf16(c.tempoCaption));
+  // Each change went through the program's own moves: the user's next move still counts.
+  EXPECT_FALSE(m_window->State().ValueInitOnly);
+  Child<QSlider>("trbPlaybackRate")->setValue(49);
+  EXPECT_DOUBLE_EQ(m_list.Item(0).PlaybackRate, -1.4);
+}
+
+constexpr auto kNone = Qt::NoModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpeedKeysWindowTest,
+    testing::Values(
+        SpeedKeyCase{"equal_three_times_in_the_list", "tsSpeedSettings", "vstFileList",
+                     {{Qt::Key_Equal, kNone}, {Qt::Key_Equal, kNone}, {Qt::Key_Equal, kNone}},
+                     {15, 0, 10}, 58, 20, u"Tempo Scaling: +15%"},
+        SpeedKeyCase{"minus_then_shift_minus", "tsSpeedSettings", "vstFileList",
+                     {{Qt::Key_Minus, kNone}, {Qt::Key_Underscore, kShift}},
+                     {-6, 0, 10}, 44, 20, u"Tempo Scaling: -6%"},
+        SpeedKeyCase{"plus_then_shift_plus_on_the_tempo_slider", "tsSpeedSettings", "trbTempoScaling",
+                     {{Qt::Key_Plus, kNone}, {Qt::Key_Plus, kShift}},
+                     {6, 0, 10}, 53, 20, u"Tempo Scaling: +6%"},
+        // The slider's own Up would move it a further step.
+        SpeedKeyCase{"ctrl_up_on_the_pitch_slider", "tsSpeedSettings", "trbPitchShifting",
+                     {{Qt::Key_Up, kCtrl}, {Qt::Key_Up, kCtrl}, {Qt::Key_Down, kCtrlShift}},
+                     {0, 1.5, 10}, 50, 23, u"Tempo Scaling: original"},
+        SpeedKeyCase{"ctrl_down_on_the_play_button", "tsSpeedSettings", "btPlayPause",
+                     {{Qt::Key_Down, kCtrl}}, {0, -1, 10}, 50, 18, u"Tempo Scaling: original"},
+        SpeedKeyCase{"backspace_back_to_the_file_s_own", "tsSpeedSettings", "vstFileList",
+                     {{Qt::Key_Equal, kNone}, {Qt::Key_Up, kCtrl}, {Qt::Key_Backspace, kNone}},
+                     {0, 0, 0}, 50, 20, u"Tempo Scaling: original"},
+        SpeedKeyCase{"the_title_field_types_them", "tsTags", "edTitle",
+                     {{Qt::Key_Equal, kNone}, {Qt::Key_Minus, kNone}, {Qt::Key_Backspace, kNone}},
+                     {0, 0, 10}, 50, 20, u"Tempo Scaling: original"}),
+    vt::test::LabelOf{});
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "ui/exact_value_box.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "audio/stretch_parameters.h"
+
+namespace vt::ui {
+
+namespace {
+
+struct Range {
+  double Min;
+  double Max;
+  int Decimals;
+  double Step;
+};
+
+Range RangeOf(core::SpeedKind kind) {
+  switch (kind) {
+    case core::SpeedKind::Tempo: return {audio::kMinTempoScaling, audio::kMaxTempoScaling, 1, 1};
+    case core::SpeedKind::Pitch: return {audio::kMinPitchShifting, audio::kMaxPitchShifting, 2, 0.5};
+    case core::SpeedKind::Rate: return {audio::kMinPlaybackRate, audio::kMaxPlaybackRate, 1, 1};
+  }
+  return {0, 0, 0, 1};
+}
+
+}  // namespace
+
+ExactValueBox::ExactValueBox(core::SpeedKind kind, BpmSource heardBpm, QWidget* parent)
+    : QDoubleSpinBox(parent), m_kind(kind), m_heardBpm(std::move(heardBpm)) {
+  const Range range = RangeOf(kind);
+  setDecimals(range.Decimals);
+  setRange(range.Min, range.Max);
+  setSingleStep(range.Step);
+  setKeyboardTracking(false);
+  setAlignment(Qt::AlignHCenter);
+}
+
+std::optional<double> ExactValueBox::TypedValue() const {
+  const std::optional<double> value =
+      core::ParseSpeedValue(m_kind, text(), m_heardBpm ? m_heardBpm() : std::nullopt);
+  if (!value) return std::nullopt;
+  return std::clamp(*value, minimum(), maximum());
+}
+
+QValidator::State ExactValueBox::validate(QString& input, int&) const {
+  if (core::ParseSpeedValue(m_kind, input, m_heardBpm ? m_heardBpm() : std::nullopt)) return QValidator::Acceptable;
+  return core::IsPartialSpeedValue(m_kind, input) ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+double ExactValueBox::valueFromText(const QString& text) const {
+  const std::optional<double> value = core::ParseSpeedValue(m_kind, text, m_heardBpm ? m_heardBpm() : std::nullopt);
+  return value ? std::clamp(*value, minimum(), maximum()) : this->value();
+}
+
+QString ExactValueBox::textFromValue(double value) const {
+  const QString number = QString::number(value, 'f', decimals());
+  const QString sign = value > 0 ? QStringLiteral("+") : QString();
+  return sign + number + (m_kind == core::SpeedKind::Pitch ? QStringLiteral(" st") : QStringLiteral(" %"));
+}
+
+void ExactValueBox::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (const std::optional<double> value = TypedValue()) {
+        Q_EMIT Committed(*value);
+      } else {
+        Q_EMIT Cancelled();
+      }
+      return;
+    case Qt::Key_Escape: Q_EMIT Cancelled(); return;
+    default: QDoubleSpinBox::keyPressEvent(event);
+  }
+}
+
+// Leaving the field without Enter keeps the value as it was, as Escape does.
+void ExactValueBox::focusOutEvent(QFocusEvent* event) {
+  QDoubleSpinBox::focusOutEvent(event);
+  if (isVisible()) Q_EMIT Cancelled();
+}
+
+}  // namespace vt::ui
