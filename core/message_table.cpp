@@ -181,11 +181,11 @@ const char* SourceText(MessageId id) {
     case MessageId::ShellExtensionNotUnregistered:
       return QT_TRANSLATE_NOOP("vt::core::Message", "The shell extension could not be unregistered:\n%1");
 
-    case MessageId::BpmDetecting: return QStringLiteral("Tempo: detecting…");
-    case MessageId::BpmNoSteadyBeat: return QStringLiteral("Tempo: no steady beat");
-    case MessageId::BpmValue: return QStringLiteral("%1 BPM");
-    case MessageId::BpmOrDouble: return QStringLiteral("%1 (or %2)");
-    case MessageId::BpmHeardAt: return QStringLiteral("%1 → %2");
+    case MessageId::BpmDetecting: return QT_TRANSLATE_NOOP("vt::core::Message", "Tempo: detecting…");
+    case MessageId::BpmNoSteadyBeat: return QT_TRANSLATE_NOOP("vt::core::Message", "Tempo: no steady beat");
+    case MessageId::BpmValue: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 BPM");
+    case MessageId::BpmOrDouble: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 (or %2)");
+    case MessageId::BpmHeardAt: return QT_TRANSLATE_NOOP("vt::core::Message", "%1 → %2");
 
     case MessageId::SkipOrRenameSource:
       return QT_TRANSLATE_NOOP("vt::core::Message", "Do you want to skip it, or save the converted file under a new name?");
