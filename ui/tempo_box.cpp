@@ -1,0 +1,71 @@
+#include "ui/tempo_box.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+#include "core/speed_scale.h"
+
+namespace vt::ui {
+namespace {
+
+// The "(96 BPM)" the box adds after the percentage: dropped before the text is read, so that
+// the text the box shows is taken back as it stands.
+QString WithoutBpmNote(QString text) {
+  static const QRegularExpression note(QStringLiteral(R"(\s*\([^)]*\)\s*$)"));
+  return text.remove(note);
+}
+
+}  // namespace
+
+TempoBox::TempoBox(QWidget* parent) : QDoubleSpinBox(parent) {}
+
+void TempoBox::SetBpmSource(BpmSource source) {
+  m_bpm = std::move(source);
+  RefreshText();
+}
+
+void TempoBox::RefreshText() {
+  const QSignalBlocker blocker(this);
+  lineEdit()->setText(textFromValue(value()));
+}
+
+std::optional<double> TempoBox::HeardBpm() const {
+  const std::optional<double> bpm = m_bpm ? m_bpm() : std::nullopt;
+  return bpm && *bpm > 0 ? bpm : std::nullopt;
+}
+
+QString TempoBox::textFromValue(double value) const {
+  QString text = locale().toString(value, 'f', decimals()) + QStringLiteral(" %");
+  if (const std::optional<double> bpm = HeardBpm()) {
+    text += QStringLiteral(" (%1 BPM)").arg(locale().toString(*bpm * (1 + value / 100), 'f', 1));
+  }
+  return text;
+}
+
+std::optional<double> TempoBox::Parse(const QString& text) const {
+  return core::ParseSpeedValue(core::SpeedKind::Tempo, WithoutBpmNote(text), HeardBpm());
+}
+
+double TempoBox::valueFromText(const QString& text) const {
+  const std::optional<double> parsed = Parse(text);
+  return parsed ? std::clamp(*parsed, minimum(), maximum()) : value();
+}
+
+QValidator::State TempoBox::validate(QString& text, int& pos) const {
+  (void)pos;
+  if (const std::optional<double> parsed = Parse(text)) {
+    return *parsed >= minimum() && *parsed <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+  }
+  return core::IsPartialSpeedValue(core::SpeedKind::Tempo, WithoutBpmNote(text)) ? QValidator::Intermediate
+                                                                                 : QValidator::Invalid;
+}
+
+void TempoBox::fixup(QString& text) const {
+  const std::optional<double> parsed = Parse(text);
+  if (parsed) text = textFromValue(std::clamp(*parsed, minimum(), maximum()));
+}
+
+}  // namespace vt::ui
