@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 #include <utility>
 
@@ -32,6 +33,7 @@
 #include "ui/panel_state.h"
 #include "ui/preview_panel.h"
 #include "ui/speed_panel.h"
+#include "ui/tempo_box.h"
 #include "ui/waveform_view.h"
 #include "ui/widget_texts.h"
 
@@ -54,13 +56,15 @@ constexpr int kBeatsPerBar = 4;
 constexpr double kSlowestTempo = -95;
 constexpr double kFastestTempo = 5000;
 
-QDoubleSpinBox* PercentBox(const char* name, const QString& accessible, double low, double high, QWidget* parent) {
-  auto* box = new QDoubleSpinBox(parent);
+template <typename Box = QDoubleSpinBox>
+Box* PercentBox(const char* name, const QString& accessible, double low, double high, QWidget* parent) {
+  auto* box = new Box(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setAccessibleName(accessible);
   box->setRange(low, high);
   box->setDecimals(1);
-  box->setSuffix(QStringLiteral(" %"));
+  // A tempo box writes its own unit, and the beats per minute beside it.
+  if constexpr (std::is_same_v<Box, QDoubleSpinBox>) box->setSuffix(QStringLiteral(" %"));
   box->setKeyboardTracking(false);
   return box;
 }
@@ -169,9 +173,10 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   chbTrainer->setObjectName(QStringLiteral("chbTrainer"));
   chbTrainer->setAccessibleName(QStringLiteral("Trainer"));
   SetHint(chbTrainer, QStringLiteral("Step the tempo toward the target as the loop repeats"));
-  spnTrainerStart = PercentBox("spnTrainerStart", QStringLiteral("Trainer start tempo"), kSlowestTempo, kFastestTempo, this);
+  spnTrainerStart = PercentBox<TempoBox>("spnTrainerStart", QStringLiteral("Trainer start tempo"), kSlowestTempo, kFastestTempo, this);
   spnTrainerStep = PercentBox("spnTrainerStep", QStringLiteral("Trainer step"), 0.1, 100, this);
-  spnTrainerTarget = PercentBox("spnTrainerTarget", QStringLiteral("Trainer target tempo"), kSlowestTempo, kFastestTempo, this);
+  spnTrainerTarget = PercentBox<TempoBox>("spnTrainerTarget", QStringLiteral("Trainer target tempo"), kSlowestTempo, kFastestTempo, this);
+  for (TempoBox* box : {spnTrainerStart, spnTrainerTarget}) box->SetBpmSource([this] { return HeardBpmAtTheOwnTempo(); });
   spnTrainerEvery = new QSpinBox(this);
   spnTrainerEvery->setObjectName(QStringLiteral("spnTrainerEvery"));
   spnTrainerEvery->setAccessibleName(QStringLiteral("Trainer passes per step"));
@@ -223,7 +228,7 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   connect(btImportMarks, &QPushButton::clicked, this, &PracticePanel::ImportMarks);
   connect(chbCountIn, &QCheckBox::toggled, this, &PracticePanel::SetCountIn);
   for (QCheckBox* box : {chbTrainer, chbTrainerRepeat}) connect(box, &QCheckBox::toggled, this, &PracticePanel::TrainerFromControls);
-  for (QDoubleSpinBox* box : {spnTrainerStart, spnTrainerStep, spnTrainerTarget}) {
+  for (QDoubleSpinBox* box : std::initializer_list<QDoubleSpinBox*>{spnTrainerStart, spnTrainerStep, spnTrainerTarget}) {
     connect(box, &QDoubleSpinBox::valueChanged, this, &PracticePanel::TrainerFromControls);
   }
   connect(spnTrainerEvery, &QSpinBox::valueChanged, this, &PracticePanel::TrainerFromControls);
@@ -494,7 +499,19 @@ void PracticePanel::ShowTools(bool shown) {
 
 void PracticePanel::SetBpmSource(BpmSource source) {
   m_bpm = std::move(source);
+  RetimeCountIn();
+}
+
+void PracticePanel::RetimeCountIn() {
   ApplyCountIn();
+  spnTrainerStart->RefreshText();
+  spnTrainerTarget->RefreshText();
+}
+
+std::optional<double> PracticePanel::HeardBpmAtTheOwnTempo() const {
+  const std::optional<double> bpm = m_bpm ? m_bpm() : std::nullopt;
+  if (!bpm) return std::nullopt;
+  return *bpm * std::max(0.05, 1 + m_preview.Controller().Speeds().PlaybackRate / 100);
 }
 
 void PracticePanel::ShowMarks() {

@@ -41,6 +41,7 @@ namespace vt::ui {
 class OverviewGrip;
 class PanelState;
 class PreviewPanel;
+class TempoBox;
 class WaveformView;
 
 using core::LoopPoints;
@@ -81,7 +82,7 @@ class PracticePanel : public QWidget {
   using BpmSource = std::function<std::optional<double>()>;
   void SetBpmSource(BpmSource source);
   // The BPM source's answer has changed: the count-in is timed again.
-  void RetimeCountIn() { ApplyCountIn(); }
+  void RetimeCountIn();
 
   // Markers of the current file, in the order of their positions.
   [[nodiscard]] const std::vector<core::Marker>& Markers() const { return m_marks.Markers; }
@@ -143,6 +144,9 @@ class PracticePanel : public QWidget {
   void ListRowsInserted(int first, int last);
   void ListDataChanged(int first, int last);
   void ApplyCountIn();
+  // The file's beats per minute as heard with its tempo unchanged (the rate counts), for the
+  // trainer's fields.
+  [[nodiscard]] std::optional<double> HeardBpmAtTheOwnTempo() const;
 
   PanelState& m_state;
   PreviewPanel& m_preview;
@@ -177,9 +181,9 @@ class PracticePanel : public QWidget {
   QPushButton* btImportMarks = nullptr;
   QCheckBox* chbCountIn = nullptr;
   QCheckBox* chbTrainer = nullptr;
-  QDoubleSpinBox* spnTrainerStart = nullptr;
+  TempoBox* spnTrainerStart = nullptr;
   QDoubleSpinBox* spnTrainerStep = nullptr;
-  QDoubleSpinBox* spnTrainerTarget = nullptr;
+  TempoBox* spnTrainerTarget = nullptr;
   QSpinBox* spnTrainerEvery = nullptr;
   QCheckBox* chbTrainerRepeat = nullptr;
   QPushButton* btSetA = nullptr;

@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <optional>
+#include <tuple>
+
 #include "core/file_list.h"
 #include "core/list_column_texts.h"
 #include "core/speed_scale.h"
@@ -234,6 +237,28 @@ TEST_F(PracticeToolsTest, TheOverviewZoomsAroundThePointerScrollsAndKeepsItsHeig
   EXPECT_EQ(overview->height(), 188);
   Run();
   EXPECT_EQ(m_practice->Waveform()->minimumHeight(), 188);
+}
+
+// With the file's tempo known, the trainer's start and target read and show beats per minute.
+TEST_F(PracticeToolsTest, TheTrainerTakesItsStartAndTargetInBpm) {
+  ASSERT_TRUE(Show(AddTone(QStringLiteral("a.wav"), 10.0), QStringLiteral("a.wav")));
+  m_practice->ShowTools(true);
+  auto* start = Child<QDoubleSpinBox>("spnTrainerStart");
+  auto* target = Child<QDoubleSpinBox>("spnTrainerTarget");
+  std::optional<double> bpm;
+  m_practice->SetBpmSource([&bpm] { return bpm; });
+  EXPECT_FALSE(start->text().contains(QStringLiteral("BPM"))) << start->text().toStdString();
+  bpm = 120;
+  m_practice->RetimeCountIn();
+  for (auto [box, typed, percent] : {std::tuple{start, "96 BPM", -20.0}, std::tuple{target, "132 bpm", 10.0}}) {
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromLatin1(typed));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_NEAR(box->value(), percent, 1e-9) << typed;
+    EXPECT_TRUE(box->text().contains(QStringLiteral("BPM"))) << box->text().toStdString();
+  }
+  EXPECT_NEAR(m_practice->Trainer().StartPercent, -20, 1e-9);
+  EXPECT_NEAR(m_practice->Trainer().TargetPercent, 10, 1e-9);
 }
 
 TEST_F(PracticeToolsTest, TheCountInCountsOneBarAtTheBpmHeardOrFourClicksASecondApart) {
