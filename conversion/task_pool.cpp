@@ -1,0 +1,98 @@
+#include "conversion/task_pool.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vt::conversion {
+
+TaskPool::TaskPool(int maxWorkers) : m_maxWorkers(std::max(1, maxWorkers)) {}
+
+TaskPool::~TaskPool() { Finish(); }
+
+std::optional<QString> TaskPool::Grow() {
+  if (static_cast<int>(m_workers.size()) >= m_maxWorkers) return std::nullopt;
+  try {
+    m_workers.emplace_back([this] { Work(); });
+  } catch (const std::system_error& e) {
+    if (m_workers.empty()) return QString::fromLocal8Bit(e.what());
+  }
+  return std::nullopt;
+}
+
+void TaskPool::GrowToMax() {
+  while (static_cast<int>(m_workers.size()) < m_maxWorkers) {
+    const std::size_t before = m_workers.size();
+    (void)Grow();
+    if (m_workers.size() == before) return;  // the system gives no more threads
+  }
+}
+
+void TaskPool::Push(std::function<void()> task) {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+  }
+  m_ready.notify_one();
+}
+
+void TaskPool::PushPiece(std::function<void()> task) {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_pieces.push_back(std::move(task));
+  }
+  m_ready.notify_one();
+}
+
+bool TaskPool::RunPiece() {
+  std::function<void()> task;
+  {
+    const std::lock_guard lock(m_mutex);
+    if (m_pieces.empty()) return false;
+    task = std::move(m_pieces.front());
+    m_pieces.pop_front();
+  }
+  task();
+  return true;
+}
+
+void TaskPool::Work() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(m_mutex);
+      m_ready.wait(lock, [&] { return m_closed || !m_pieces.empty() || !m_tasks.empty(); });
+      auto& queue = !m_pieces.empty() ? m_pieces : m_tasks;
+      if (queue.empty()) return;  // closed and drained
+      task = std::move(queue.front());
+      queue.pop_front();
+    }
+    task();
+  }
+}
+
+void TaskPool::Finish() {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_closed = true;
+  }
+  m_ready.notify_all();
+  for (std::thread& worker : m_workers) {
+    if (worker.joinable()) worker.join();
+  }
+  m_workers.clear();
+  // Without any worker (none could be started) what is left runs here.
+  while (RunPiece()) {
+  }
+  for (;;) {
+    std::function<void()> task;
+    {
+      const std::lock_guard lock(m_mutex);
+      if (m_tasks.empty()) break;
+      task = std::move(m_tasks.front());
+      m_tasks.pop_front();
+    }
+    task();
+  }
+}
+
+}  // namespace vt::conversion
