@@ -334,6 +334,16 @@ void TempoStream::SetParameters(const StretchParameters& parameters) {
 
 const StretchParameters& TempoStream::Parameters() const { return m_impl->Wanted; }
 
+double TempoStream::InputPerOutput() {
+  m_impl->ApplyPending();
+  return m_impl->Bypass ? 1.0 : m_impl->Stretch->Speed();
+}
+
+bool TempoStream::Untouched() {
+  m_impl->ApplyPending();
+  return m_impl->Bypass;
+}
+
 int TempoStream::SampleRate() const { return m_impl->Rate; }
 int TempoStream::Channels() const { return int(m_impl->ChannelCount); }
 
@@ -365,15 +375,9 @@ std::size_t TempoStream::Read(std::int16_t* dst, std::size_t maxSamples) {
   return written;
 }
 
-std::optional<LevelReading> TempoStream::ReadLevel() {
-  const std::size_t channels = m_impl->ChannelCount;
-  detail::SampleBuffer<std::int16_t>& block = m_impl->Level;
-  block.resize(std::size_t(std::lround(kLevelSeconds * m_impl->Rate)) * channels);
-  const std::size_t got = Read(block.data(), block.size());
-  if (got == 0) return std::nullopt;
-  const std::int16_t* samples = block.data();
+LevelReading LevelOf(const std::int16_t* samples, std::size_t count, std::size_t channels) {
   LevelReading level;
-  for (std::size_t i = 0; i < got; i += channels) {
+  for (std::size_t i = 0; i + channels <= count; i += channels) {
     level.Left = std::max(level.Left, std::abs(int(samples[i])));
     level.Right = std::max(level.Right, std::abs(int(samples[i + (channels > 1 ? 1 : 0)])));
     for (std::size_t c = 0; c < channels; ++c) level.Peak = std::max(level.Peak, std::abs(int(samples[i + c])));
@@ -382,6 +386,15 @@ std::optional<LevelReading> TempoStream::ReadLevel() {
   level.Right = std::min(level.Right, 32767);
   level.Peak = std::min(level.Peak, 32767);
   return level;
+}
+
+std::optional<LevelReading> TempoStream::ReadLevel() {
+  const std::size_t channels = m_impl->ChannelCount;
+  detail::SampleBuffer<std::int16_t>& block = m_impl->Level;
+  block.resize(std::size_t(std::lround(kLevelSeconds * m_impl->Rate)) * channels);
+  const std::size_t got = Read(block.data(), block.size());
+  if (got == 0) return std::nullopt;
+  return LevelOf(block.data(), got, channels);
 }
 
 void TempoStream::SetProcessHook(std::function<void(std::int16_t*, std::size_t)> hook) {

@@ -19,6 +19,7 @@
 #include "conversion/output_resolver.h"
 #include "conversion/partial_output.h"
 #include "conversion/progress_math.h"
+#include "conversion/segmented_stream.h"
 #include "core/file_name_bytes.h"
 #include "core/file_path.h"
 #include "core/file_system.h"
@@ -37,7 +38,8 @@ void Warn(core::FrontEnd& frontEnd, const QString& text) {
 }
 
 // The largest channel level of the whole stream, 0 to 32767; leaves the stream at its end.
-int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
+template <class Stretched>
+int AnalysePeak(Stretched& tempo, ItemProgress& progress) {
   (void)tempo.Seek(0);
   int peak = 0;
   int readings = 0;
@@ -103,11 +105,14 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   return std::move(started.Process);
 }
 
+template <class Stretched>
+EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
+                            ItemProgress& progress, std::unique_ptr<Stretched>& tempo, std::uint32_t channelMask);
+
 // The encoding proper, into the partial file; EncodeItem gives it the final name after it.
 EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
                            ItemProgress& progress) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
-  const core::ConversionOptions& options = context.Options;
   core::FrontEnd& frontEnd = context.FrontEnd;
   const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
@@ -127,6 +132,28 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   }
 
   tempo->SetParameters(audio::StretchParametersFor(item.Speeds(), context.TimeStretch, item.SampleRate));
+  const std::uint32_t channelMask = tempo->Source().ChannelMask();
+  // A long file goes in pieces to the run's workers; should its pieces not be readable, in one pass.
+  if (const auto plan = SegmentingFor(*tempo, context.Pool)) {
+    if (auto pieces = SegmentedStream::Create(item.FilePath, *tempo, *plan, context.Pool, context.State.ContinueFlag)) {
+      tempo.reset();
+      return EncodeStretched(context, output, partialName, progress, pieces, channelMask);
+    }
+  }
+  return EncodeStretched(context, output, partialName, progress, tempo, channelMask);
+}
+
+bool PiecesFailed(const audio::TempoStream& /*tempo*/) { return false; }
+bool PiecesFailed(const SegmentedStream& pieces) { return pieces.Failed(); }
+
+// From the stretched stream on: normalising, the mixer, the sink and the loop.
+template <class Stretched>
+EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
+                            ItemProgress& progress, std::unique_ptr<Stretched>& tempo, std::uint32_t channelMask) {
+  const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+  const core::ConversionOptions& options = context.Options;
+  core::FrontEnd& frontEnd = context.FrontEnd;
+  const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
   if (options.NormalizeVolume) {
     const int peak = AnalysePeak(*tempo, progress);
@@ -151,7 +178,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   std::unique_ptr<audio::PcmSink> sink;
   if (!options.DownmixToMono || mixer)
     sink = StartSink(context, output, partialName, source.SampleRate(), source.Channels(),
-                     mixer ? 0 : tempo->Source().ChannelMask(), failure);
+                     mixer ? 0 : channelMask, failure);
   if (!sink) {
     mixer.reset();
     tempo.reset();
@@ -171,6 +198,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     progress.SetPosition(FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds()));
     if (got == 0 && !tempo->Active()) break;
   }
+  const bool incomplete = PiecesFailed(*tempo);
 
   mixer.reset();
   tempo.reset();
@@ -178,6 +206,11 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   sink.reset();
 
   if (!context.State.ContinueFlag.load()) return {ItemOutcome::Interrupted, std::nullopt};
+  if (incomplete) {
+    // A piece that could not be read again: the file went or changed during the conversion.
+    Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
+    return failed();
+  }
   if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
     return failed();

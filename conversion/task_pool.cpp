@@ -10,7 +10,8 @@ TaskPool::TaskPool(int maxWorkers) : m_maxWorkers(std::max(1, maxWorkers)) {}
 TaskPool::~TaskPool() { Finish(); }
 
 std::optional<QString> TaskPool::Grow() {
-  if (static_cast<int>(m_workers.size()) >= m_maxWorkers) return std::nullopt;
+  const std::lock_guard lock(m_growMutex);
+  if (m_finishing || static_cast<int>(m_workers.size()) >= m_maxWorkers) return std::nullopt;
   try {
     m_workers.emplace_back([this] { Work(); });
   } catch (const std::system_error& e) {
@@ -20,10 +21,15 @@ std::optional<QString> TaskPool::Grow() {
 }
 
 void TaskPool::GrowToMax() {
-  while (static_cast<int>(m_workers.size()) < m_maxWorkers) {
-    const std::size_t before = m_workers.size();
+  for (int i = 0; i < m_maxWorkers; ++i) {
+    std::size_t before = 0;
+    {
+      const std::lock_guard lock(m_growMutex);
+      before = m_workers.size();
+    }
     (void)Grow();
-    if (m_workers.size() == before) return;  // the system gives no more threads
+    const std::lock_guard lock(m_growMutex);
+    if (m_workers.size() == before) return;  // full, finishing, or the system gives no more threads
   }
 }
 
@@ -76,10 +82,15 @@ void TaskPool::Finish() {
     m_closed = true;
   }
   m_ready.notify_all();
-  for (std::thread& worker : m_workers) {
+  std::vector<std::thread> workers;
+  {
+    const std::lock_guard lock(m_growMutex);
+    m_finishing = true;
+    workers.swap(m_workers);
+  }
+  for (std::thread& worker : workers) {
     if (worker.joinable()) worker.join();
   }
-  m_workers.clear();
   // Without any worker (none could be started) what is left runs here.
   while (RunPiece()) {
   }

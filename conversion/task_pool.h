@@ -25,7 +25,7 @@ class TaskPool {
   TaskPool& operator=(const TaskPool&) = delete;
 
   // Adds a worker while there are fewer than the maximum. The reason when one could not be
-  // started and there is none at all (with some, the others take the work).
+  // started and there is none at all (with some, the others take the work). Any thread.
   [[nodiscard]] std::optional<QString> Grow();
   void GrowToMax();
   [[nodiscard]] int MaxWorkers() const { return m_maxWorkers; }
@@ -44,6 +44,8 @@ class TaskPool {
   void Work();
 
   const int m_maxWorkers;
+  std::mutex m_growMutex;  // for m_workers and m_finishing: the run and a long item may grow the pool
+  bool m_finishing = false;
   std::mutex m_mutex;
   std::condition_variable m_ready;
   std::deque<std::function<void()>> m_pieces;
