@@ -55,8 +55,13 @@ struct TempoStream::Impl {
   std::size_t AlignFrames = 0;
   bool Flushed = false;
   bool Delivered = false;  // anything delivered since the start or the last seek
-  // The stretcher owes round(ExpectedOut) - ReceivedOut frames for what it has been given.
-  double ExpectedOut = 0;
+  // The stretcher owes round(Expected()) - ReceivedOut frames for what it has been given: the
+  // frames put in since the speed last changed count as one number, so that the length does not
+  // depend on how the decoder happened to split them (a file stretched in pieces comes to the
+  // same length).
+  double ExpectedBefore = 0;  // for the frames put in at earlier speeds
+  std::int64_t PutAtSpeed = 0;
+  double Expected() const { return ExpectedBefore + double(PutAtSpeed) / Stretch->Speed(); }
   std::int64_t ReceivedOut = 0;
   std::function<void(std::int16_t*, std::size_t)> Hook;
   detail::SampleBuffer<std::int16_t> Level;  // one level reading's samples
@@ -97,12 +102,15 @@ void TempoStream::Impl::ApplyStretchSettings() {
 }
 
 void TempoStream::Impl::ApplySpeed(const StretchParameters& p) {
+  ExpectedBefore = Expected();
+  PutAtSpeed = 0;
   Stretch->SetSpeed(p.TempoPercent, p.PitchSemitones, EffectiveRateHz(p, Rate) / Rate);
 }
 
 void TempoStream::Impl::ClearStretcher() {
   Stretch->Clear();
-  ExpectedOut = 0;
+  ExpectedBefore = 0;
+  PutAtSpeed = 0;
   ReceivedOut = 0;
 }
 
@@ -211,7 +219,8 @@ void TempoStream::Impl::SwitchEngine() {
     if (!Source->Seek(resumeAt)) return;
   }
   Stretch = std::move(next);
-  ExpectedOut = 0;
+  ExpectedBefore = 0;
+  PutAtSpeed = 0;
   ReceivedOut = 0;
   ApplyStretchSettings();
 }
@@ -219,7 +228,7 @@ void TempoStream::Impl::SwitchEngine() {
 // Pushes the stretcher's last samples out with silence until everything it owes is there, then
 // cuts what the silence added beyond that.
 void TempoStream::Impl::Drain() {
-  const auto owed = std::max<std::int64_t>(0, std::int64_t(ExpectedOut + 0.5) - ReceivedOut);
+  const auto owed = std::max<std::int64_t>(0, std::int64_t(Expected() + 0.5) - ReceivedOut);
   const std::vector<float> silence(kDrainChunkFrames * ChannelCount, 0.0f);
   // Long settings hold seconds of input; a slowed rate stretches that further. Enough silence
   // for the longest ones, and a bound, so that nothing can spin here.
@@ -261,7 +270,7 @@ bool TempoStream::Impl::ProduceStretched() {
     const std::size_t available = Source->PeekFloat(&decoded);
     if (available > 0) {
       const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
-      ExpectedOut += double(frames) / Stretch->Speed();
+      PutAtSpeed += std::int64_t(frames);
       Stretch->Put(decoded, frames);
       Source->ConsumeFloat(frames * ChannelCount);
       continue;

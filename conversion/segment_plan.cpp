@@ -94,11 +94,16 @@ Alignment BestAlignment(const std::int16_t* a, const std::int16_t* b, std::size_
   const std::vector<double> y = mono(b, overlapFrames + 2 * std::size_t(maxShift));
   double xx = 0;
   for (double v : x) xx += v * v;
-  Alignment best;
-  bool found = false;
-  double bestScore = 0;
   lowest = std::max(lowest, -maxShift);
   highest = std::min(highest, maxShift);
+  if (highest < lowest) highest = lowest;
+  struct Tried {
+    int Shift;
+    double Xy;
+    double Yy;
+  };
+  std::vector<Tried> tried;
+  double scale = 0;
   for (int shift = lowest; shift <= highest; ++shift) {
     const std::size_t from = std::size_t(shift + maxShift);
     double xy = 0;
@@ -107,15 +112,37 @@ Alignment BestAlignment(const std::int16_t* a, const std::int16_t* b, std::size_
       xy += x[i] * y[from + i];
       yy += y[from + i] * y[from + i];
     }
-    const double norm = std::sqrt(xx * yy);
-    const double likeness = norm > 0 ? xy / norm : 0.0;
-    // Ties (silence) keep the shift nearest to none.
-    const bool better = !found || likeness > bestScore + 1e-12 ||
-                        (likeness >= bestScore - 1e-12 && std::abs(shift) < std::abs(best.Shift));
-    if (better) {
+    tried.push_back({shift, xy, yy});
+    scale = std::max(scale, std::sqrt(xx * yy));
+  }
+  // Compared on one scale for all shifts (a shift onto a quieter stretch does not win by being
+  // quiet), and the smallest shift among those within kCloseEnough of the best: where the fit
+  // hardly differs, the pieces keep their own timing.
+  constexpr double kCloseEnough = 0.005;
+  // Below this likeness the pieces differ in their waveform (a phase vocoder's phases, noise)
+  // more than in their timing, which the stretcher keeps: no shift then, only the fade.
+  constexpr double kCoherent = 0.8;
+  Alignment best;
+  if (scale <= 0) {
+    best.Shift = std::clamp(0, lowest, highest);
+    return best;
+  }
+  double top = -2;
+  for (const Tried& t : tried) top = std::max(top, t.Xy / scale);
+  bool found = false;
+  for (const Tried& t : tried) {
+    if (t.Xy / scale < top - kCloseEnough) continue;
+    if (!found || std::abs(t.Shift) < std::abs(best.Shift)) {
       found = true;
-      bestScore = likeness;
-      best = {shift, likeness};
+      const double norm = std::sqrt(xx * t.Yy);
+      best = {t.Shift, norm > 0 ? t.Xy / norm : 0.0};
+    }
+  }
+  if (best.Likeness < kCoherent) {
+    for (const Tried& t : tried) {
+      if (t.Shift != std::clamp(0, lowest, highest)) continue;
+      const double norm = std::sqrt(xx * t.Yy);
+      best = {t.Shift, norm > 0 ? t.Xy / norm : 0.0};
     }
   }
   return best;

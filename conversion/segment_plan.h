@@ -57,7 +57,8 @@ struct Segment {
 
 // Joining two stretched pieces: the shift of the later one (within -maxShift..maxShift, and
 // within the allowed range lowest..highest) at which its frames a[i] and b[i + shift] agree best
-// over the overlap (normalised cross-correlation of the sum of channels), and how alike they are there.
+// over the overlap (cross-correlation of the sum of channels; the smallest shift among nearly
+// equal fits; none where the pieces are not alike at any shift), and how alike they are there.
 struct Alignment {
   int Shift = 0;
   double Likeness = 0;  // -1..1; 0 for silence

@@ -21,6 +21,8 @@ constexpr double kQuietHopSeconds = 0.005;
 // to where it runs in step with the earlier.
 constexpr double kFadeSeconds = 0.020;
 constexpr double kAlignSeconds = 0.005;
+// How far the shifts may add up over all joins from the timeline the pieces share.
+constexpr double kMaxDriftSeconds = 0.020;
 // Each piece is read this much beyond its cuts (in the output's time at fast speeds), so that
 // the stretcher has settled where it meets its neighbours and its drained end lies beyond.
 constexpr double kMarginSeconds = 1.0;
@@ -154,6 +156,7 @@ struct SegmentedStream::Impl {
   std::int64_t Total = -1;           // the output's length, once the last piece is there
   std::int64_t Fade = 0;
   int Align = 0;
+  int MaxDrift = 0;
   std::size_t Window = 1;  // pieces asked for ahead of the one being joined
 
   // The join's progress.
@@ -249,19 +252,23 @@ void SegmentedStream::Impl::Restart() {
 void SegmentedStream::Impl::Join(const Piece& earlier, const Piece& later, std::size_t laterIndex) {
   const std::int64_t from = Position;
   const std::int64_t a0 = from - Offset[Current] + Shift;
-  const std::int64_t b0 = from - Offset[laterIndex] - Align;
+  // The later piece is looked for around the earlier one's shift: the stretcher's delay from a
+  // piece's start is not the same at the file's start, and each join keeps what the earlier found.
+  const std::int64_t b0 = from - Offset[laterIndex] + Shift - Align;
   std::vector<std::int16_t> a(std::size_t(Fade) * ChannelCount);
   std::vector<std::int16_t> b(std::size_t(Fade + 2 * Align) * ChannelCount);
   for (std::int64_t f = 0; f < Fade; ++f)
     for (std::size_t c = 0; c < ChannelCount; ++c) a[std::size_t(f) * ChannelCount + c] = At(earlier, a0 + f, c);
   for (std::int64_t f = 0; f < Fade + 2 * Align; ++f)
     for (std::size_t c = 0; c < ChannelCount; ++c) b[std::size_t(f) * ChannelCount + c] = At(later, b0 + f, c);
+  // The shifts add up over the joins, within a bound that the margins hold.
+  const int lowest = std::max(-Align, -MaxDrift - Shift);
+  int highest = std::min(Align, MaxDrift - Shift);
   // The last piece must still reach the output's end after its shift.
-  int highest = Align;
   if (laterIndex + 1 == Segments.size()) {
-    highest = int(std::clamp<std::int64_t>(Frames(later) - (Total - Offset[laterIndex]), -Align, Align));
+    highest = int(std::clamp<std::int64_t>(Frames(later) - (Total - Offset[laterIndex]) - Shift, lowest, highest));
   }
-  const Alignment aligned = BestAlignment(a.data(), b.data(), std::size_t(Fade), int(ChannelCount), Align, -Align, highest);
+  const Alignment aligned = BestAlignment(a.data(), b.data(), std::size_t(Fade), int(ChannelCount), Align, lowest, highest);
   const std::size_t base = Out.size();
   Out.resize(base + std::size_t(Fade) * ChannelCount);
   for (std::int64_t f = 0; f < Fade; ++f) {
@@ -273,7 +280,7 @@ void SegmentedStream::Impl::Join(const Piece& earlier, const Piece& later, std::
     }
   }
   Position += Fade;
-  Shift = aligned.Shift;
+  Shift += aligned.Shift;
 }
 
 // Appends the next stretch of the joined output to Out; false at its end.
@@ -339,6 +346,7 @@ std::unique_ptr<SegmentedStream> SegmentedStream::Create(const QString& path, au
   d->Flag = &flag;
   d->Fade = std::max<std::int64_t>(2, std::lround(kFadeSeconds * d->Rate));
   d->Align = int(std::lround(kAlignSeconds * d->Rate));
+  d->MaxDrift = int(std::lround(kMaxDriftSeconds * d->Rate));
   d->Window = pool ? std::size_t(pool->MaxWorkers()) + 2 : 1;
   // A run of fewer items than workers has started only one worker per item.
   if (pool) pool->GrowToMax();

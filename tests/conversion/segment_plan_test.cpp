@@ -137,6 +137,12 @@ TEST(BestAlignment, FindsTheShiftThatLinesTheWavesUp) {
     const Alignment got = BestAlignment(a.data(), b.data(), n, 2, maxShift, c.Lowest, c.Highest);
     EXPECT_EQ(got.Shift, c.Expected) << c.Offset;
   }
+  // Unrelated pieces (noise against a tone) keep their timing: no shift.
+  std::vector<std::int16_t> noise(2 * (n + 2 * maxShift));
+  unsigned seed = 1;
+  for (auto& v : noise) v = std::int16_t(int((seed = seed * 1103515245u + 12345u) >> 16) % 20000 - 10000);
+  const auto tone = Sine(n, 2, 0);
+  EXPECT_EQ(BestAlignment(tone.data(), noise.data(), n, 2, maxShift, -8, 8).Shift, 0);
   const std::vector<std::int16_t> quiet(200, 0);
   EXPECT_EQ(BestAlignment(quiet.data(), quiet.data(), 40, 2, 8, -8, 8).Shift, 0);
 }
