@@ -64,6 +64,30 @@ struct PieceJob {
   const core::ContinueFlag* Flag = nullptr;
 };
 
+// On a worker of the pool, or at once on this thread without one.
+void Submit(TaskPool* pool, std::function<void()> task) {
+  if (pool) {
+    pool->PushPiece(std::move(task));
+  } else {
+    task();
+  }
+}
+
+// Until entry index of the board is ready; meanwhile this thread does queued pieces of the run
+// itself, so that a worker waiting for its pieces never leaves them queued behind it.
+void WaitReady(Board& board, TaskPool* pool, std::size_t index) {
+  while (pool) {
+    {
+      const std::lock_guard lock(board.Mutex);
+      if (board.Pieces[index].Ready) return;
+    }
+    if (pool->RunPiece()) continue;
+    std::unique_lock lock(board.Mutex);
+    board.Changed.wait(lock, [&] { return board.Pieces[index].Ready; });
+    return;
+  }
+}
+
 bool Stopped(const PieceJob& job, const Board& board) { return board.Abandoned.load() || !job.Flag->load(); }
 
 // The file opened afresh at the piece's first frame, ending at its last. Pieces open without
@@ -200,11 +224,7 @@ void SegmentedStream::Impl::Ask(std::size_t index) {
     }
     board->Changed.notify_all();
   };
-  if (Pool) {
-    Pool->PushPiece(std::move(task));
-  } else {
-    task();
-  }
+  Submit(Pool, std::move(task));
 }
 
 void SegmentedStream::Impl::AskAhead() {
@@ -216,16 +236,7 @@ Piece& SegmentedStream::Impl::Wait(std::size_t index) {
   Board& board = *Shared;
   // Without a pool a piece is made when it is asked for: the next one at the join.
   while (Next <= index && Next < Segments.size()) Ask(Next++);
-  while (Pool) {
-    {
-      const std::lock_guard lock(board.Mutex);
-      if (board.Pieces[index].Ready) break;
-    }
-    if (Pool->RunPiece()) continue;
-    std::unique_lock lock(board.Mutex);
-    board.Changed.wait(lock, [&] { return board.Pieces[index].Ready; });
-    break;
-  }
+  WaitReady(board, Pool, index);
   const std::lock_guard lock(board.Mutex);
   return board.Pieces[index];
 }
@@ -369,25 +380,10 @@ std::unique_ptr<SegmentedStream> SegmentedStream::Create(const QString& path, au
         }
         board->Changed.notify_all();
       };
-      if (pool) {
-        pool->PushPiece(std::move(task));
-      } else {
-        task();
-      }
+      Submit(pool, std::move(task));
     }
     // Every search refers to found: all have ended before it goes.
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-      while (pool) {
-        {
-          const std::lock_guard lock(board->Mutex);
-          if (board->Pieces[i].Ready) break;
-        }
-        if (pool->RunPiece()) continue;
-        std::unique_lock lock(board->Mutex);
-        board->Changed.wait(lock, [&] { return board->Pieces[i].Ready; });
-        break;
-      }
-    }
+    for (std::size_t i = 0; i < spans.size(); ++i) WaitReady(*board, pool, i);
   }
   std::vector<std::int64_t> cuts;
   for (const auto& cut : found) {
