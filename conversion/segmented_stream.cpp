@@ -202,9 +202,16 @@ struct SegmentedStream::Impl {
   void Restart();
   bool Produce();
   void Join(const Piece& earlier, const Piece& later, std::size_t laterIndex);
-  [[nodiscard]] std::int16_t At(const Piece& piece, std::int64_t frame, std::size_t channel) const {
-    const std::int64_t i = frame * std::int64_t(ChannelCount) + std::int64_t(channel);
-    return frame >= 0 && i < std::int64_t(piece.Samples.size()) ? piece.Samples[std::size_t(i)] : std::int16_t(0);
+  // Appends n frames of the piece from frame on to Out, silence where the piece has none.
+  void CopyFrames(const Piece& piece, std::int64_t frame, std::int64_t n) {
+    const std::size_t base = Out.size();
+    Out.resize(base + std::size_t(n) * ChannelCount, 0);
+    const std::int64_t from = std::max<std::int64_t>(frame, 0);
+    const std::int64_t to = std::min(frame + n, Frames(piece));
+    if (to > from) {
+      std::copy_n(piece.Samples.data() + std::size_t(from) * ChannelCount, std::size_t(to - from) * ChannelCount,
+                  Out.data() + base + std::size_t(from - frame) * ChannelCount);
+    }
   }
   [[nodiscard]] std::int64_t Frames(const Piece& piece) const {
     return std::int64_t(piece.Samples.size() / ChannelCount);
@@ -266,12 +273,13 @@ void SegmentedStream::Impl::Join(const Piece& earlier, const Piece& later, std::
   // The later piece is looked for around the earlier one's shift: the stretcher's delay from a
   // piece's start is not the same at the file's start, and each join keeps what the earlier found.
   const std::int64_t b0 = from - Offset[laterIndex] + Shift - Align;
-  std::vector<std::int16_t> a(std::size_t(Fade) * ChannelCount);
-  std::vector<std::int16_t> b(std::size_t(Fade + 2 * Align) * ChannelCount);
-  for (std::int64_t f = 0; f < Fade; ++f)
-    for (std::size_t c = 0; c < ChannelCount; ++c) a[std::size_t(f) * ChannelCount + c] = At(earlier, a0 + f, c);
-  for (std::int64_t f = 0; f < Fade + 2 * Align; ++f)
-    for (std::size_t c = 0; c < ChannelCount; ++c) b[std::size_t(f) * ChannelCount + c] = At(later, b0 + f, c);
+  // Both stretches go through Out's end, which the fade then takes over.
+  const std::size_t start = Out.size();
+  CopyFrames(earlier, a0, Fade);
+  CopyFrames(later, b0, Fade + 2 * Align);
+  const std::vector<std::int16_t> a(Out.begin() + std::ptrdiff_t(start), Out.begin() + std::ptrdiff_t(start + std::size_t(Fade) * ChannelCount));
+  const std::vector<std::int16_t> b(Out.begin() + std::ptrdiff_t(start + std::size_t(Fade) * ChannelCount), Out.end());
+  Out.resize(start);
   // The shifts add up over the joins, within a bound that the margins hold.
   const int lowest = std::max(-Align, -MaxDrift - Shift);
   int highest = std::min(Align, MaxDrift - Shift);
@@ -309,10 +317,7 @@ bool SegmentedStream::Impl::Produce() {
   if (Position < until) {
     const std::int64_t n = std::min(kChunkFrames, until - Position);
     const std::int64_t local = Position - Offset[Current] + Shift;
-    const std::size_t base = Out.size();
-    Out.resize(base + std::size_t(n) * ChannelCount);
-    for (std::int64_t f = 0; f < n; ++f)
-      for (std::size_t c = 0; c < ChannelCount; ++c) Out[base + std::size_t(f) * ChannelCount + c] = At(piece, local + f, c);
+    CopyFrames(piece, local, n);
     Position += n;
     return true;
   }

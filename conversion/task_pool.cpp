@@ -62,17 +62,20 @@ bool TaskPool::RunPiece() {
 }
 
 void TaskPool::Work() {
+  std::unique_lock lock(m_mutex);
   for (;;) {
-    std::function<void()> task;
-    {
-      std::unique_lock lock(m_mutex);
-      m_ready.wait(lock, [&] { return m_closed || !m_pieces.empty() || !m_tasks.empty(); });
-      auto& queue = !m_pieces.empty() ? m_pieces : m_tasks;
-      if (queue.empty()) return;  // closed and drained
-      task = std::move(queue.front());
-      queue.pop_front();
-    }
+    // Closed, the workers stay while a task runs: it may still queue pieces.
+    m_ready.wait(lock, [&] { return !m_pieces.empty() || !m_tasks.empty() || (m_closed && m_busy == 0); });
+    auto& queue = !m_pieces.empty() ? m_pieces : m_tasks;
+    if (queue.empty()) return;  // closed, drained and idle
+    std::function<void()> task = std::move(queue.front());
+    queue.pop_front();
+    ++m_busy;
+    lock.unlock();
     task();
+    task = nullptr;
+    lock.lock();
+    if (--m_busy == 0 && m_closed) m_ready.notify_all();
   }
 }
 
@@ -82,14 +85,21 @@ void TaskPool::Finish() {
     m_closed = true;
   }
   m_ready.notify_all();
-  std::vector<std::thread> workers;
-  {
-    const std::lock_guard lock(m_growMutex);
-    m_finishing = true;
-    workers.swap(m_workers);
-  }
-  for (std::thread& worker : workers) {
-    if (worker.joinable()) worker.join();
+  // A running item may still add workers for its pieces (one item on many workers): they are
+  // joined in turn, until none is left.
+  for (;;) {
+    std::vector<std::thread> workers;
+    {
+      const std::lock_guard lock(m_growMutex);
+      if (m_workers.empty()) {
+        m_finishing = true;
+        break;
+      }
+      workers.swap(m_workers);
+    }
+    for (std::thread& worker : workers) {
+      if (worker.joinable()) worker.join();
+    }
   }
   // Without any worker (none could be started) what is left runs here.
   while (RunPiece()) {

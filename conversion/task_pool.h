@@ -51,6 +51,7 @@ class TaskPool {
   std::deque<std::function<void()>> m_pieces;
   std::deque<std::function<void()>> m_tasks;
   bool m_closed = false;
+  int m_busy = 0;  // tasks running on the workers
   std::vector<std::thread> m_workers;
 };
 
