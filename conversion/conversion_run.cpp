@@ -72,7 +72,7 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
   // The workers are shared by the items and the pieces of long ones: a single long item
   // still uses them all.
   const int workers = EffectiveJobs(settings.Jobs, std::numeric_limits<std::size_t>::max());
-  const bool longOne = items.size() == 1 && items.front().Duration >= kSegmentFromSeconds;
+  const bool longOne = items.size() == 1 && MaySegment(items.front().Duration);
   if (workers > 1 && (items.size() > 1 || longOne)) {
     const ParallelRun run{items, options, settings.TimeStretch, settings.Autonumerate, encoderPath, workers};
     return FinishConversion(ConvertItemsAtOnce(run, state, frontEnd, progress), settings, state, progress);

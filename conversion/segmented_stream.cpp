@@ -139,6 +139,10 @@ std::optional<std::int64_t> SearchCut(const PieceJob& job, const SearchSpan& spa
 
 }  // namespace
 
+bool MaySegment(double seconds) {
+  return seconds >= kSegmentFromSeconds || qEnvironmentVariableIsSet("VT_SEGMENT_SECONDS");
+}
+
 std::optional<SegmentPlanSettings> SegmentingFor(audio::TempoStream& tempo, const TaskPool* pool) {
   if (tempo.Untouched()) return std::nullopt;
   const double speed = tempo.InputPerOutput();

@@ -23,8 +23,10 @@
 
 namespace vt::conversion {
 
-// Files at least this long are cut into pieces when the run has more than one worker.
-inline constexpr double kSegmentFromSeconds = 300;
+// Files at least this long are cut into pieces when the run has more than one worker: from
+// about a minute on the pieces pay with workers to spare (bench/long_file_bench.sh); songs of
+// two minutes and more then also keep every worker busy at the end of a list.
+inline constexpr double kSegmentFromSeconds = 120;
 // The period of the cuts and how far either side of it the quietest place is looked for.
 inline constexpr double kSegmentPeriodSeconds = 30;
 inline constexpr double kSegmentSearchSeconds = 4;
@@ -36,6 +38,10 @@ inline constexpr double kSegmentSearchSeconds = 4;
 // measurements, with or without a pool; VT_SEGMENT_SEARCH_SECONDS then sets the search reach
 // (0 = cut exactly at every period, on whatever is playing there).
 [[nodiscard]] std::optional<SegmentPlanSettings> SegmentingFor(audio::TempoStream& tempo, const TaskPool* pool);
+
+// Whether an item of that many seconds may be cut (SegmentingFor decides once it is open): a
+// run of one item shares its workers only then.
+[[nodiscard]] bool MaySegment(double seconds);
 
 class SegmentedStream final : public audio::PcmSource {
  public:

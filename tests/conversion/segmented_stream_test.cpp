@@ -332,6 +332,44 @@ TEST(PiecesOfSpeech, JoinsAreNoWorseThanTheRest) {
               joinMean, elsewhereMean, upper);
 }
 
+// A cancel ends the stream soon, marked as broken off, whether its pieces run on workers or
+// here; a piece that cannot be read (the file has gone) ends it the same way.
+TEST(PiecesStop, OnCancelAndWhenTheFileGoes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("tone.wav");
+  ASSERT_TRUE(audio::testing::WriteTestWav(path, kRate, 2, audio::testing::Sine(440, 12.0, kRate, 2)));
+  const Stretch with{20, 0, 0, TimeStretchEngine::Standard};
+  for (const int workers : {0, 3}) {
+    core::ContinueFlag flag{true};
+    auto tempo = OpenTempo(path, with);
+    ASSERT_TRUE(tempo);
+    std::unique_ptr<TaskPool> pool = workers > 0 ? std::make_unique<TaskPool>(workers) : nullptr;
+    auto stream = SegmentedStream::Create(path, *tempo, Plan(1.5, 0), pool.get(), flag);
+    ASSERT_TRUE(stream);
+    std::vector<std::int16_t> block(8192);
+    ASSERT_GT(stream->Read(block.data(), block.size()), 0u);
+    flag.store(false);
+    std::size_t after = 0;
+    while (const std::size_t got = stream->Read(block.data(), block.size())) after += got;
+    EXPECT_TRUE(stream->Failed()) << workers << " workers";
+    // At most the pieces already made are delivered: far from the whole.
+    EXPECT_LT(after, std::size_t(kRate * 2 * 12 / 1.2 / 2)) << workers << " workers";
+  }
+  {
+    const core::ContinueFlag flag{true};
+    auto tempo = OpenTempo(path, with);
+    ASSERT_TRUE(tempo);
+    auto stream = SegmentedStream::Create(path, *tempo, Plan(1.5, 0), nullptr, flag);
+    ASSERT_TRUE(stream);
+    std::vector<std::int16_t> block(8192);
+    ASSERT_GT(stream->Read(block.data(), block.size()), 0u);
+    ASSERT_TRUE(QFile::remove(path));
+    while (stream->Read(block.data(), block.size()) > 0) {
+    }
+    EXPECT_TRUE(stream->Failed());
+  }
+}
+
 // The program itself, pieces forced on: the same bytes for one job, three and one per core,
 // with normalising and mono too, and one pass's length.
 struct RunCase {
