@@ -47,7 +47,7 @@ export -f write_ini ours ours_wav_all ours_wav_one soundstretch_wav atempo_wav o
 export velotool work
 
 # lame alone encodes the WAV velotool itself writes.
-bash -c ours_wav_all && cp out/long.wav finished.wav
+bash -c ours_wav_all >/dev/null 2>&1 && cp out/long.wav finished.wav
 
 echo "input: $seconds s stereo 44100 Hz, tempo +20 %; $cores cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-34s %9s %9s %7s\n' run "wall s" "CPU s" cores

@@ -126,15 +126,26 @@ Piece StretchPiece(const PieceJob& job, const Board& board) {
   return piece;
 }
 
-// The cut of one search span; nullopt when nothing could be read there.
-std::optional<std::int64_t> SearchCut(const PieceJob& job, const SearchSpan& span, const SegmentPlanSettings& plan) {
-  auto source = OpenRange(job);
-  if (!source) return std::nullopt;
-  const std::size_t channels = std::size_t(source->Channels());
-  std::vector<float> samples(std::size_t(span.End - span.Begin) * channels);
-  const std::size_t got = source->ReadFloat(samples.data(), samples.size());
-  if (got == 0) return std::nullopt;
-  return QuietestCut(span, samples.data(), got / channels, int(channels), plan);
+// The cuts of the search spans [first, last) on one opening of the file (opening costs more
+// than reading a span); nullopt for a span where nothing could be read.
+std::vector<std::optional<std::int64_t>> SearchCuts(const QString& path, int rate, const std::vector<SearchSpan>& spans,
+                                                    std::size_t first, std::size_t last,
+                                                    const SegmentPlanSettings& plan) {
+  std::vector<std::optional<std::int64_t>> cuts(last - first);
+  auto opened = audio::DecodingStream::Open(path);
+  if (!opened.Stream) return cuts;
+  audio::DecodingStream& source = *opened.Stream;
+  const std::size_t channels = std::size_t(source.Channels());
+  std::vector<float> samples;
+  for (std::size_t i = first; i < last; ++i) {
+    const SearchSpan& span = spans[i];
+    if (!source.Seek(double(span.Begin) / rate)) break;
+    samples.resize(std::size_t(span.End - span.Begin) * channels);
+    const std::size_t got = source.ReadFloat(samples.data(), samples.size());
+    if (got == 0) break;
+    cuts[i - first] = QuietestCut(span, samples.data(), got / channels, int(channels), plan);
+  }
+  return cuts;
 }
 
 }  // namespace
@@ -371,28 +382,30 @@ std::unique_ptr<SegmentedStream> SegmentedStream::Create(const QString& path, au
   // A run of fewer items than workers has started only one worker per item.
   if (pool) pool->GrowToMax();
 
-  // The searches, one per cut, all at once.
+  // The searches, a few cuts each, all at once.
+  constexpr std::size_t kCutsPerSearch = 8;
   const std::vector<SearchSpan> spans = CutSearchSpans(d->LengthFrames, plan);
   std::vector<std::optional<std::int64_t>> found(spans.size());
   {
     auto board = std::make_shared<Board>();
-    board->Pieces.resize(spans.size());
+    board->Pieces.resize((spans.size() + kCutsPerSearch - 1) / kCutsPerSearch);
     std::vector<std::optional<std::int64_t>>* results = &found;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-      const PieceJob job = d->JobFor({spans[i].Begin, spans[i].End, spans[i].Begin, spans[i].End});
-      auto task = [board, results, i, job, span = spans[i], plan] {
-        const auto cut = SearchCut(job, span, plan);
+    for (std::size_t group = 0; group < board->Pieces.size(); ++group) {
+      auto task = [board, results, group, &spans, &plan, path, rate = d->Rate] {
+        const std::size_t first = group * kCutsPerSearch;
+        const std::size_t last = std::min(spans.size(), first + kCutsPerSearch);
+        const auto cuts = SearchCuts(path, rate, spans, first, last, plan);
         {
           const std::lock_guard lock(board->Mutex);
-          (*results)[i] = cut;
-          board->Pieces[i].Ready = true;
+          std::copy(cuts.begin(), cuts.end(), results->begin() + std::ptrdiff_t(first));
+          board->Pieces[group].Ready = true;
         }
         board->Changed.notify_all();
       };
       Submit(pool, std::move(task));
     }
-    // Every search refers to found: all have ended before it goes.
-    for (std::size_t i = 0; i < spans.size(); ++i) WaitReady(*board, pool, i);
+    // Every search refers to spans, plan and found: all have ended before they go.
+    for (std::size_t group = 0; group < board->Pieces.size(); ++group) WaitReady(*board, pool, group);
   }
   std::vector<std::int64_t> cuts;
   for (const auto& cut : found) {

@@ -53,7 +53,8 @@ bool TaskPool::RunPiece() {
   std::function<void()> task;
   {
     const std::lock_guard lock(m_mutex);
-    if (m_pieces.empty()) return false;
+    // An idle worker takes it sooner than this thread would, which has its own work to go on with.
+    if (m_pieces.empty() || m_idle > 0) return false;
     task = std::move(m_pieces.front());
     m_pieces.pop_front();
   }
@@ -65,7 +66,9 @@ void TaskPool::Work() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     // Closed, the workers stay while a task runs: it may still queue pieces.
+    ++m_idle;
     m_ready.wait(lock, [&] { return !m_pieces.empty() || !m_tasks.empty() || (m_closed && m_busy == 0); });
+    --m_idle;
     auto& queue = !m_pieces.empty() ? m_pieces : m_tasks;
     if (queue.empty()) return;  // closed, drained and idle
     std::function<void()> task = std::move(queue.front());
@@ -102,15 +105,14 @@ void TaskPool::Finish() {
     }
   }
   // Without any worker (none could be started) what is left runs here.
-  while (RunPiece()) {
-  }
   for (;;) {
     std::function<void()> task;
     {
       const std::lock_guard lock(m_mutex);
-      if (m_tasks.empty()) break;
-      task = std::move(m_tasks.front());
-      m_tasks.pop_front();
+      auto& queue = !m_pieces.empty() ? m_pieces : m_tasks;
+      if (queue.empty()) break;
+      task = std::move(queue.front());
+      queue.pop_front();
     }
     task();
   }

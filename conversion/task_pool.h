@@ -34,7 +34,8 @@ class TaskPool {
   void Push(std::function<void()> task);
   // A piece of a long item: queued ahead of every ordinary task, behind earlier pieces.
   void PushPiece(std::function<void()> task);
-  // Runs one queued piece on the calling thread; false when none is queued.
+  // Runs one queued piece on the calling thread; false when none is queued, or when a worker
+  // is idle and will take it.
   bool RunPiece();
 
   // No more tasks; the workers end once the queue is empty. Waits for them.
@@ -52,6 +53,7 @@ class TaskPool {
   std::deque<std::function<void()>> m_tasks;
   bool m_closed = false;
   int m_busy = 0;  // tasks running on the workers
+  int m_idle = 0;  // workers waiting for a task
   std::vector<std::thread> m_workers;
 };
 
