@@ -118,6 +118,8 @@ struct DecodingStream::Impl {
 
   double Length = 0;
 
+  std::int64_t EndFrame = -1;  // SetEnd(); negative = the file's end
+
   std::atomic<std::int64_t> LoopStart{0};
   std::atomic<std::int64_t> LoopEnd{0};
   std::vector<float> FadeTail;  // after a wrap: the frames that followed the loop's end
@@ -428,7 +430,13 @@ double DecodingStream::LengthSeconds() const { return m_impl->Length; }
 std::int64_t DecodingStream::FileSize() const { return m_impl->FileSizeBytes; }
 const TagSources& DecodingStream::Tags() const { return m_impl->Tags; }
 
-bool DecodingStream::Active() const { return m_impl->PendingSamples() > 0 || !m_impl->Ended; }
+bool DecodingStream::Active() const {
+  const Impl& d = *m_impl;
+  if (d.EndFrame >= 0 && d.FramePosition >= d.EndFrame) return false;
+  return d.PendingSamples() > 0 || !d.Ended;
+}
+
+void DecodingStream::SetEnd(std::int64_t frame) { m_impl->EndFrame = frame; }
 
 double DecodingStream::PositionSeconds() const { return double(m_impl->FramePosition) / m_impl->Rate; }
 
@@ -479,6 +487,10 @@ std::size_t DecodingStream::PeekFloat(const float** samples) {
   const std::int64_t loopStart = d.LoopStart.load(std::memory_order_relaxed);
   const bool looping = loopEnd > loopStart;
   if (looping && d.FramePosition >= loopEnd) WrapLoop(loopStart, loopEnd);
+  if (d.EndFrame >= 0 && d.FramePosition >= d.EndFrame) {
+    *samples = nullptr;
+    return 0;
+  }
   bool fresh = false;
   if (d.PendingSamples() == 0) {
     d.Pending.clear();
@@ -512,6 +524,7 @@ std::size_t DecodingStream::PeekFloat(const float** samples) {
   if (looping && d.FramePosition < loopEnd) {
     count = std::min<std::size_t>(count, std::size_t(loopEnd - d.FramePosition) * channels);
   }
+  if (d.EndFrame >= 0) count = std::min<std::size_t>(count, std::size_t(d.EndFrame - d.FramePosition) * channels);
   *samples = d.Pending.data() + d.PendingPos;
   return count;
 }

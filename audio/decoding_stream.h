@@ -76,6 +76,10 @@ class DecodingStream final : public PcmSource {
   // Any thread: taken at the next PeekFloat().
   void SetLoop(std::int64_t startFrame, std::int64_t endFrame);
 
+  // Ends the stream at that frame of the file, as if the file ended there (a piece of a long
+  // file stretched on its own); a negative frame reads to the real end.
+  void SetEnd(std::int64_t frame);
+
   [[nodiscard]] StreamType Type() const;
   // Length of the decoded audio in seconds; 0 when the file tells nothing and no prescan ran.
   // Becomes exact once the stream has been read to its end.

@@ -60,8 +60,13 @@ struct TempoStream::Impl {
   std::size_t AlignFrames = 0;
   bool Flushed = false;
   bool Delivered = false;  // anything delivered since the start or the last seek
-  // The stretcher owes round(ExpectedOut) - ReceivedOut frames for what it has been given.
-  double ExpectedOut = 0;
+  // The stretcher owes round(Expected()) - ReceivedOut frames for what it has been given: the
+  // frames put in since the speed last changed count as one number, so that the length does not
+  // depend on how the decoder happened to split them (a file stretched in pieces comes to the
+  // same length).
+  double ExpectedBefore = 0;  // for the frames put in at earlier speeds
+  std::int64_t PutAtSpeed = 0;
+  double Expected() const { return ExpectedBefore + double(PutAtSpeed) / Stretch->Speed(); }
   std::int64_t ReceivedOut = 0;
   std::function<void(std::int16_t*, std::size_t)> Hook;
   detail::SampleBuffer<std::int16_t> Level;  // one level reading's samples
@@ -124,12 +129,15 @@ void TempoStream::Impl::ApplyStretchSettings() {
 }
 
 void TempoStream::Impl::ApplySpeed(const StretchParameters& p) {
+  ExpectedBefore = Expected();
+  PutAtSpeed = 0;
   Stretch->SetSpeed(p.TempoPercent, p.PitchSemitones, EffectiveRateHz(p, Rate) / Rate);
 }
 
 void TempoStream::Impl::ClearStretcher() {
   Stretch->Clear();
-  ExpectedOut = 0;
+  ExpectedBefore = 0;
+  PutAtSpeed = 0;
   ReceivedOut = 0;
 }
 
@@ -264,7 +272,8 @@ void TempoStream::Impl::SwitchEngine() {
     if (!Source->Seek(resumeAt)) return;
   }
   Stretch = std::move(next);
-  ExpectedOut = 0;
+  ExpectedBefore = 0;
+  PutAtSpeed = 0;
   ReceivedOut = 0;
   ApplyStretchSettings();
 }
@@ -272,7 +281,7 @@ void TempoStream::Impl::SwitchEngine() {
 // Pushes the stretcher's last samples out with silence until everything it owes is there, then
 // cuts what the silence added beyond that.
 void TempoStream::Impl::Drain() {
-  const auto owed = std::max<std::int64_t>(0, std::int64_t(ExpectedOut + 0.5) - ReceivedOut);
+  const auto owed = std::max<std::int64_t>(0, std::int64_t(Expected() + 0.5) - ReceivedOut);
   const std::vector<float> silence(kDrainChunkFrames * ChannelCount, 0.0f);
   // Long settings hold seconds of input; a slowed rate stretches that further. Enough silence
   // for the longest ones, and a bound, so that nothing can spin here.
@@ -395,7 +404,7 @@ bool TempoStream::Impl::ProduceStretched() {
     if (TakeWrap()) return true;  // the peeked samples may have moved: peek again
     if (available > 0) {
       const std::size_t frames = std::min(available / ChannelCount, kInputChunkFrames);
-      ExpectedOut += double(frames) / Stretch->Speed();
+      PutAtSpeed += std::int64_t(frames);
       Stretch->Put(decoded, frames);
       Input->Consume(frames * ChannelCount);
       continue;
@@ -452,6 +461,16 @@ void TempoStream::SetParameters(const StretchParameters& parameters) { m_impl->W
 
 const StretchParameters& TempoStream::Parameters() const { return m_impl->Wanted; }
 
+double TempoStream::InputPerOutput() {
+  m_impl->ApplyPending();
+  return m_impl->Bypass ? 1.0 : m_impl->Stretch->Speed();
+}
+
+bool TempoStream::Untouched() {
+  m_impl->ApplyPending();
+  return m_impl->Bypass;
+}
+
 int TempoStream::SampleRate() const { return m_impl->Rate; }
 int TempoStream::Channels() const { return int(m_impl->ChannelCount); }
 
@@ -483,15 +502,9 @@ std::size_t TempoStream::Read(std::int16_t* dst, std::size_t maxSamples) {
   return written;
 }
 
-std::optional<LevelReading> TempoStream::ReadLevel() {
-  const std::size_t channels = m_impl->ChannelCount;
-  detail::SampleBuffer<std::int16_t>& block = m_impl->Level;
-  block.resize(std::size_t(std::lround(kLevelSeconds * m_impl->Rate)) * channels);
-  const std::size_t got = Read(block.data(), block.size());
-  if (got == 0) return std::nullopt;
-  const std::int16_t* samples = block.data();
+LevelReading LevelOf(const std::int16_t* samples, std::size_t count, std::size_t channels) {
   LevelReading level;
-  for (std::size_t i = 0; i < got; i += channels) {
+  for (std::size_t i = 0; i + channels <= count; i += channels) {
     level.Left = std::max(level.Left, std::abs(int(samples[i])));
     level.Right = std::max(level.Right, std::abs(int(samples[i + (channels > 1 ? 1 : 0)])));
     for (std::size_t c = 0; c < channels; ++c) level.Peak = std::max(level.Peak, std::abs(int(samples[i + c])));
@@ -500,6 +513,15 @@ std::optional<LevelReading> TempoStream::ReadLevel() {
   level.Right = std::min(level.Right, 32767);
   level.Peak = std::min(level.Peak, 32767);
   return level;
+}
+
+std::optional<LevelReading> TempoStream::ReadLevel() {
+  const std::size_t channels = m_impl->ChannelCount;
+  detail::SampleBuffer<std::int16_t>& block = m_impl->Level;
+  block.resize(std::size_t(std::lround(kLevelSeconds * m_impl->Rate)) * channels);
+  const std::size_t got = Read(block.data(), block.size());
+  if (got == 0) return std::nullopt;
+  return LevelOf(block.data(), got, channels);
 }
 
 void TempoStream::SetProcessHook(std::function<void(std::int16_t*, std::size_t)> hook) {

@@ -25,6 +25,9 @@ struct LevelReading {
   int Peak = 0;   // the loudest of every channel
 };
 
+// The peaks of count interleaved samples of channels each.
+[[nodiscard]] LevelReading LevelOf(const std::int16_t* samples, std::size_t count, std::size_t channels);
+
 class TempoStream final : public PcmSource {
  public:
   // Takes the decoding stream over; null when the time-stretcher cannot handle its format
@@ -42,6 +45,11 @@ class TempoStream final : public PcmSource {
   // unchanged the samples are delivered untouched.
   void SetParameters(const StretchParameters& parameters);
   [[nodiscard]] const StretchParameters& Parameters() const;
+  // Input frames per output frame under the parameters set (brought into effect now): n frames
+  // of the file become n / InputPerOutput() frames, halves up. 1 when nothing is changed.
+  [[nodiscard]] double InputPerOutput();
+  // Whether the samples go round the stretcher untouched (tempo, pitch and rate unchanged).
+  [[nodiscard]] bool Untouched();
 
   [[nodiscard]] int SampleRate() const override;  // the file's own rate
   [[nodiscard]] int Channels() const override;

@@ -1,9 +1,12 @@
 #include "conversion/conversion_run.h"
 
+#include <limits>
+
 #include "conversion/encoder_lookup.h"
 #include "conversion/output_naming.h"
 #include "conversion/parallel_items.h"
 #include "conversion/playlist.h"
+#include "conversion/segmented_stream.h"
 #include "conversion/progress_reporter.h"
 #include "conversion/serialized_front_end.h"
 #include "core/file_system.h"
@@ -68,9 +71,12 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
   progress.Open();
   state.OverwriteMode = options.OverwritingOption;
 
-  const int jobs = EffectiveJobs(settings.Jobs, items.size());
-  if (jobs > 1) {
-    const ParallelRun run{items, options, settings.TimeStretch, settings.Autonumerate, encoderPath, jobs};
+  // The workers are shared by the items and the pieces of long ones: a single long item
+  // still uses them all.
+  const int workers = EffectiveJobs(settings.Jobs, std::numeric_limits<std::size_t>::max());
+  const bool longOne = items.size() == 1 && MaySegment(items.front().Duration);
+  if (workers > 1 && (items.size() > 1 || longOne)) {
+    const ParallelRun run{items, options, settings.TimeStretch, settings.Autonumerate, encoderPath, workers};
     return FinishConversion(ConvertItemsAtOnce(run, state, frontEnd, progress), settings, state, progress);
   }
   for (std::size_t i = 0; i < items.size(); ++i) {

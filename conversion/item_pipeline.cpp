@@ -23,6 +23,7 @@
 #include "conversion/output_tags.h"
 #include "conversion/partial_output.h"
 #include "conversion/progress_math.h"
+#include "conversion/segmented_stream.h"
 #include "core/file_name_bytes.h"
 #include "core/file_path.h"
 #include "core/file_system.h"
@@ -41,7 +42,8 @@ void Warn(core::FrontEnd& frontEnd, const QString& text) {
 }
 
 // The largest channel level of the whole stream, 0 to 32767; leaves the stream at its end.
-int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
+template <class Stretched>
+int AnalysePeak(Stretched& tempo, ItemProgress& progress) {
   (void)tempo.Seek(0);
   int peak = 0;
   int readings = 0;
@@ -60,7 +62,8 @@ int AnalysePeak(audio::TempoStream& tempo, ItemProgress& progress) {
 // The loudness of what is encoded: the stretched stream, mixed down as the encoding will mix it
 // (a mono mix of two channels measures lower than the pair). Leaves the stream at its end;
 // nullopt for silence or a cancelled run.
-std::optional<audio::Loudness> AnalyseLoudness(audio::TempoStream& tempo, bool mono, const ItemContext& context,
+template <class Stretched>
+std::optional<audio::Loudness> AnalyseLoudness(Stretched& tempo, bool mono, const ItemContext& context,
                                                ItemProgress& progress) {
   (void)tempo.Seek(0);
   std::unique_ptr<audio::MonoMixer> mixer;
@@ -82,7 +85,8 @@ std::optional<audio::Loudness> AnalyseLoudness(audio::TempoStream& tempo, bool m
 // Measures the stretched stream and sets the gain that brings it to the loudness target under
 // the true-peak ceiling, for the second pass from the start. False, with the warning given,
 // when the file cannot be read again.
-bool SetLoudnessGain(audio::TempoStream& tempo, const ItemContext& context, ItemProgress& progress) {
+template <class Stretched>
+bool SetLoudnessGain(Stretched& tempo, const ItemContext& context, ItemProgress& progress) {
   const core::ConversionOptions& options = context.Options;
   const auto loudness = AnalyseLoudness(tempo, options.DownmixToMono, context, progress);
   if (!tempo.Seek(0)) {
@@ -156,11 +160,15 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   return std::move(started.Process);
 }
 
+template <class Stretched>
+EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
+                            ItemProgress& progress, std::unique_ptr<Stretched>& tempo, std::uint32_t channelMask,
+                            const OutputTagPlan& tagPlan);
+
 // The encoding proper, into the partial file; EncodeItem gives it the final name after it.
 EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
                            ItemProgress& progress) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
-  const core::ConversionOptions& options = context.Options;
   core::FrontEnd& frontEnd = context.FrontEnd;
   const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
@@ -191,7 +199,33 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
       PlanOutputTags(options, UsesBuiltInEncoder(options.OutputFormat, context.EncoderPath),
                      CommandInput(context, partialName), sourceTags, audio::SpeedFactor(stretch, item.SampleRate),
                      &pauses);
+  const std::uint32_t channelMask = tempo->Source().ChannelMask();
+  // A long file goes in pieces to the run's workers; should its pieces not be readable, in one
+  // pass. The pieces read the file as it is: shortened pauses keep to one pass.
+  if (pauses.Empty()) {
+    if (const auto plan = SegmentingFor(*tempo, context.Pool)) {
+      if (auto pieces = SegmentedStream::Create(item.FilePath, *tempo, *plan, context.Pool, context.State.ContinueFlag)) {
+        tempo.reset();
+        return EncodeStretched(context, output, partialName, progress, pieces, channelMask, tagPlan);
+      }
+    }
+  }
   tempo->SetPauseMap(std::move(pauses));
+  return EncodeStretched(context, output, partialName, progress, tempo, channelMask, tagPlan);
+}
+
+bool PiecesFailed(const audio::TempoStream& /*tempo*/) { return false; }
+bool PiecesFailed(const SegmentedStream& pieces) { return pieces.Failed(); }
+
+// From the stretched stream on: normalising, the mixer, the sink, the loop and the tags.
+template <class Stretched>
+EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
+                            ItemProgress& progress, std::unique_ptr<Stretched>& tempo, std::uint32_t channelMask,
+                            const OutputTagPlan& tagPlan) {
+  const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+  const core::ConversionOptions& options = context.Options;
+  core::FrontEnd& frontEnd = context.FrontEnd;
+  const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
   if (options.NormalizeLoudness) {
     if (!SetLoudnessGain(*tempo, context, progress)) return failed();
@@ -218,7 +252,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   std::unique_ptr<audio::PcmSink> sink;
   if (!options.DownmixToMono || mixer)
     sink = StartSink(context, output, partialName, source.SampleRate(), source.Channels(),
-                     mixer ? 0 : tempo->Source().ChannelMask(), tagPlan, failure);
+                     mixer ? 0 : channelMask, tagPlan, failure);
   if (!sink) {
     mixer.reset();
     tempo.reset();
@@ -238,6 +272,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     progress.SetPosition(FilePercentage(tempo->PositionSeconds(), tempo->LengthSeconds()));
     if (got == 0 && !tempo->Active()) break;
   }
+  const bool incomplete = PiecesFailed(*tempo);
 
   mixer.reset();
   tempo.reset();
@@ -245,6 +280,11 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   sink.reset();
 
   if (!context.State.ContinueFlag.load()) return {ItemOutcome::Interrupted, std::nullopt};
+  if (incomplete) {
+    // A piece that could not be read again: the file went or changed during the conversion.
+    Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
+    return failed();
+  }
   if (!result.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
     return failed();

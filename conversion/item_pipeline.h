@@ -15,6 +15,7 @@
 #include "conversion/output_resolver.h"
 #include "conversion/progress_reporter.h"
 #include "conversion/run_state.h"
+#include "conversion/task_pool.h"
 #include "core/audio_file_item.h"
 #include "core/conversion_options.h"
 #include "core/front_end.h"
@@ -35,6 +36,8 @@ struct ItemContext {
   RunState& State;
   core::FrontEnd& FrontEnd;
   ProgressReporter& Progress;
+  // The run's workers, which a long item shares out in pieces; none: one pass (unless forced).
+  TaskPool* Pool = nullptr;
 };
 
 // Skipped = left out by the overwrite policy; Failed = could not be opened, stretched or encoded.

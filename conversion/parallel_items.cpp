@@ -15,6 +15,7 @@
 #include "conversion/item_pipeline.h"
 #include "conversion/output_resolver.h"
 #include "conversion/parallel_progress.h"
+#include "conversion/task_pool.h"
 #include "core/message_table.h"
 
 namespace vt::conversion {
@@ -118,42 +119,6 @@ class OrderedMessages {
   std::size_t m_next = 0;  // guarded by m_mutex
 };
 
-// The items whose outputs have been decided, waiting for a worker, in list order; a fixed
-// number of workers take them one after another, so that a run of any length has at most that
-// many threads.
-class WorkQueue {
- public:
-  void Push(std::function<void()> task) {
-    {
-      const std::lock_guard lock(m_mutex);
-      m_tasks.push_back(std::move(task));
-    }
-    m_ready.notify_one();
-  }
-  // Waits for a task; nullopt once the queue is closed and empty.
-  std::optional<std::function<void()>> Pop() {
-    std::unique_lock lock(m_mutex);
-    m_ready.wait(lock, [&] { return m_closed || !m_tasks.empty(); });
-    if (m_tasks.empty()) return std::nullopt;
-    std::function<void()> task = std::move(m_tasks.front());
-    m_tasks.pop_front();
-    return task;
-  }
-  void Close() {
-    {
-      const std::lock_guard lock(m_mutex);
-      m_closed = true;
-    }
-    m_ready.notify_all();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_ready;
-  std::deque<std::function<void()>> m_tasks;
-  bool m_closed = false;
-};
-
 }  // namespace
 
 int EffectiveJobs(int setting, std::size_t count) {
@@ -171,22 +136,13 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
   RunningItems running;
   OrderedMessages messages(frontEnd, n);
   std::vector<std::optional<EncodedItem>> results(n);
-  WorkQueue queue;
-  std::vector<std::thread> workers;
+  // The items waiting for a worker, in list order; a fixed number of workers take them one
+  // after another (and the pieces of long items before them), so that a run of any length has
+  // at most that many threads. A worker is added per item while there are fewer than the
+  // jobs; one that cannot be started leaves the items to those that run, and only with none
+  // at all fails the item.
+  TaskPool pool(run.Jobs);
   bool stopped = false;
-  // A worker is added while there are fewer than the jobs; one that cannot be started leaves
-  // the items to those that run, and only with none at all fails the item.
-  const auto haveWorker = [&]() -> std::optional<QString> {
-    if (static_cast<int>(workers.size()) >= run.Jobs) return std::nullopt;
-    try {
-      workers.emplace_back([&queue] {
-        while (auto task = queue.Pop()) (*task)();
-      });
-    } catch (const std::system_error& e) {
-      if (workers.empty()) return QString::fromLocal8Bit(e.what());
-    }
-    return std::nullopt;
-  };
 
   for (std::size_t i = 0; i < n && !stopped; ++i) {
     if (!running.WaitForRoom(run.Jobs, state.ContinueFlag)) {
@@ -207,7 +163,7 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
       continue;
     }
     const QString path = output.Folder + output.Name;
-    if (const auto failure = haveWorker()) {
+    if (const auto failure = pool.Grow()) {
       itemFrontEnd.ShowMessage(core::MessageKind::Warning,
                                core::Message(core::MessageId::CannotStartThread).arg(run.Items[i].FilePath, *failure));
       results[i] = EncodedItem{ItemOutcome::Failed, std::nullopt};
@@ -219,9 +175,9 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
     progress.Started(index);
     // Everything the item needs is made and freed inside its task: a finished item keeps
     // nothing but its result.
-    queue.Push([&, index, output, path] {
-      const ItemContext context{run.Items, index,       run.Options,  run.TimeStretch, run.Autonumerate,
-                                run.EncoderPath, state, itemFrontEnd, reporter};
+    pool.Push([&, index, output, path] {
+      const ItemContext context{run.Items,       index, run.Options,  run.TimeStretch, run.Autonumerate,
+                                run.EncoderPath, state, itemFrontEnd, reporter,        &pool};
       {
         const std::unique_ptr<ItemProgress> itemProgress = progress.For(index);
         results[static_cast<std::size_t>(index)] = EncodeItem(context, output, *itemProgress);
@@ -231,8 +187,7 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
       running.Remove(path);
     });
   }
-  queue.Close();
-  for (std::thread& worker : workers) worker.join();
+  pool.Finish();
   messages.EndAll();
 
   bool interrupted = stopped;
