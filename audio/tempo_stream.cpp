@@ -208,7 +208,7 @@ void TempoStream::Impl::ApplyPending() {
   ApplySpeed(Wanted);
   // What the stretcher has taken in but not yet processed comes out at the new speed: what it
   // owes for it changes with the speed, or a drain would pad or cut the end by the difference.
-  if (!bypass && heldBefore > 0) ExpectedOut += heldBefore * (1 / Stretch->Speed() - 1 / speedBefore);
+  if (!bypass && heldBefore > 0) ExpectedBefore += heldBefore * (1 / Stretch->Speed() - 1 / speedBefore);
   Applied = Wanted;
   Bypass = bypass;
   if (!tail.empty()) CrossfadeFrom(tail);

@@ -169,6 +169,7 @@ EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& ou
 EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
                            ItemProgress& progress) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
+  const core::ConversionOptions& options = context.Options;
   core::FrontEnd& frontEnd = context.FrontEnd;
   const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
