@@ -655,7 +655,7 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     </message>
     <message>
         <source>Tempo: no steady beat</source>
-        <translation>Tempo: kein gleichmäßiger Schlag</translation>
+        <translation>Tempo: kein fester Schlag</translation>
     </message>
     <message>
         <source>%1 BPM</source>
@@ -1122,7 +1122,7 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     </message>
     <message>
         <source>Clear Loop</source>
-        <translation>Schleife löschen</translation>
+        <translation>A-B löschen</translation>
     </message>
     <message>
         <source>Forget A and B (Shift+L)</source>
@@ -1418,7 +1418,7 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     </message>
     <message>
         <source>Save Loop</source>
-        <translation>Schleife speichern</translation>
+        <translation>Benennen</translation>
     </message>
     <message>
         <source>Keep A-B under a name</source>
@@ -1450,7 +1450,7 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     </message>
     <message>
         <source>Export</source>
-        <translation>Exportieren</translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>Write the markers and named loops to a file beside the audio file</source>
@@ -1458,7 +1458,7 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     </message>
     <message>
         <source>Import</source>
-        <translation>Importieren</translation>
+        <translation>Import</translation>
     </message>
     <message>
         <source>Take the markers and named loops from the file beside the audio file</source>
@@ -1619,6 +1619,11 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     <message>
         <source>Click to seek, drag to select a loop; Ctrl+wheel zooms, the wheel scrolls; double-click a marker to rename it, Delete removes the selected marker</source>
         <translation>Klicken springt, Ziehen wählt eine Schleife; Strg+Mausrad zoomt, das Mausrad blättert; Doppelklick auf einen Marker benennt ihn um, Entf entfernt den gewählten Marker</translation>
+    </message>
+    <message>
+        <source>Save Loop</source>
+        <comment>title of the naming dialog</comment>
+        <translation>Schleife speichern</translation>
     </message>
 </context>
 </TS>

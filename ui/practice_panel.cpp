@@ -206,7 +206,7 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
 
   connect(btSaveLoop, &QPushButton::clicked, this, [this] {
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QCoreApplication::translate("vt::ui", "Save Loop"), QCoreApplication::translate("vt::ui", "Name of the loop:"),
+    const QString name = QInputDialog::getText(this, QCoreApplication::translate("vt::ui", "Save Loop", "title of the naming dialog"), QCoreApplication::translate("vt::ui", "Name of the loop:"),
                                                QLineEdit::Normal, QCoreApplication::translate("vt::ui", "Loop %1").arg(m_marks.Loops.size() + 1), &ok);
     if (ok) SaveLoop(name);
   });

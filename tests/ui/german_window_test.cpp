@@ -140,7 +140,7 @@ TEST_F(GermanWindowTest, LaterControlsAreGerman) {
       {m_window.get(),
        {{"tbPracticeTools", Shown::Text, u"Übungswerkzeuge"_s},
         {"tbPracticeTools", Shown::AccessibleName, u"Übungswerkzeuge"_s},
-        {"btSaveLoop", Shown::Text, u"Schleife speichern"_s},
+        {"btSaveLoop", Shown::Text, u"Benennen"_s},
         {"btRemoveNamedLoop", Shown::AccessibleName, u"Benannte Schleife entfernen"_s},
         {"chbCountIn", Shown::Text, u"Einzählen"_s},
         {"chbTrainerRepeat", Shown::AccessibleName, u"Trainer wiederholen"_s},
