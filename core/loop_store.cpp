@@ -1,5 +1,6 @@
 #include "core/loop_store.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -151,7 +152,7 @@ bool LoopStore::RememberRecord(const QString& audioPath, const PracticeRecord& r
     const QString aside = m_paths.Loops + QStringLiteral(".unreadable");
     (void)RemoveFile(aside);
     if (!RenameWithoutReplacing(m_paths.Loops, aside)) {
-      if (error) *error = Reason(m_paths.Loops, QStringLiteral("cannot be read nor moved aside"));
+      if (error) *error = Reason(m_paths.Loops, QCoreApplication::translate("vt::core", "cannot be read nor moved aside"));
       return false;
     }
   }

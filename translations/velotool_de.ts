@@ -4,6 +4,26 @@
 <context>
     <name>vt::app</name>
     <message>
+        <source>%1 (not found)</source>
+        <translation>%1 (nicht gefunden)</translation>
+    </message>
+    <message>
+        <source>
+Encoders on this machine (looked for beside the program, then on the search path):
+  MP3                   %1
+  OGG                   %2
+  AAC, MP4, M4A         %3
+  M4B, FLAC, OPUS       the built-in encoder
+</source>
+        <translation>
+Encoder auf diesem Rechner (gesucht neben dem Programm, dann im Suchpfad):
+  MP3                   %1
+  OGG                   %2
+  AAC, MP4, M4A         %3
+  M4B, FLAC, OPUS       der eingebaute Encoder
+</translation>
+    </message>
+    <message>
         <source>Usage: velotool [SWITCH | PATH | @LISTFILE]...
 Changes the tempo, pitch and playback rate of audio files and converts them.
 
@@ -26,6 +46,13 @@ Changes the tempo, pitch and playback rate of audio files and converts them.
   -open_folder=0|1      open the destination folder at the end of this run
   -normalize=0|1        normalise to full level in this run
   -mono=0|1             mix down to mono in this run
+  -shorten_pauses=S     cut pauses longer than S seconds (0.1 to 5) to S in this
+                        run; 0 or off: keep the pauses
+  -loudness=LUFS        normalise to this integrated loudness (-70 to -5, e.g.
+                        -16) in this run, below the true-peak ceiling; wins over
+                        -normalize; 0 or off: no loudness normalising
+  -content=C            tune the time-stretch engine for speech or music in
+                        this run
   --                    end of the switches: every parameter after it is a path
   PATH                  an audio file or a folder (searched recursively)
   @LISTFILE             a file with one path per line (a hand-over list is
@@ -64,6 +91,14 @@ audio file, 6 nothing to convert.
   -open_folder=0|1      den Zielordner am Ende dieses Laufs öffnen
   -normalize=0|1        in diesem Lauf auf volle Lautstärke normalisieren
   -mono=0|1             in diesem Lauf zu Mono mischen
+  -shorten_pauses=S     Pausen über S Sekunden (0.1 bis 5) in diesem Lauf auf S
+                        kürzen; 0 oder off: die Pausen behalten
+  -loudness=LUFS        auf diese integrierte Lautheit (-70 bis -5, z. B. -16)
+                        normalisieren, unter der True-Peak-Grenze, in diesem
+                        Lauf; geht vor -normalize; 0 oder off: keine
+                        Lautheitsnormalisierung
+  -content=C            das Time-Stretch-Verfahren in diesem Lauf auf Sprache
+                        (speech) oder Musik (music) abstimmen
   --                    Ende der Schalter: jeder folgende Parameter ist ein Pfad
   PFAD                  eine Audiodatei oder ein Ordner (mit Unterordnern)
   @LISTENDATEI          eine Datei mit einem Pfad je Zeile (eine Übergabeliste
@@ -79,26 +114,6 @@ angelegt werden, 3 keine Anzeige und kein -run, 4 nicht gestartet, weil der
 Encoder fehlt, 5 fertig, aber mindestens eine Datei ist gescheitert oder ein
 genannter Pfad fehlte, war nicht lesbar oder keine Audiodatei, 6 nichts zu
 konvertieren.
-</translation>
-    </message>
-    <message>
-        <source>%1 (not found)</source>
-        <translation>%1 (nicht gefunden)</translation>
-    </message>
-    <message>
-        <source>
-Encoders on this machine (looked for beside the program, then on the search path):
-  MP3                   %1
-  OGG                   %2
-  AAC, MP4, M4A         %3
-  M4B, FLAC, OPUS       the built-in encoder
-</source>
-        <translation>
-Encoder auf diesem Rechner (gesucht neben dem Programm, dann im Suchpfad):
-  MP3                   %1
-  OGG                   %2
-  AAC, MP4, M4A         %3
-  M4B, FLAC, OPUS       der eingebaute Encoder
 </translation>
     </message>
 </context>
@@ -134,6 +149,10 @@ Encoder auf diesem Rechner (gesucht neben dem Programm, dann im Suchpfad):
     <message>
         <source>Playback Rate: </source>
         <translation>Wiedergaberate: </translation>
+    </message>
+    <message>
+        <source>cannot be read nor moved aside</source>
+        <translation>kann weder gelesen noch beiseitegelegt werden</translation>
     </message>
 </context>
 <context>
@@ -610,6 +629,46 @@ installiert, 2 falscher Aufruf oder ein Fehler.
         <source>AAC output, where it is installed</source>
         <translation>AAC-Ausgabe, wo es installiert ist</translation>
     </message>
+    <message>
+        <source>The file &apos;%1&apos; was converted, but its tags could not be written: %2</source>
+        <translation>Die Datei „%1“ wurde konvertiert, aber ihre Tags konnten nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Markers and named loops written to %1.</source>
+        <translation>Marker und benannte Schleifen in %1 geschrieben.</translation>
+    </message>
+    <message>
+        <source>The markers could not be written: %1</source>
+        <translation>Die Marker konnten nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 markers and %2 named loops taken from %3.</source>
+        <translation>%1 Marker und %2 benannte Schleifen aus %3 übernommen.</translation>
+    </message>
+    <message>
+        <source>%1 holds no markers or named loops that can be read.</source>
+        <translation>%1 enthält keine lesbaren Marker oder benannten Schleifen.</translation>
+    </message>
+    <message>
+        <source>Tempo: detecting…</source>
+        <translation>Tempo: wird erkannt…</translation>
+    </message>
+    <message>
+        <source>Tempo: no steady beat</source>
+        <translation>Tempo: kein fester Schlag</translation>
+    </message>
+    <message>
+        <source>%1 BPM</source>
+        <translation>%1 BPM</translation>
+    </message>
+    <message>
+        <source>%1 (or %2)</source>
+        <translation>%1 (oder %2)</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
 </context>
 <context>
     <name>vt::ui</name>
@@ -1063,7 +1122,7 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     </message>
     <message>
         <source>Clear Loop</source>
-        <translation>Schleife löschen</translation>
+        <translation>A-B löschen</translation>
     </message>
     <message>
         <source>Forget A and B (Shift+L)</source>
@@ -1080,10 +1139,6 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     <message>
         <source>Keys: Space play/pause, Left/Right 5 s back/forward, Home to the start</source>
         <translation>Tasten: Leertaste Wiedergabe/Pause, Links/Rechts 5 s zurück/vor, Pos1 zum Anfang</translation>
-    </message>
-    <message>
-        <source>A %1  B %2</source>
-        <translation>A %1  B %2</translation>
     </message>
     <message>
         <source>Loop: </source>
@@ -1282,10 +1337,6 @@ installiert, 2 falscher Aufruf oder ein Fehler.
         <translation>Wellenform-Übersicht</translation>
     </message>
     <message>
-        <source>Click to seek, drag to select a loop</source>
-        <translation>Klicken zum Springen, ziehen, um eine Schleife zu wählen</translation>
-    </message>
-    <message>
         <source>Play</source>
         <translation>Abspielen</translation>
     </message>
@@ -1304,6 +1355,275 @@ installiert, 2 falscher Aufruf oder ein Fehler.
     <message>
         <source>Resume the playback</source>
         <translation>Die Wiedergabe fortsetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Shorten pauses longer than</source>
+        <translation>Pausen &amp;kürzen über</translation>
+    </message>
+    <message>
+        <source>Longest pause in seconds</source>
+        <translation>Längste Pause in Sekunden</translation>
+    </message>
+    <message>
+        <source>Pause level below the loudness in dB</source>
+        <translation>Pausenpegel unter der Lautheit in dB</translation>
+    </message>
+    <message>
+        <source>Normalize &amp;loudness to</source>
+        <translation>&amp;Lautheit normalisieren auf</translation>
+    </message>
+    <message>
+        <source>Loudness target in LUFS</source>
+        <translation>Ziellautheit in LUFS</translation>
+    </message>
+    <message>
+        <source>Podcast (-14)</source>
+        <translation>Podcast (-14)</translation>
+    </message>
+    <message>
+        <source>Broadcast (-23)</source>
+        <translation>Rundfunk (-23)</translation>
+    </message>
+    <message>
+        <source>Loudness presets</source>
+        <translation>Lautheitsvorgaben</translation>
+    </message>
+    <message>
+        <source>True-peak ceiling in dBTP</source>
+        <translation>True-Peak-Grenze in dBTP</translation>
+    </message>
+    <message>
+        <source>to that length; pause level</source>
+        <translation>auf diese Länge; Pausenpegel</translation>
+    </message>
+    <message>
+        <source>relative to the loudness</source>
+        <translation>relativ zur Lautheit</translation>
+    </message>
+    <message>
+        <source>true-peak ceilin&amp;g</source>
+        <translation>True-Peak-&amp;Grenze</translation>
+    </message>
+    <message>
+        <source>Loudness normalising takes the place of volume normalising.</source>
+        <translation>Die Lautheitsnormalisierung tritt an die Stelle der Lautstärkenormalisierung.</translation>
+    </message>
+    <message>
+        <source>Overview height</source>
+        <translation>Höhe der Übersicht</translation>
+    </message>
+    <message>
+        <source>Drag, or press Up and Down, to make the waveform overview taller or lower</source>
+        <translation>Ziehen oder Pfeil hoch und runter drücken, um die Wellenform-Übersicht höher oder niedriger zu machen</translation>
+    </message>
+    <message>
+        <source>Save Loop</source>
+        <translation>Benennen</translation>
+    </message>
+    <message>
+        <source>Keep A-B under a name</source>
+        <translation>A-B unter einem Namen behalten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Forget the named loop selected in the list (Delete)</source>
+        <translation>Die in der Liste gewählte benannte Schleife vergessen (Entf)</translation>
+    </message>
+    <message>
+        <source>Named loops</source>
+        <translation>Benannte Schleifen</translation>
+    </message>
+    <message>
+        <source>Click a loop, or press 1 to 9, to play it</source>
+        <translation>Eine Schleife anklicken oder 1 bis 9 drücken, um sie abzuspielen</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Marker</translation>
+    </message>
+    <message>
+        <source>Drop a marker at the position heard (M)</source>
+        <translation>Einen Marker an die gehörte Stelle setzen (M)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Write the markers and named loops to a file beside the audio file</source>
+        <translation>Marker und benannte Schleifen in eine Datei neben der Audiodatei schreiben</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Take the markers and named loops from the file beside the audio file</source>
+        <translation>Marker und benannte Schleifen aus der Datei neben der Audiodatei übernehmen</translation>
+    </message>
+    <message>
+        <source>Remove named loop</source>
+        <translation>Benannte Schleife entfernen</translation>
+    </message>
+    <message>
+        <source>Export markers and named loops</source>
+        <translation>Marker und benannte Schleifen exportieren</translation>
+    </message>
+    <message>
+        <source>Import markers and named loops</source>
+        <translation>Marker und benannte Schleifen importieren</translation>
+    </message>
+    <message>
+        <source>Count-in</source>
+        <translation>Einzählen</translation>
+    </message>
+    <message>
+        <source>One bar of clicks before each pass of the loop</source>
+        <translation>Ein Takt Klicks vor jedem Durchlauf der Schleife</translation>
+    </message>
+    <message>
+        <source>Practice Tools</source>
+        <translation>Übungswerkzeuge</translation>
+    </message>
+    <message>
+        <source>Practice tools</source>
+        <translation>Übungswerkzeuge</translation>
+    </message>
+    <message>
+        <source>Show or hide the named loops, markers, count-in and trainer</source>
+        <translation>Benannte Schleifen, Marker, Einzählen und Trainer zeigen oder verbergen</translation>
+    </message>
+    <message>
+        <source>Trainer</source>
+        <translation>Trainer</translation>
+    </message>
+    <message>
+        <source>Step the tempo toward the target as the loop repeats</source>
+        <translation>Das Tempo mit den Wiederholungen der Schleife schrittweise zum Ziel führen</translation>
+    </message>
+    <message>
+        <source>Trainer start tempo</source>
+        <translation>Starttempo des Trainers</translation>
+    </message>
+    <message>
+        <source>Trainer step</source>
+        <translation>Schritt des Trainers</translation>
+    </message>
+    <message>
+        <source>Trainer target tempo</source>
+        <translation>Zieltempo des Trainers</translation>
+    </message>
+    <message>
+        <source>Trainer passes per step</source>
+        <translation>Durchläufe des Trainers je Schritt</translation>
+    </message>
+    <message>
+        <source>every </source>
+        <translation>alle </translation>
+    </message>
+    <message>
+        <source> passes</source>
+        <translation> Durchläufe</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Trainer repeat</source>
+        <translation>Trainer wiederholen</translation>
+    </message>
+    <message>
+        <source>At the target, start over from the start tempo</source>
+        <translation>Am Ziel wieder mit dem Starttempo beginnen</translation>
+    </message>
+    <message>
+        <source>St&amp;art</source>
+        <translation>Sta&amp;rt</translation>
+    </message>
+    <message>
+        <source>Ste&amp;p</source>
+        <translation>S&amp;chritt</translation>
+    </message>
+    <message>
+        <source>Tar&amp;get</source>
+        <translation>&amp;Ziel</translation>
+    </message>
+    <message>
+        <source>Name of the loop:</source>
+        <translation>Name der Schleife:</translation>
+    </message>
+    <message>
+        <source>Loop %1</source>
+        <translation>Schleife %1</translation>
+    </message>
+    <message>
+        <source>Rename Marker</source>
+        <translation>Marker umbenennen</translation>
+    </message>
+    <message>
+        <source>Name of the marker:</source>
+        <translation>Name des Markers:</translation>
+    </message>
+    <message>
+        <source>Marker %1</source>
+        <translation>Marker %1</translation>
+    </message>
+    <message>
+        <source>Con&amp;tent:</source>
+        <translation>&amp;Inhalt:</translation>
+    </message>
+    <message>
+        <source>Music and general</source>
+        <translation>Musik und Allgemeines</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>Inhalt:</translation>
+    </message>
+    <message>
+        <source>Tempo change in percent (-95 to +5000), or a tempo such as 96 BPM</source>
+        <translation>Tempoänderung in Prozent (-95 bis +5000) oder ein Tempo wie 96 BPM</translation>
+    </message>
+    <message>
+        <source>Pitch change in semitones (-60 to +60)</source>
+        <translation>Tonhöhenänderung in Halbtönen (-60 bis +60)</translation>
+    </message>
+    <message>
+        <source>Playback-rate change in percent (-95 to +1900)</source>
+        <translation>Änderung der Wiedergaberate in Prozent (-95 bis +1900)</translation>
+    </message>
+    <message>
+        <source>%1: Enter applies, Escape cancels</source>
+        <translation>%1: Eingabe übernimmt, Esc bricht ab</translation>
+    </message>
+    <message>
+        <source>Click to type an exact value (F2 on the slider)</source>
+        <translation>Klicken, um einen genauen Wert einzutippen (F2 am Schieberegler)</translation>
+    </message>
+    <message>
+        <source>F2 types an exact value</source>
+        <translation>F2 tippt einen genauen Wert ein</translation>
+    </message>
+    <message>
+        <source>The file&apos;s tempo in beats per minute, and the tempo it is heard at</source>
+        <translation>Das Tempo der Datei in Schlägen pro Minute und das Tempo, in dem sie zu hören ist</translation>
+    </message>
+    <message>
+        <source>Click to seek, drag to select a loop; Ctrl+wheel zooms, the wheel scrolls; double-click a marker to rename it, Delete removes the selected marker</source>
+        <translation>Klicken springt, Ziehen wählt eine Schleife; Strg+Mausrad zoomt, das Mausrad blättert; Doppelklick auf einen Marker benennt ihn um, Entf entfernt den gewählten Marker</translation>
+    </message>
+    <message>
+        <source>Save Loop</source>
+        <comment>title of the naming dialog</comment>
+        <translation>Schleife speichern</translation>
     </message>
 </context>
 </TS>

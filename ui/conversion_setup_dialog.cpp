@@ -297,23 +297,23 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
 
 QWidget* TfmConversionSetup::BuildExtrasPage() {
   auto* page = Named(new QWidget, "tsExtras");
-  cbDownmixToMono = CheckBox("cbDownmixToMono", QStringLiteral("&Downmix to mono"), page);
-  cbNormalizeVolume = CheckBox("cbNormalizeVolume", QStringLiteral("&Normalize volume"), page);
-  cbShortenPauses = CheckBox("cbShortenPauses", QStringLiteral("&Shorten pauses longer than"), page);
+  cbDownmixToMono = CheckBox("cbDownmixToMono", QCoreApplication::translate("vt::ui", "&Downmix to mono"), page);
+  cbNormalizeVolume = CheckBox("cbNormalizeVolume", QCoreApplication::translate("vt::ui", "&Normalize volume"), page);
+  cbShortenPauses = CheckBox("cbShortenPauses", QCoreApplication::translate("vt::ui", "&Shorten pauses longer than"), page);
   sedLongestPause = DecimalField("sedLongestPause", core::kMinLongestPause, core::kMaxLongestPause, 0.1,
-                                 QStringLiteral(" s"), QStringLiteral("Longest pause in seconds"), page);
+                                 QStringLiteral(" s"), QCoreApplication::translate("vt::ui", "Longest pause in seconds"), page);
   sedPauseThreshold = DecimalField("sedPauseThreshold", core::kMinPauseThreshold, core::kMaxPauseThreshold, 1,
-                                   QStringLiteral(" dB"), QStringLiteral("Pause level below the loudness in dB"), page);
-  cbNormalizeLoudness = CheckBox("cbNormalizeLoudness", QStringLiteral("Normalize &loudness to"), page);
+                                   QStringLiteral(" dB"), QCoreApplication::translate("vt::ui", "Pause level below the loudness in dB"), page);
+  cbNormalizeLoudness = CheckBox("cbNormalizeLoudness", QCoreApplication::translate("vt::ui", "Normalize &loudness to"), page);
   sedLoudnessTarget = DecimalField("sedLoudnessTarget", core::kMinLoudnessTarget, core::kMaxLoudnessTarget, 1,
-                                   QStringLiteral(" LUFS"), QStringLiteral("Loudness target in LUFS"), page);
+                                   QStringLiteral(" LUFS"), QCoreApplication::translate("vt::ui", "Loudness target in LUFS"), page);
   cmbLoudnessPreset = DropDownList("cmbLoudnessPreset",
-                                   {QStringLiteral("Podcast (-14)"), QStringLiteral("-16"), QStringLiteral("-19"),
-                                    QStringLiteral("Broadcast (-23)")},
+                                   {QCoreApplication::translate("vt::ui", "Podcast (-14)"), QStringLiteral("-16"), QStringLiteral("-19"),
+                                    QCoreApplication::translate("vt::ui", "Broadcast (-23)")},
                                    page);
-  cmbLoudnessPreset->setAccessibleName(QStringLiteral("Loudness presets"));
+  cmbLoudnessPreset->setAccessibleName(QCoreApplication::translate("vt::ui", "Loudness presets"));
   sedTruePeakCeiling = DecimalField("sedTruePeakCeiling", core::kMinTruePeakCeiling, core::kMaxTruePeakCeiling, 0.5,
-                                    QStringLiteral(" dBTP"), QStringLiteral("True-peak ceiling in dBTP"), page);
+                                    QStringLiteral(" dBTP"), QCoreApplication::translate("vt::ui", "True-peak ceiling in dBTP"), page);
   // A preset only fills the field: the field holds the value taken, and the list names the
   // preset the value is (none for a typed one).
   static constexpr double kPresets[] = {-14, -16, -19, -23};
@@ -336,15 +336,15 @@ QWidget* TfmConversionSetup::BuildExtrasPage() {
   auto* pauses = new QHBoxLayout;
   pauses->addWidget(cbShortenPauses);
   pauses->addWidget(sedLongestPause);
-  pauses->addWidget(Named(new QLabel(QStringLiteral("to that length; pause level"), page), "laPauseThreshold"));
+  pauses->addWidget(Named(new QLabel(QCoreApplication::translate("vt::ui", "to that length; pause level"), page), "laPauseThreshold"));
   pauses->addWidget(sedPauseThreshold);
-  pauses->addWidget(Named(new QLabel(QStringLiteral("relative to the loudness"), page), "laPauseThresholdEnd"));
+  pauses->addWidget(Named(new QLabel(QCoreApplication::translate("vt::ui", "relative to the loudness"), page), "laPauseThresholdEnd"));
   pauses->addStretch(1);
   auto* loudness = new QHBoxLayout;
   loudness->addWidget(cbNormalizeLoudness);
   loudness->addWidget(sedLoudnessTarget);
   loudness->addWidget(cmbLoudnessPreset);
-  auto* ceilingLabel = Named(new QLabel(QStringLiteral("true-peak ceilin&g"), page), "laTruePeakCeiling");
+  auto* ceilingLabel = Named(new QLabel(QCoreApplication::translate("vt::ui", "true-peak ceilin&g"), page), "laTruePeakCeiling");
   ceilingLabel->setBuddy(sedTruePeakCeiling);
   loudness->addWidget(ceilingLabel);
   loudness->addWidget(sedTruePeakCeiling);
@@ -354,7 +354,7 @@ QWidget* TfmConversionSetup::BuildExtrasPage() {
   layout->addWidget(cbNormalizeVolume);
   layout->addLayout(pauses);
   layout->addLayout(loudness);
-  layout->addWidget(Named(new QLabel(QStringLiteral("Loudness normalising takes the place of volume normalising."), page),
+  layout->addWidget(Named(new QLabel(QCoreApplication::translate("vt::ui", "Loudness normalising takes the place of volume normalising."), page),
                           "laLoudnessWins"));
   layout->addStretch(1);
   return page;

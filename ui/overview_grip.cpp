@@ -1,5 +1,6 @@
 #include "ui/overview_grip.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,8 +18,8 @@ constexpr int kPageStep = 80;
 
 OverviewGrip::OverviewGrip(QWidget& target, QWidget* parent) : QWidget(parent), m_target(target) {
   setObjectName(QStringLiteral("grpOverviewHeight"));
-  setAccessibleName(QStringLiteral("Overview height"));
-  const QString hint = QStringLiteral("Drag, or press Up and Down, to make the waveform overview taller or lower");
+  setAccessibleName(QCoreApplication::translate("vt::ui", "Overview height"));
+  const QString hint = QCoreApplication::translate("vt::ui", "Drag, or press Up and Down, to make the waveform overview taller or lower");
   setAccessibleDescription(hint);
   setToolTip(hint);
   setCursor(Qt::SplitVCursor);

@@ -97,9 +97,9 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   layout->addWidget(pbWaveform);
   m_grip = new OverviewGrip(*pbWaveform, this);
   layout->addWidget(m_grip);
-  btSetA = NamedButton("btSetA", QStringLiteral("Set A"), QStringLiteral("Start the loop at the position heard ([)"), this);
-  btSetB = NamedButton("btSetB", QStringLiteral("Set B"), QStringLiteral("End the loop at the position heard (])"), this);
-  btLoop = NamedButton("btLoop", QStringLiteral("Loop"), QStringLiteral("Play the stretch from A to B again and again (L)"), this);
+  btSetA = NamedButton("btSetA", QCoreApplication::translate("vt::ui", "Set A"), QCoreApplication::translate("vt::ui", "Start the loop at the position heard ([)"), this);
+  btSetB = NamedButton("btSetB", QCoreApplication::translate("vt::ui", "Set B"), QCoreApplication::translate("vt::ui", "End the loop at the position heard (])"), this);
+  btLoop = NamedButton("btLoop", QCoreApplication::translate("vt::ui", "Loop"), QCoreApplication::translate("vt::ui", "Play the stretch from A to B again and again (L)"), this);
   btLoop->setCheckable(true);
   btClearLoop = NamedButton("btClearLoop", QCoreApplication::translate("vt::ui", "Clear Loop"), QCoreApplication::translate("vt::ui", "Forget A and B (Shift+L)"), this);
   laLoop = new QLabel(this);
@@ -119,38 +119,38 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   loopRow->addWidget(chbRememberLoops, 3, 0, 1, 2);
 
   // Named loops and markers.
-  btSaveLoop = NamedButton("btSaveLoop", QStringLiteral("Save Loop"), QStringLiteral("Keep A-B under a name"), this);
+  btSaveLoop = NamedButton("btSaveLoop", QCoreApplication::translate("vt::ui", "Save Loop"), QCoreApplication::translate("vt::ui", "Keep A-B under a name"), this);
 
-  btRemoveNamedLoop = NamedButton("btRemoveNamedLoop", QStringLiteral("Remove"),
-                                  QStringLiteral("Forget the named loop selected in the list (Delete)"), this);
+  btRemoveNamedLoop = NamedButton("btRemoveNamedLoop", QCoreApplication::translate("vt::ui", "Remove"),
+                                  QCoreApplication::translate("vt::ui", "Forget the named loop selected in the list (Delete)"), this);
   lstNamedLoops = new QListWidget(this);
   lstNamedLoops->setObjectName(QStringLiteral("lstNamedLoops"));
-  lstNamedLoops->setAccessibleName(QStringLiteral("Named loops"));
-  SetHint(lstNamedLoops, QStringLiteral("Click a loop, or press 1 to 9, to play it"));
+  lstNamedLoops->setAccessibleName(QCoreApplication::translate("vt::ui", "Named loops"));
+  SetHint(lstNamedLoops, QCoreApplication::translate("vt::ui", "Click a loop, or press 1 to 9, to play it"));
   lstNamedLoops->setMaximumHeight(fontMetrics().height() * 5);
   auto* removeNamed = new QAction(lstNamedLoops);
   removeNamed->setShortcut(QKeySequence::Delete);
   removeNamed->setShortcutContext(Qt::WidgetShortcut);
   lstNamedLoops->addAction(removeNamed);
-  btAddMarker = NamedButton("btAddMarker", QStringLiteral("Marker"), QStringLiteral("Drop a marker at the position heard (M)"), this);
-  btExportMarks = NamedButton("btExportMarks", QStringLiteral("Export"),
-                              QStringLiteral("Write the markers and named loops to a file beside the audio file"), this);
-  btImportMarks = NamedButton("btImportMarks", QStringLiteral("Import"),
-                              QStringLiteral("Take the markers and named loops from the file beside the audio file"), this);
+  btAddMarker = NamedButton("btAddMarker", QCoreApplication::translate("vt::ui", "Marker"), QCoreApplication::translate("vt::ui", "Drop a marker at the position heard (M)"), this);
+  btExportMarks = NamedButton("btExportMarks", QCoreApplication::translate("vt::ui", "Export"),
+                              QCoreApplication::translate("vt::ui", "Write the markers and named loops to a file beside the audio file"), this);
+  btImportMarks = NamedButton("btImportMarks", QCoreApplication::translate("vt::ui", "Import"),
+                              QCoreApplication::translate("vt::ui", "Take the markers and named loops from the file beside the audio file"), this);
   // Short captions for the narrow tab; the accessible names say what they act on.
-  btRemoveNamedLoop->setAccessibleName(QStringLiteral("Remove named loop"));
-  btExportMarks->setAccessibleName(QStringLiteral("Export markers and named loops"));
-  btImportMarks->setAccessibleName(QStringLiteral("Import markers and named loops"));
-  chbCountIn = new QCheckBox(QStringLiteral("Count-in"), this);
+  btRemoveNamedLoop->setAccessibleName(QCoreApplication::translate("vt::ui", "Remove named loop"));
+  btExportMarks->setAccessibleName(QCoreApplication::translate("vt::ui", "Export markers and named loops"));
+  btImportMarks->setAccessibleName(QCoreApplication::translate("vt::ui", "Import markers and named loops"));
+  chbCountIn = new QCheckBox(QCoreApplication::translate("vt::ui", "Count-in"), this);
   chbCountIn->setObjectName(QStringLiteral("chbCountIn"));
-  chbCountIn->setAccessibleName(QStringLiteral("Count-in"));
-  SetHint(chbCountIn, QStringLiteral("One bar of clicks before each pass of the loop"));
+  chbCountIn->setAccessibleName(QCoreApplication::translate("vt::ui", "Count-in"));
+  SetHint(chbCountIn, QCoreApplication::translate("vt::ui", "One bar of clicks before each pass of the loop"));
   // The tools beyond the loop fold away, so the narrow tab stays short unless they are wanted.
   tbPracticeTools = new QToolButton(this);
   tbPracticeTools->setObjectName(QStringLiteral("tbPracticeTools"));
-  tbPracticeTools->setText(QStringLiteral("Practice Tools"));
-  tbPracticeTools->setAccessibleName(QStringLiteral("Practice tools"));
-  SetHint(tbPracticeTools, QStringLiteral("Show or hide the named loops, markers, count-in and trainer"));
+  tbPracticeTools->setText(QCoreApplication::translate("vt::ui", "Practice Tools"));
+  tbPracticeTools->setAccessibleName(QCoreApplication::translate("vt::ui", "Practice tools"));
+  SetHint(tbPracticeTools, QCoreApplication::translate("vt::ui", "Show or hide the named loops, markers, count-in and trainer"));
   tbPracticeTools->setCheckable(true);
   tbPracticeTools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   tbPracticeTools->setArrowType(Qt::RightArrow);
@@ -169,25 +169,25 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   toolsRow->addWidget(btImportMarks, 3, 1);
 
   // The trainer.
-  chbTrainer = new QCheckBox(QStringLiteral("Trainer"), this);
+  chbTrainer = new QCheckBox(QCoreApplication::translate("vt::ui", "Trainer"), this);
   chbTrainer->setObjectName(QStringLiteral("chbTrainer"));
-  chbTrainer->setAccessibleName(QStringLiteral("Trainer"));
-  SetHint(chbTrainer, QStringLiteral("Step the tempo toward the target as the loop repeats"));
-  spnTrainerStart = PercentBox<TempoBox>("spnTrainerStart", QStringLiteral("Trainer start tempo"), kSlowestTempo, kFastestTempo, this);
-  spnTrainerStep = PercentBox("spnTrainerStep", QStringLiteral("Trainer step"), 0.1, 100, this);
-  spnTrainerTarget = PercentBox<TempoBox>("spnTrainerTarget", QStringLiteral("Trainer target tempo"), kSlowestTempo, kFastestTempo, this);
+  chbTrainer->setAccessibleName(QCoreApplication::translate("vt::ui", "Trainer"));
+  SetHint(chbTrainer, QCoreApplication::translate("vt::ui", "Step the tempo toward the target as the loop repeats"));
+  spnTrainerStart = PercentBox<TempoBox>("spnTrainerStart", QCoreApplication::translate("vt::ui", "Trainer start tempo"), kSlowestTempo, kFastestTempo, this);
+  spnTrainerStep = PercentBox("spnTrainerStep", QCoreApplication::translate("vt::ui", "Trainer step"), 0.1, 100, this);
+  spnTrainerTarget = PercentBox<TempoBox>("spnTrainerTarget", QCoreApplication::translate("vt::ui", "Trainer target tempo"), kSlowestTempo, kFastestTempo, this);
   for (TempoBox* box : {spnTrainerStart, spnTrainerTarget}) box->SetBpmSource([this] { return HeardBpmAtTheOwnTempo(); });
   spnTrainerEvery = new QSpinBox(this);
   spnTrainerEvery->setObjectName(QStringLiteral("spnTrainerEvery"));
-  spnTrainerEvery->setAccessibleName(QStringLiteral("Trainer passes per step"));
+  spnTrainerEvery->setAccessibleName(QCoreApplication::translate("vt::ui", "Trainer passes per step"));
   spnTrainerEvery->setRange(1, 100);
-  spnTrainerEvery->setPrefix(QStringLiteral("every "));
-  spnTrainerEvery->setSuffix(QStringLiteral(" passes"));
+  spnTrainerEvery->setPrefix(QCoreApplication::translate("vt::ui", "every "));
+  spnTrainerEvery->setSuffix(QCoreApplication::translate("vt::ui", " passes"));
   spnTrainerEvery->setKeyboardTracking(false);
-  chbTrainerRepeat = new QCheckBox(QStringLiteral("Repeat"), this);
+  chbTrainerRepeat = new QCheckBox(QCoreApplication::translate("vt::ui", "Repeat"), this);
   chbTrainerRepeat->setObjectName(QStringLiteral("chbTrainerRepeat"));
-  chbTrainerRepeat->setAccessibleName(QStringLiteral("Trainer repeat"));
-  SetHint(chbTrainerRepeat, QStringLiteral("At the target, start over from the start tempo"));
+  chbTrainerRepeat->setAccessibleName(QCoreApplication::translate("vt::ui", "Trainer repeat"));
+  SetHint(chbTrainerRepeat, QCoreApplication::translate("vt::ui", "At the target, start over from the start tempo"));
   auto* trainerRow = new QGridLayout();
   toolsRow->addLayout(trainerRow, 4, 0, 1, 2);
   trainerRow->addWidget(chbTrainer, 0, 0);
@@ -197,11 +197,11 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
     label->setBuddy(buddy);
     return label;
   };
-  trainerRow->addWidget(caption(QStringLiteral("St&art"), spnTrainerStart), 1, 0);
+  trainerRow->addWidget(caption(QCoreApplication::translate("vt::ui", "St&art"), spnTrainerStart), 1, 0);
   trainerRow->addWidget(spnTrainerStart, 1, 1);
-  trainerRow->addWidget(caption(QStringLiteral("Ste&p"), spnTrainerStep), 2, 0);
+  trainerRow->addWidget(caption(QCoreApplication::translate("vt::ui", "Ste&p"), spnTrainerStep), 2, 0);
   trainerRow->addWidget(spnTrainerStep, 2, 1);
-  trainerRow->addWidget(caption(QStringLiteral("Tar&get"), spnTrainerTarget), 3, 0);
+  trainerRow->addWidget(caption(QCoreApplication::translate("vt::ui", "Tar&get"), spnTrainerTarget), 3, 0);
   trainerRow->addWidget(spnTrainerTarget, 3, 1);
   trainerRow->addWidget(spnTrainerEvery, 4, 0, 1, 2);
   layout->addLayout(loopRow);
@@ -211,8 +211,8 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
 
   connect(btSaveLoop, &QPushButton::clicked, this, [this] {
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Save Loop"), QStringLiteral("Name of the loop:"),
-                                               QLineEdit::Normal, QStringLiteral("Loop %1").arg(m_marks.Loops.size() + 1), &ok);
+    const QString name = QInputDialog::getText(this, QCoreApplication::translate("vt::ui", "Save Loop", "title of the naming dialog"), QCoreApplication::translate("vt::ui", "Name of the loop:"),
+                                               QLineEdit::Normal, QCoreApplication::translate("vt::ui", "Loop %1").arg(m_marks.Loops.size() + 1), &ok);
     if (ok) SaveLoop(name);
   });
   connect(btRemoveNamedLoop, &QPushButton::clicked, this, [this] {
@@ -236,7 +236,7 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   connect(pbWaveform, &WaveformView::MarkerRenameRequested, this, [this](std::size_t index) {
     if (index >= m_marks.Markers.size()) return;
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Rename Marker"), QStringLiteral("Name of the marker:"),
+    const QString name = QInputDialog::getText(this, QCoreApplication::translate("vt::ui", "Rename Marker"), QCoreApplication::translate("vt::ui", "Name of the marker:"),
                                                QLineEdit::Normal, m_marks.Markers[index].Name, &ok);
     if (ok) RenameMarker(index, name);
   });
@@ -535,7 +535,7 @@ void PracticePanel::ShowMarks() {
 void PracticePanel::AddMarker() {
   if (m_file.isEmpty()) return;
   const std::size_t at =
-      core::InsertMarker(m_marks.Markers, {HeardSeconds(), QStringLiteral("Marker %1").arg(m_marks.Markers.size() + 1)});
+      core::InsertMarker(m_marks.Markers, {HeardSeconds(), QCoreApplication::translate("vt::ui", "Marker %1").arg(m_marks.Markers.size() + 1)});
   ShowMarks();
   pbWaveform->SelectMarker(at);
   KeepRecord();
@@ -575,7 +575,7 @@ void PracticePanel::SaveLoop(const QString& name) {
   if (m_file.isEmpty() || !m_loop.IsComplete()) return;
   const QString cleaned = name.simplified();
   m_marks.Loops.push_back(
-      {cleaned.isEmpty() ? QStringLiteral("Loop %1").arg(m_marks.Loops.size() + 1) : cleaned, m_loop.A, m_loop.B});
+      {cleaned.isEmpty() ? QCoreApplication::translate("vt::ui", "Loop %1").arg(m_marks.Loops.size() + 1) : cleaned, m_loop.A, m_loop.B});
   ShowMarks();
   lstNamedLoops->setCurrentRow(lstNamedLoops->count() - 1);
   KeepRecord();

@@ -69,13 +69,13 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
   laOverlapLength = NewLabel(QCoreApplication::translate("vt::ui", "&Overlap Length (ms):"), QStringLiteral("laOverlapLength"), g);
   sedOverlapLength = NewSpinEdit(QStringLiteral("sedOverlapLength"), core::kDefaultOverlapLength, laOverlapLength, g);
   // Below the three fields and made after them, so that Tab reaches it in reading order.
-  laStretchContent = NewLabel(QStringLiteral("Con&tent:"), QStringLiteral("laStretchContent"), g);
+  laStretchContent = NewLabel(QCoreApplication::translate("vt::ui", "Con&tent:"), QStringLiteral("laStretchContent"), g);
   cmbStretchContent = new QComboBox(g);
   cmbStretchContent->setObjectName(QStringLiteral("cmbStretchContent"));
   // In the order of the stored values, as the engines.
-  cmbStretchContent->addItems({QStringLiteral("Music and general"), QStringLiteral("Speech")});
+  cmbStretchContent->addItems({QCoreApplication::translate("vt::ui", "Music and general"), QCoreApplication::translate("vt::ui", "Speech")});
   laStretchContent->setBuddy(cmbStretchContent);
-  cmbStretchContent->setAccessibleName(QStringLiteral("Content:"));
+  cmbStretchContent->setAccessibleName(QCoreApplication::translate("vt::ui", "Content:"));
 
   auto* rows = new QGridLayout(grbTimeStretchingAlgo);
   rows->addWidget(laTimeStretchEngine, 0, 0);

@@ -75,9 +75,9 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
                      SpeedControl{core::SpeedKind::Pitch, &core::kPitchScale, laPitchShifting, trbPitchShifting},
                      SpeedControl{core::SpeedKind::Rate, &core::kRateScale, laPlaybackRate, trbPlaybackRate}};
   const char* editNames[] = {"seTempoScaling", "sePitchShifting", "sePlaybackRate"};
-  const QString editHints[] = {QStringLiteral("Tempo change in percent (-95 to +5000), or a tempo such as 96 BPM"),
-                               QStringLiteral("Pitch change in semitones (-60 to +60)"),
-                               QStringLiteral("Playback-rate change in percent (-95 to +1900)")};
+  const QString editHints[] = {QCoreApplication::translate("vt::ui", "Tempo change in percent (-95 to +5000), or a tempo such as 96 BPM"),
+                               QCoreApplication::translate("vt::ui", "Pitch change in semitones (-60 to +60)"),
+                               QCoreApplication::translate("vt::ui", "Playback-rate change in percent (-95 to +1900)")};
   for (std::size_t i = 0; i < m_speedControls.size(); ++i) {
     SpeedControl& c = m_speedControls[i];
     ExactValueBox::BpmSource bpm;
@@ -90,10 +90,10 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
     c.Edit = new ExactValueBox(c.Kind, bpm, m_controls);
     c.Edit->setObjectName(QString::fromLatin1(editNames[i]));
     c.Edit->setAccessibleName(editHints[i]);
-    SetHint(c.Edit, editHints[i] + QStringLiteral(": Enter applies, Escape cancels"));
+    SetHint(c.Edit, QCoreApplication::translate("vt::ui", "%1: Enter applies, Escape cancels").arg(editHints[i]));
     c.Edit->hide();
-    SetHint(c.Caption, QStringLiteral("Click to type an exact value (F2 on the slider)"));
-    c.Slider->setAccessibleDescription(QStringLiteral("F2 types an exact value"));
+    SetHint(c.Caption, QCoreApplication::translate("vt::ui", "Click to type an exact value (F2 on the slider)"));
+    c.Slider->setAccessibleDescription(QCoreApplication::translate("vt::ui", "F2 types an exact value"));
     c.Caption->installEventFilter(this);
     c.Slider->installEventFilter(this);
     const core::SpeedKind kind = c.Kind;
@@ -105,7 +105,7 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
   }
 
   laTempoBpm = CaptionLabel("laTempoBpm", m_controls);
-  SetHint(laTempoBpm, QStringLiteral("The file's tempo in beats per minute, and the tempo it is heard at"));
+  SetHint(laTempoBpm, QCoreApplication::translate("vt::ui", "The file's tempo in beats per minute, and the tempo it is heard at"));
 
   auto* layout = new QVBoxLayout(m_controls);
   layout->setContentsMargins(6, 6, 6, 6);

@@ -71,8 +71,9 @@ Colours ColoursOf(const QPalette& pal) {
 
 WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pbWaveform"));
-  setAccessibleName(QStringLiteral("Waveform overview"));
-  const QString hint = QStringLiteral(
+  setAccessibleName(QCoreApplication::translate("vt::ui", "Waveform overview"));
+  const QString hint = QCoreApplication::translate(
+      "vt::ui",
       "Click to seek, drag to select a loop; Ctrl+wheel zooms, the wheel scrolls; double-click a marker to rename "
       "it, Delete removes the selected marker");
   setAccessibleDescription(hint);

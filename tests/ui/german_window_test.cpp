@@ -1,5 +1,8 @@
 // The window in German, as a desktop whose language is German starts it: its menus, a dialog,
 // a message and Qt's own buttons, and every menu's keys still one per entry.
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,6 +17,7 @@
 #include "tests/ui/main_window_list_fixture.h"
 #include "ui/about_box.h"
 #include "ui/conversion_setup_dialog.h"
+#include "ui/settings_dialog.h"
 #include "ui/main_actions.h"
 
 namespace {
@@ -91,6 +95,99 @@ TEST_F(GermanWindowTest, EveryMenuKeepsOneKeyPerEntry) {
       const QChar key = Mnemonic(entry);
       if (key.isNull()) continue;
       EXPECT_FALSE(seen.contains(key)) << name.toStdString() << ": " << entry.toStdString();
+      seen.insert(key);
+    }
+  }
+}
+
+// Which of a control's texts a case reads.
+enum class Shown { Text, AccessibleName, ToolTip };
+
+QString ShownText(const QWidget* widget, Shown shown) {
+  switch (shown) {
+    case Shown::AccessibleName: return widget->accessibleName();
+    case Shown::ToolTip: return widget->toolTip();
+    case Shown::Text: break;
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  return {};
+}
+
+struct GermanControl {
+  const char* Name;
+  Shown Read;
+  QString German;
+};
+
+// The controls of the pause, loudness and content settings, the practice tools and the speed
+// captions, which came later than the rest, are German as well.
+TEST_F(GermanWindowTest, LaterControlsAreGerman) {
+  Open();
+  vt::ui::TfmConversionSetup setup(m_window.get());
+  vt::ui::TfmSettings settings(m_window.get());
+  const std::vector<std::pair<const QWidget*, std::vector<GermanControl>>> windows{
+      {&setup,
+       {{"cbShortenPauses", Shown::Text, u"Pausen &kürzen über"_s},
+        {"laPauseThreshold", Shown::Text, u"auf diese Länge; Pausenpegel"_s},
+        {"sedLongestPause", Shown::AccessibleName, u"Längste Pause in Sekunden"_s},
+        {"cbNormalizeLoudness", Shown::Text, u"&Lautheit normalisieren auf"_s},
+        {"cmbLoudnessPreset", Shown::AccessibleName, u"Lautheitsvorgaben"_s},
+        {"laTruePeakCeiling", Shown::Text, u"True-Peak-&Grenze"_s},
+        {"cbDownmixToMono", Shown::Text, u"Zu &Mono mischen"_s}}},
+      {&settings,
+       {{"laStretchContent", Shown::Text, u"&Inhalt:"_s}, {"cmbStretchContent", Shown::AccessibleName, u"Inhalt:"_s}}},
+      {m_window.get(),
+       {{"tbPracticeTools", Shown::Text, u"Übungswerkzeuge"_s},
+        {"tbPracticeTools", Shown::AccessibleName, u"Übungswerkzeuge"_s},
+        {"btSaveLoop", Shown::Text, u"Benennen"_s},
+        {"btRemoveNamedLoop", Shown::AccessibleName, u"Benannte Schleife entfernen"_s},
+        {"chbCountIn", Shown::Text, u"Einzählen"_s},
+        {"chbTrainerRepeat", Shown::AccessibleName, u"Trainer wiederholen"_s},
+        {"spnTrainerEvery", Shown::AccessibleName, u"Durchläufe des Trainers je Schritt"_s},
+        {"grpOverviewHeight", Shown::AccessibleName, u"Höhe der Übersicht"_s},
+        {"laTempoBpm", Shown::ToolTip,
+         u"Das Tempo der Datei in Schlägen pro Minute und das Tempo, in dem sie zu hören ist"_s}}}};
+  for (const auto& [window, controls] : windows) {
+    for (const GermanControl& control : controls) {
+      const auto* widget = window->findChild<QWidget*>(QString::fromLatin1(control.Name));
+      ASSERT_NE(widget, nullptr) << control.Name;
+      EXPECT_EQ(ShownText(widget, control.Read), control.German) << control.Name;
+    }
+  }
+}
+
+// The keys (Alt+letter) within what is shown at once: each page of the Conversion Setup, the
+// Settings dialog, and the practice tools beside the menu bar's.
+TEST_F(GermanWindowTest, EveryPageKeepsOneKeyPerControl) {
+  Open();
+  vt::ui::TfmConversionSetup setup(m_window.get());
+  vt::ui::TfmSettings settings(m_window.get());
+  const auto captions = [](const QWidget* area) {
+    QStringList found;
+    for (const auto* button : area->findChildren<QAbstractButton*>()) found << button->text();
+    for (const auto* label : area->findChildren<QLabel*>())
+      if (label->buddy()) found << label->text();
+    for (const auto* group : area->findChildren<QGroupBox*>()) found << group->title();
+    return found;
+  };
+  std::vector<std::pair<QString, QStringList>> areas;
+  auto* pages = setup.findChild<QTabWidget*>(u"pcMain"_s);
+  ASSERT_NE(pages, nullptr);
+  for (int i = 0; i < pages->count(); ++i) areas.emplace_back(pages->tabText(i), captions(pages->widget(i)));
+  areas.emplace_back(settings.windowTitle(), captions(&settings));
+  auto* practice = m_window->findChild<QWidget*>(u"pnPractice"_s);
+  ASSERT_NE(practice, nullptr);
+  QStringList practiceKeys = captions(practice);
+  for (QAction* action : m_window->menuBar()->actions()) practiceKeys << action->text();
+  areas.emplace_back(u"practice tools"_s, practiceKeys);
+  for (const auto& [area, entries] : areas) {
+    EXPECT_GE(entries.size(), 3) << area.toStdString();
+    QSet<QChar> seen;
+    for (const QString& entry : entries) {
+      const QChar key = Mnemonic(entry);
+      if (key.isNull()) continue;
+      EXPECT_FALSE(seen.contains(key)) << area.toStdString() << ": " << entry.toStdString();
       seen.insert(key);
     }
   }
