@@ -29,6 +29,8 @@ packages=(
   qt6-tools-dev
   qt6-l10n-tools
   qt6-translations-l10n
+  python3-mutagen
+  aubio-tools
 )
 windows_packages=(
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64
