@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Checks the #include lines of the tree against the layer rule and exits 1 on a breach:
 # - FFmpeg (libav*/, libsw*/), SDL, SoundTouch, Rubber Band, TagLib and libebur128 headers only in audio/;
+# - TagLib headers, spelled <taglib/...> or bare as its pkg-config folder allows (<mpegfile.h>),
+#   only in audio/;
 # - Qt Widgets headers (QtWidgets/..., <QWidget>, <QDialog>, ...) only in ui/ and app/;
+# - QtGui and QtDBus headers (QtGui/..., <QColor>, <QDBusConnection>, ...) not in core/, which
+#   is QtCore only so that the batch program's base needs no display or session bus;
 # - a library folder includes only its own folder and the layers below it
 #   (core < audio < conversion < ui < app; shellext over core), never through "../".
 # tests/<folder>/ and bench/<folder>/ count as <folder>/: a test may include what it tests.
 #
-# Usage: check_layers.sh [SOURCE_ROOT [QT_INCLUDE_ROOT]]
-# QT_INCLUDE_ROOT holds QtWidgets/ and QtCore/; without it the usual places are tried.
+# Usage: check_layers.sh [SOURCE_ROOT [QT_INCLUDE_ROOT [TAGLIB_INCLUDE_DIR]]]
+# QT_INCLUDE_ROOT holds QtWidgets/ and QtCore/; TAGLIB_INCLUDE_DIR holds TagLib's headers
+# (tag.h, mpegfile.h, ...); without them the usual places are tried.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 qt=${2:-}
+taglib=${3:-}
 if [ -z "$qt" ]; then
   for d in /usr/include/*/qt6 /usr/include/qt6 /usr/lib/qt6/include; do
     if [ -d "$d/QtWidgets" ]; then qt=$d; break; fi
@@ -44,6 +50,44 @@ else
            QMenuBar QToolBar QStatusBar QFileDialog QTabWidget QGroupBox QTextEdit \
            QPlainTextEdit QAbstractItemView QStyle QSystemTrayIcon QScrollArea QSplitter; do
     widget_header[$h]=1
+  done
+fi
+
+# The headers of the modules core/ may not use, less those QtCore also holds.
+gui_modules='QtGui|QtDBus'
+declare -A gui_header=()
+if [ -n "$qt" ] && [ -d "$qt/QtGui" ]; then
+  for d in "$qt"/Qt*/; do
+    m=${d%/}; m=${m##*/}
+    [[ $m =~ ^($gui_modules)$ ]] || continue
+    for f in "$d"*; do
+      h=${f##*/}
+      [ -f "$f" ] && [ ! -e "$qt/QtCore/$h" ] && gui_header[$h]=1
+    done
+  done
+else
+  for h in QGuiApplication QColor QPalette QFont QFontMetrics QIcon QPixmap QImage QPainter \
+           QPen QBrush QCursor QKeySequence QKeyEvent QMouseEvent QAction QShortcut QScreen \
+           QWindow QClipboard QDesktopServices QStandardItemModel QValidator QRegion \
+           QDBusConnection QDBusMessage QDBusInterface QDBusReply QDBusArgument \
+           QDBusAbstractAdaptor QDBusVariant QDBusObjectPath QDBusPendingCall; do
+    gui_header[$h]=1
+  done
+fi
+
+# TagLib's headers by their bare names, as its include folder lets them be spelled.
+if [ -z "$taglib" ]; then
+  taglib=$(pkg-config --variable=includedir taglib 2>/dev/null || true)
+  [ -n "$taglib" ] && taglib=$taglib/taglib
+fi
+declare -A taglib_header=()
+if [ -n "$taglib" ] && [ -f "$taglib/tag.h" ]; then
+  for f in "$taglib"/*; do taglib_header[${f##*/}]=1; done
+else
+  for h in taglib.h tag.h fileref.h tfile.h tstring.h tbytevector.h tpropertymap.h \
+           mpegfile.h flacfile.h vorbisfile.h opusfile.h mp4file.h asffile.h wavfile.h \
+           id3v1tag.h id3v2tag.h xiphcomment.h apetag.h attachedpictureframe.h; do
+    taglib_header[$h]=1
   done
 fi
 
@@ -89,8 +133,14 @@ while IFS= read -r hit; do
   where="$rel:$lineno: #include $spelled"
   if [[ $inc =~ $audio_lib_re ]] && [ "$zone" != audio ]; then
     fail "$where: FFmpeg, SDL, SoundTouch and TagLib headers belong in audio/ only"
+  elif [[ $spelled == \<* ]] && [ -n "${taglib_header[$inc]:-}" ] && [ "$zone" != audio ]; then
+    fail "$where: FFmpeg, SDL, SoundTouch and TagLib headers belong in audio/ only"
   fi
   base=${inc##*/}
+  if [ "$zone" = core ] &&
+     { [[ $inc =~ ^($gui_modules)(/|$) ]] || [ -n "${gui_header[$base]:-}" ]; }; then
+    fail "$where: QtGui and QtDBus headers do not belong in core/"
+  fi
   if { [[ $inc =~ ^($widget_modules)(/|$) ]] || [ -n "${widget_header[$base]:-}" ]; } &&
      [ "$zone" != ui ] && [ "$zone" != app ]; then
     fail "$where: Qt Widgets headers belong in ui/ and app/ only"

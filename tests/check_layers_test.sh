@@ -34,6 +34,7 @@ expect() {  # pass|fail label [text the message must hold]
 
 audio_only="FFmpeg, SDL, SoundTouch and TagLib headers belong in audio/ only"
 widgets_only="Qt Widgets headers belong in ui/ and app/ only"
+not_in_core="QtGui and QtDBus headers do not belong in core/"
 while IFS='|' read -r file include text; do
   tree "$file" "#include <QString>" "$include"
   expect fail "$file: $include" "$text"
@@ -48,6 +49,15 @@ conversion/a.cpp|#include <ebur128.h>|$audio_only
 core/a.cpp|#include <soundtouch/BPMDetect.h>|$audio_only
 conversion/a.cpp|#include <taglib/mpegfile.h>|$audio_only
 tests/core/a_test.cpp|#include <libavutil/opt.h>|$audio_only
+conversion/a.cpp|#include <mpegfile.h>|$audio_only
+ui/a.cpp|#include <fileref.h>|$audio_only
+tests/conversion/a_test.cpp|#include <id3v2tag.h>|$audio_only
+core/a.cpp|#include <QtGui/QColor>|$not_in_core
+core/a.h|#include <QDBusConnection>|$not_in_core
+core/a.cpp|#include <QtDBus>|$not_in_core
+core/a.cpp|#include <qcolor.h>|$not_in_core
+core/a.cpp|#include <QAction>|$not_in_core
+tests/core/a_test.cpp|#include <QGuiApplication>|$not_in_core
 core/a.h|#include <QWidget>|$widgets_only
 audio/a.cpp|#include <QApplication>|$widgets_only
 conversion/a.cpp|#include <QDialog>|$widgets_only
@@ -63,14 +73,17 @@ core/a.cpp|#include "../audio/tempo_stream.h"|not through ../
 EOF
 
 # Allowed together: each library's own and lower layers, the outside headers where they belong,
-# a test including what it tests, and QtGui's QAction (its forwarding header in QtWidgets).
+# a test including what it tests, QtGui's QAction (its forwarding header in QtWidgets) above
+# core, a project header named like one of TagLib's, and QtCore's own headers in core.
 rm -rf "$work/tree"
 mkdir -p "$work/tree"/{core,audio,conversion,ui,app,shellext,tests/audio,tests/ui,bench/audio}
-printf '#include <QString>\n#include <QAction>\n#include "core/file_list.h"\n' >"$work/tree/core/a.cpp"
-printf '#include <libavformat/avformat.h>\n#include <SDL.h>\n#include <SoundTouch.h>\n#include "core/a.h"\n' \
+printf '#include <QString>\n#include <QAbstractTableModel>\n#include <QtCore/QTimer>\n#include "core/file_list.h"\n#include "core/tag.h"\n' \
+  >"$work/tree/core/a.cpp"
+printf '#include <libavformat/avformat.h>\n#include <SDL.h>\n#include <SoundTouch.h>\n#include <tag.h>\n#include <taglib/mpegfile.h>\n#include "core/a.h"\n' \
   >"$work/tree/audio/a.cpp"
-printf '#include "audio/a.h"\n#include "core/a.h"\n' >"$work/tree/conversion/a.cpp"
-printf '#include <QDialog>\n#include <QtWidgets/QLabel>\n#include "conversion/a.h"\n' >"$work/tree/ui/a.cpp"
+printf '#include <QAction>\n#include "audio/a.h"\n#include "core/a.h"\n' >"$work/tree/conversion/a.cpp"
+printf '#include <QDialog>\n#include <QtWidgets/QLabel>\n#include <QColor>\n#include <QDBusConnection>\n#include "conversion/a.h"\n' \
+  >"$work/tree/ui/a.cpp"
 printf '#include <QApplication>\n#include "ui/a.h"\n#include "conversion/a.h"\n' >"$work/tree/app/a.cpp"
 printf '#include "core/a.h"\n#include "shellext/a.h"\n' >"$work/tree/shellext/a.cpp"
 printf '#include <libavcodec/avcodec.h>\n#include "tests/support/x.h"\n' >"$work/tree/tests/audio/a_test.cpp"
@@ -86,14 +99,19 @@ configure() {  # pass|fail label extra-cmake-lines [text]
 cmake_minimum_required(VERSION 3.25)
 project(layers LANGUAGES NONE)
 include($root/cmake/vt_layers.cmake)
-foreach(name vt_core vt_audio vt_conversion vt_ui vt_app vt_shellext)
+foreach(name vt_core vt_audio vt_conversion vt_ui vt_app vt_shellext velotool vltext)
   add_library(\${name} INTERFACE)
 endforeach()
-add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
-add_library(Qt6::Widgets INTERFACE IMPORTED)
-target_link_libraries(vt_audio INTERFACE vt_core PkgConfig::FFMPEG)
+foreach(name PkgConfig::FFMPEG PkgConfig::TAGLIB Qt6::Core Qt6::Gui Qt6::DBus Qt6::Widgets)
+  add_library(\${name} INTERFACE IMPORTED)
+endforeach()
+target_link_libraries(vt_core INTERFACE Qt6::Core)
+target_link_libraries(vt_audio INTERFACE vt_core PkgConfig::FFMPEG PkgConfig::TAGLIB)
+target_link_libraries(vt_ui INTERFACE vt_conversion Qt6::Widgets Qt6::Gui Qt6::DBus)
 target_link_libraries(vt_app INTERFACE vt_ui vt_conversion vt_audio Qt6::Widgets)
 target_link_libraries(vt_shellext INTERFACE vt_core)
+target_link_libraries(velotool INTERFACE vt_app vt_ui vt_audio)
+target_link_libraries(vltext INTERFACE vt_shellext)
 $3
 vt_check_layers()
 CMAKE
@@ -117,6 +135,17 @@ if [ -n "$cmake" ]; then
     "vt_conversion links PkgConfig::FFMPEG, which only vt_audio may link"
   configure fail "widgets in core" "target_link_libraries(vt_core INTERFACE Qt6::Widgets)" \
     "vt_core links Qt6::Widgets, which only vt_ui and vt_app may link"
+  while IFS='|' read -r label link text; do
+    configure fail "$label" "target_link_libraries($link)" "$text"
+  done <<EOF
+QtGui in core|vt_core INTERFACE Qt6::Gui|vt_core links Qt6::Gui, which vt_core may not link
+QtDBus in core|vt_core INTERFACE Qt6::DBus|vt_core links Qt6::DBus, which vt_core may not link
+TagLib in conversion|vt_conversion INTERFACE PkgConfig::TAGLIB|vt_conversion links PkgConfig::TAGLIB, which only vt_audio may link
+TagLib in shellext|vt_shellext INTERFACE PkgConfig::TAGLIB|vt_shellext links PkgConfig::TAGLIB, which only vt_audio may link
+TagLib in the program|velotool INTERFACE PkgConfig::TAGLIB|velotool links PkgConfig::TAGLIB, which only vt_audio may link
+audio in the hand-over program|vltext INTERFACE vt_audio|vltext links vt_audio, which is not a layer below it
+hand-over under the app|vt_app INTERFACE vt_shellext|vt_app links vt_shellext, which is not a layer below it
+EOF
 fi
 
 # The tree itself.
