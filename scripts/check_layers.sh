@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the #include lines of the tree against the layer rule and exits 1 on a breach:
 # - FFmpeg (libav*/, libsw*/), SDL, SoundTouch, Rubber Band, TagLib and libebur128 headers only in audio/;
-# - TagLib headers, spelled <taglib/...> or bare as its pkg-config folder allows (<mpegfile.h>),
-#   only in audio/;
+# - TagLib headers, spelled <taglib/...> or bare as its pkg-config folder allows (<mpegfile.h>,
+#   or "tag.h" where no such file sits beside the includer), only in audio/;
 # - Qt Widgets headers (QtWidgets/..., <QWidget>, <QDialog>, ...) only in ui/ and app/;
 # - QtGui and QtDBus headers (QtGui/..., <QColor>, <QDBusConnection>, ...) not in core/, which
 #   is QtCore only so that the batch program's base needs no display or session bus;
@@ -133,7 +133,8 @@ while IFS= read -r hit; do
   where="$rel:$lineno: #include $spelled"
   if [[ $inc =~ $audio_lib_re ]] && [ "$zone" != audio ]; then
     fail "$where: FFmpeg, SDL, SoundTouch and TagLib headers belong in audio/ only"
-  elif [[ $spelled == \<* ]] && [ -n "${taglib_header[$inc]:-}" ] && [ "$zone" != audio ]; then
+  elif [ -n "${taglib_header[$inc]:-}" ] && [ "$zone" != audio ] &&
+       { [[ $spelled == \<* ]] || [ ! -e "$(dirname "$rel")/$inc" ]; }; then
     fail "$where: FFmpeg, SDL, SoundTouch and TagLib headers belong in audio/ only"
   fi
   base=${inc##*/}

@@ -52,6 +52,7 @@ tests/core/a_test.cpp|#include <libavutil/opt.h>|$audio_only
 conversion/a.cpp|#include <mpegfile.h>|$audio_only
 ui/a.cpp|#include <fileref.h>|$audio_only
 tests/conversion/a_test.cpp|#include <id3v2tag.h>|$audio_only
+ui/a.cpp|#include "tag.h"|$audio_only
 core/a.cpp|#include <QtGui/QColor>|$not_in_core
 core/a.h|#include <QDBusConnection>|$not_in_core
 core/a.cpp|#include <QtDBus>|$not_in_core
@@ -74,11 +75,13 @@ EOF
 
 # Allowed together: each library's own and lower layers, the outside headers where they belong,
 # a test including what it tests, QtGui's QAction (its forwarding header in QtWidgets) above
-# core, a project header named like one of TagLib's, and QtCore's own headers in core.
+# core, a project header named like one of TagLib's (by its folder, or beside its includer),
+# and QtCore's own headers in core.
 rm -rf "$work/tree"
 mkdir -p "$work/tree"/{core,audio,conversion,ui,app,shellext,tests/audio,tests/ui,bench/audio}
-printf '#include <QString>\n#include <QAbstractTableModel>\n#include <QtCore/QTimer>\n#include "core/file_list.h"\n#include "core/tag.h"\n' \
+printf '#include <QString>\n#include <QAbstractTableModel>\n#include <QtCore/QTimer>\n#include "core/file_list.h"\n#include "core/tag.h"\n#include "tag.h"\n' \
   >"$work/tree/core/a.cpp"
+: >"$work/tree/core/tag.h"
 printf '#include <libavformat/avformat.h>\n#include <SDL.h>\n#include <SoundTouch.h>\n#include <tag.h>\n#include <taglib/mpegfile.h>\n#include "core/a.h"\n' \
   >"$work/tree/audio/a.cpp"
 printf '#include <QAction>\n#include "audio/a.h"\n#include "core/a.h"\n' >"$work/tree/conversion/a.cpp"
