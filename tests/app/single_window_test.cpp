@@ -17,6 +17,7 @@
 #include "core/preferences.h"
 #include "support/qt_printers.h"
 #include "support/scripted_front_end.h"
+#include "tests/support/test_label.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenHandOverTest,
                                          BrokenCase{"cut_short", EncodeHandOver(kHandOver).chopped(3)},
                                          BrokenCase{"other_magic", QByteArray(1, 'X') + EncodeHandOver(kHandOver).mid(1)},
                                          BrokenCase{"bytes_after_it", EncodeHandOver(kHandOver) + "junk"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         vt::test::LabelOf());
 
 TEST(SingleWindowSocketPath, IsOnePerDisplayPlatformAndPreferencesFile) {
   const QString runtime = u"/run/user/1000"_s;

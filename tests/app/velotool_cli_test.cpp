@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "support/run_program.h"
+#include "tests/support/test_label.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{"lc_all_over_lang", {u"LANG=fr_FR.UTF-8"_s, u"LC_ALL=de_CH.UTF-8"_s}, true},
                     LanguageCase{"no_translation", {u"LANGUAGE=fr"_s, u"LANG=fr_FR.UTF-8"_s}, false},
                     LanguageCase{"c_locale", {u"LC_ALL=C.UTF-8"_s}, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 TEST_F(VelotoolCliTest, ReadsAndDeletesTheListFile) {
   const QString list = m_dir.filePath(u"VTL7.TMP"_s);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/test_label.h"
 
 namespace vt::audio {
 namespace {
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PcmWavTest,
                          ::testing::Values(PcmWavCase{"stereo44k", 44100, 2, 2.3456},
                                            PcmWavCase{"mono22k", 22050, 1, 0.7771},
                                            PcmWavCase{"sixChannels48k", 48000, 6, 4.0003}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         vt::test::LabelOf());
 
 // MP3 data in a WAV file whose header says PCM is found for what it is, as FFmpeg finds it,
 // although fewer of its packets are looked at: it decodes to the tone, not to noise.

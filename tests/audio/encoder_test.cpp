@@ -13,6 +13,7 @@
 #include "audio/tempo_stream.h"
 #include "audio/wav_file_writer.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/test_label.h"
 
 namespace vt::audio {
 namespace {
@@ -464,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WavLayoutTest, ::testing::Values(
     LayoutCase{"five_one_side", "5.1(side)", "5.1(side)", 6, 68, "5.1(side)"},
     LayoutCase{"six_zero", "6.0", "6.0", 6, 68, "6.0"},
     LayoutCase{"seven_one", "7.1", "7.1", 8, 68, "7.1"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
   WavOpenResult opened = WavFileWriter::Open(Path(QStringLiteral("no/such/folder/x.wav")), 44100, 2);
@@ -542,7 +543,7 @@ TEST_P(WavWriterDiskFullTest, GivesTheSystemsReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, WavWriterDiskFullTest,
                          ::testing::Values(DiskFullCase{"DuringTheWrites", 100000, 10000, true},
                                            DiskFullCase{"AtFinish", 1000, 2000, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         vt::test::LabelOf());
 
 }  // namespace
 }  // namespace vt::audio

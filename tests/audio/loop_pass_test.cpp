@@ -173,7 +173,9 @@ TEST_F(LoopPassTest, ACountInBarPrecedesEveryPassAndAStartAtA) {
         EXPECT_NEAR(inBar[i] - first[k], c.Beat.IntervalSeconds * double(i + 1), 0.006) << "bar " << k << " click " << i;
       }
       // And the pass plays whole before the next bar.
-      if (k + 1 < first.size()) EXPECT_NEAR(first[k + 1] - passes[k], pass, 0.03) << "pass " << k;
+      if (k + 1 < first.size()) {
+        EXPECT_NEAR(first[k + 1] - passes[k], pass, 0.03) << "pass " << k;
+      }
     }
     std::printf("[ figures  ] %s: bars at %.4f %.4f %.4f s, passes at %.4f %.4f %.4f s\n", c.Label, first[0], first[1],
                 first[2], passes[0], passes[1], passes[2]);

@@ -11,6 +11,7 @@
 #include "audio/pause_shortener.h"
 #include "audio/tempo_stream.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/test_label.h"
 
 namespace vt::audio {
 namespace {
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindPauseCutsTest, ::testing::Values(
     FindCase{"moderately_quiet_is_speech", "xx------xx", 0.2, {}},
     FindCase{"leading_and_trailing", "....xx....", 0.2, {{100, 300}, {700, 900}}},
     FindCase{"all_silence", "......", 0.2, {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 TEST(PauseMapTest, MapsTimeAcrossTheCuts) {
   // 1000 Hz: frames 300..700 and 1000..1500 are left out.

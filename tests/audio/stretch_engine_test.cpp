@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        440.0 * 1.1 * std::pow(2.0, -3.0 / 12)},
                           AccuracyCase{"six_channels", "six3.wav", 20, 2, 0, 44100, 3.0,
                                        440.0 * std::pow(2.0, 2.0 / 12)})),
-    [](const auto& info) { return EngineLabel(std::get<0>(info.param)) + "_" + std::get<1>(info.param).label; });
+    [](const auto& param) { return EngineLabel(std::get<0>(param.param)) + "_" + std::get<1>(param.param).label; });
 
 class EngineTest : public EngineFixtures, public ::testing::WithParamInterface<TimeStretchEngine> {};
 
@@ -214,12 +214,12 @@ TEST_P(EngineTest, APlayingPreviewSwitchesToTheOtherEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::ValuesIn(kEngines),
-                         [](const auto& info) { return EngineLabel(info.param); });
+                         [](const auto& param) { return EngineLabel(param.param); });
 
 // A stream switched from one engine to the other on the way goes on where it was: nothing
 // lost, nothing repeated.
 TEST_F(EngineFixtures, SwitchingEnginesHalfwayKeepsTheLength) {
-  for (const auto [from, to] : {std::pair{TimeStretchEngine::Standard, TimeStretchEngine::HighQuality},
+  for (const auto& [from, to] : {std::pair{TimeStretchEngine::Standard, TimeStretchEngine::HighQuality},
                                 std::pair{TimeStretchEngine::HighQuality, TimeStretchEngine::Standard}}) {
     auto stream = Open(u"mono10.wav", from);
     ASSERT_TRUE(stream);

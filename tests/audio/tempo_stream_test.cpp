@@ -11,6 +11,7 @@
 
 #include "audio/mono_mixer.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/test_label.h"
 
 // Counts the C++ allocations of the thread that asks for counting; the rest of the binary
 // allocates as ever.
@@ -235,9 +236,9 @@ TEST_P(LiveChangeTest, NeitherMutesNorSteps) {
     return 440 * std::exp2(p.PitchSemitones / 12) * (p.RateHz > 0 ? p.RateHz / 44100 : 1.0);
   };
   const double own = 0.5 * 32767 * 2 * M_PI * std::max(hz(c.from), hz(c.to)) / 44100;
-  const auto rms = [&](std::size_t from, std::size_t frames) {
+  const auto rms = [&](std::size_t start, std::size_t frames) {
     double sum = 0;
-    for (std::size_t i = from; i < from + frames; ++i) sum += double(x[i]) * x[i];
+    for (std::size_t i = start; i < start + frames; ++i) sum += double(x[i]) * x[i];
     return std::sqrt(sum / double(frames));
   };
   const double steady = rms(changedAt - 8820, 8820);
@@ -503,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SteadyReadCase{"StandardLevels", core::TimeStretchEngine::Standard, true},
                       SteadyReadCase{"HighQualityBlocks", core::TimeStretchEngine::HighQuality, false},
                       SteadyReadCase{"HighQualityLevels", core::TimeStretchEngine::HighQuality, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 }  // namespace
 }  // namespace vt::audio

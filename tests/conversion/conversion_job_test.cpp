@@ -19,6 +19,7 @@
 
 #include "conversion_fixtures.h"
 #include "core/message_table.h"
+#include "support/loop_stall_meter.h"
 #include "support/stall_bound.h"
 #include "support/scripted_front_end.h"
 
@@ -33,15 +34,6 @@ QCoreApplication& Application() {
   static char* argv[] = {name, nullptr};
   static QCoreApplication application(argc, argv);
   return application;
-}
-
-// Nanoseconds this thread has waited, runnable, for a processor (0 where the kernel does not
-// say): time lost to a loaded machine rather than to the program.
-qint64 RunQueueWaitNs() {
-  QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-  return fields.size() >= 2 ? fields[1].toLongLong() : 0;
 }
 
 class ConversionJobTest : public ::testing::Test {
@@ -130,35 +122,16 @@ TEST_F(ConversionJobTest, TheFrontEndThreadNeverStallsDuringARun) {
     m_frontEnd.Answers = {core::TReplaceAction::raReplace};
 
     auto job = MakeJob();
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 lastWait = RunQueueWaitNs();
-    qint64 longestGap = 0;    // between two ticks, as the clock sees it
-    qint64 longestStall = 0;  // the same less the interval and the waits for a processor
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
-      const qint64 wait = RunQueueWaitNs();
-      longestGap = std::max(longestGap, now - lastTick);
-      longestStall = std::max(longestStall, now - lastTick - ticker.interval() * 1000000LL - (wait - lastWait));
-      lastTick = now;
-      lastWait = wait;
-      ++ticks;
-    });
-    clock.start();
-    ticker.start();
+    test::LoopStallMeter meter(5);
+    meter.Start();
     const auto outcome = RunToEnd(*job);
-    ticker.stop();
-    const qint64 runNs = clock.nsecsElapsed();
+    meter.Stop();
 
     ASSERT_EQ(outcome, RunOutcome::Done);
-    longestStallMs = double(longestStall) / 1e6;
+    longestStallMs = meter.LongestStallMs();
     std::printf("[ figures  ] run %d: %.0f ms, %d ticks of 5 ms, longest gap %.1f ms, longest stall %.1f ms\n",
-                attempt, double(runNs) / 1e6, ticks, double(longestGap) / 1e6, longestStallMs);
-    EXPECT_GT(ticks, 10);  // the loop turned while the worker converted
+                attempt, meter.ElapsedMs(), meter.Ticks(), meter.LongestGapMs(), longestStallMs);
+    EXPECT_GT(meter.Ticks(), 10);  // the loop turned while the worker converted
     EXPECT_EQ(m_frontEnd.Questions, std::vector<QString>{m_out + "/b.mp3"});
     EXPECT_EQ(ReadAll(m_out + "/Playlist.m3u"), "a.mp3\r\nb.mp3\r\nc.mp3\r\n");
     EXPECT_NEAR(testing::Decode(m_out + "/b.mp3").Seconds(), 6.0 / 1.25, 0.05);

@@ -128,7 +128,9 @@ TEST_P(OutputFormatRowTest, HoldsTheFormatsFacts) {
   EXPECT_EQ(UsesBuiltInEncoder(c.format, QString()), c.builtIn);
   EXPECT_FALSE(UsesBuiltInEncoder(c.format, "/usr/bin/found") && !QString(c.encoder).isEmpty());
   for (const char16_t* name : OutputFormatTable(c.format).CommandLineNames) {
-    if (name != nullptr) EXPECT_EQ(OutputFormatNamed(QString::fromUtf16(name).toLower()), c.format);
+    if (name != nullptr) {
+      EXPECT_EQ(OutputFormatNamed(QString::fromUtf16(name).toLower()), c.format);
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include "core/message_table.h"
 #include "support/run_program.h"
 #include "support/scripted_front_end.h"
+#include "tests/support/test_label.h"
 
 namespace vt::conversion {
 namespace {
@@ -68,7 +69,9 @@ class ParallelRunTest : public ::testing::Test {
     const QString path = m_dir.filePath(relative);
     const QString wav = relative.endsWith(".wav") ? path : m_dir.filePath("gen/" + relative + ".wav");
     EXPECT_TRUE(testing::MakeSineWav(wav, seconds, channels, hz, 0.4, rate));
-    if (wav != path) EXPECT_TRUE(testing::EncodeFixture(wav, path));
+    if (wav != path) {
+      EXPECT_TRUE(testing::EncodeFixture(wav, path));
+    }
     core::AudioFileItem item;
     item.FilePath = path;
     item.FileDir = path.left(path.lastIndexOf(u'/') + 1);
@@ -190,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ParallelSameOutputTest,
                                            SameOutputCase{"Mp3", core::OutputFormatKind::MP3, false},
                                            SameOutputCase{"WavNormalizedMono", core::OutputFormatKind::WAV, true},
                                            SameOutputCase{"Mp3NormalizedMono", core::OutputFormatKind::MP3, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         vt::test::LabelOf());
 
 // The question comes in list order while the long first file is still being converted, and
 // its "all" answer holds for the later file without a second question.

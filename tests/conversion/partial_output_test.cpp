@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/file_system.h"
+#include "tests/support/test_label.h"
 
 namespace vt::conversion {
 namespace {
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommitCase{"free_replace", false, true, CommitStatus::Done, "new"},
                     CommitCase{"taken_meanwhile", true, false, CommitStatus::NameTaken, "old"},
                     CommitCase{"replaced", true, true, CommitStatus::Done, "new"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 TEST(PartialOutputTest, ThePartialFileIsRemovedWhenTheNameCannotBeReplaced) {
   QTemporaryDir dir;

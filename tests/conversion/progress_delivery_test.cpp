@@ -17,6 +17,7 @@
 #include "conversion/front_end_relay.h"
 #include "conversion/item_progress.h"
 #include "conversion/progress_reporter.h"
+#include "tests/support/test_label.h"
 
 namespace vt::conversion {
 namespace {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReporterBurstTest,
                          testing::Values(ReporterCase{"OneOfOne", 0, 1, false},
                                          ReporterCase{"LastOfThree", 2, 3, false},
                                          ReporterCase{"SecondOfTwoNormalising", 1, 2, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         vt::test::LabelOf());
 
 struct RelayCase {
   const char* label;
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RelayCase{"MessagesAmongTheValues", std::chrono::hours(1), 10000, 1000, true},
                     RelayCase{"MessagesAmongTheValuesAtTheUsualPause", FrontEndRelay::kProgressPause, 10000, 500,
                               false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 }  // namespace
 }  // namespace vt::conversion

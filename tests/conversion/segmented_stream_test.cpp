@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToneCase{"sweep_faster", true, 1, {20, 0, 0, TimeStretchEngine::Standard}},
                       ToneCase{"sweep_hq_half", true, 2, {-50, 0, 0, TimeStretchEngine::HighQuality}},
                       ToneCase{"sine_hq_faster", false, 2, {20, 0, 0, TimeStretchEngine::HighQuality}}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& param) { return std::string(param.param.Label); });
 
 // 120 clicks of 2 ms, 100 ms apart, after 50 ms of silence.
 constexpr int kClicks = 120;
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PiecesOfClicksTest,
                          ::testing::Values(ClickCase{"faster_on_clicks", 20, 0}, ClickCase{"half_on_clicks", -50, 0},
                                            ClickCase{"faster_searched", 20, 0.3},
                                            ClickCase{"half_searched", -50, 0.3}),
-                         [](const auto& info) { return std::string(info.param.Label); });
+                         [](const auto& param) { return std::string(param.param.Label); });
 
 // Log-magnitude spectra of 20 ms frames, compared frame by frame: the mean absolute difference
 // in dB over 100 Hz to 6 kHz.
@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"NormalizeVolume=1", "DownmixToMono=1"}, "long.wav"},
                       RunCase{"mp3_rate", {"-output_format=MP3", "-frequency=-12"}, {}, "long.mp3"},
                       RunCase{"wav_hq", {"-output_format=WAV", "-tempo=30", "-engine=hq"}, {}, "long.wav"}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& param) { return std::string(param.param.Label); });
 
 }  // namespace
 }  // namespace vt::conversion

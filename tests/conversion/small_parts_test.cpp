@@ -13,6 +13,7 @@
 #include "conversion/normalize_dsp.h"
 #include "conversion/playlist.h"
 #include "core/file_name_bytes.h"
+#include "tests/support/test_label.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoudnessGainTest, testing::Values(
     LoudnessGainCase{"ceiling_stops_the_raise", -20, -2, -16, -1, 0.85},
     LoudnessGainCase{"ceiling_lowers_a_loud_peak", -16, 0.5, -16, -1, -1.65},
     LoudnessGainCase{"other_ceiling", -30, -20, -14, -6, 13.85}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 TEST(ApplyGain, RoundsToTheNearestAndHoldsTheRange) {
   std::array<std::int16_t, 6> s{100, -100, 3, -3, 20000, -20000};
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncoderFolderCase{"OnTheSearchPath", "prog", "nothing:bin-\xE9", 0755, true},
                     EncoderFolderCase{"NotExecutable", "bin-\xE9", "bin-\xE9", 0644, false},
                     EncoderFolderCase{"AFolderNamedLikeIt", "bin-\xE9", "bin-\xE9", 0, false}),
-    [](const testing::TestParamInfo<EncoderFolderCase>& info) { return std::string(info.param.Label); });
+    [](const testing::TestParamInfo<EncoderFolderCase>& param) { return std::string(param.param.Label); });
 
 }  // namespace
 }  // namespace vt::conversion

@@ -499,7 +499,9 @@ TEST_F(VelotoolBatchTest, TheExitCodeTellsHowTheRunEnded) {
       EXPECT_EQ(Playlist(), "good.mp3\r\n");
       EXPECT_FALSE(QFileInfo::exists(m_out + "/bad.mp3"));
     }
-    if (c.existingGood) EXPECT_EQ(ReadAll(m_out + "/good.mp3"), "existing bytes");
+    if (c.existingGood) {
+      EXPECT_EQ(ReadAll(m_out + "/good.mp3"), "existing bytes");
+    }
   }
 }
 

@@ -199,7 +199,9 @@ TEST_P(VelotoolOutputFolderTest, OutputsLandInTheFolderWithItsVeryBytes) {
   const QByteArray dest = m_root + "/Arbeit-\xE9";
   ASSERT_EQ(::mkdir(dest.constData(), 0755), 0);
   const QByteArray out = dest + "/" + c.Below;
-  if (c.Exists) ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
+  if (c.Exists) {
+    ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
+  }
   if (c.FileInTheWay) Tone(out);
 
   const Spawned r = Run({"-output_format=" + QByteArray(c.Format), "-jobs=1", "-output_dir=" + (c.Relative ? c.Below : out), src},
@@ -240,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFolderCase{"ExistingByLame", "Ausgabe-\xE9t\xE9", true, false, "MP3"},
         OutputFolderCase{"RelativeByLame", "Ausgabe-\xE9t\xE9", false, false, "MP3", true},
         OutputFolderCase{"RelativeByOggenc", "neu-\xE9/Ausgabe-\xE9t\xE9", false, false, "OGG", true}),
-    [](const ::testing::TestParamInfo<OutputFolderCase>& info) { return std::string(info.param.Label); });
+    [](const ::testing::TestParamInfo<OutputFolderCase>& param) { return std::string(param.param.Label); });
 
 // An encoder found only in a folder on $PATH whose bytes are not UTF-8 is found: the run is
 // not refused as if the encoder were missing.

@@ -65,7 +65,7 @@ class VelotoolTagsFixture : public ::testing::Test {
     // lame and oggenc but no faac on the path: the built-in encoder writes M4A, with its chapters.
     const QString bin = m_dir.filePath("bin");
     QDir().mkpath(bin);
-    for (const QString& tool : {"lame", "oggenc"})
+    for (const QString& tool : QStringList{"lame", "oggenc"})
       if (!QFile::exists(bin + "/" + tool)) QFile::link(QStandardPaths::findExecutable(tool), bin + "/" + tool);
     return test::RunProgram("velotool", QStringList{"-run"} + args, m_dir.path(),
                             {"HOME=" + m_dir.path(), "XDG_CONFIG_HOME=" + m_dir.filePath("config"), "LC_ALL=C.UTF-8",
@@ -176,8 +176,8 @@ TEST_P(VelotoolTagsTest, EveryFieldPictureAndChapterOfEverySourceArrives) {
     const QJsonObject got = Dump(output);
     const bool fromMp4 = source.endsWith(".m4a");
     const QStringList wavFields = {"title", "artist", "album", "comment", "date", "genre", "track"};
-    for (const QString& key : {"title", "artist", "album", "comment", "date", "track", "tracktotal", "disc",
-                               "disctotal", "albumartist", "genre", "composer", "lyrics"}) {
+    for (const QString& key : QStringList{"title", "artist", "album", "comment", "date", "track", "tracktotal", "disc",
+                                          "disctotal", "albumartist", "genre", "composer", "lyrics"}) {
       const bool held = c.holds != Holds::WavText || wavFields.contains(key);
       EXPECT_EQ(got[key].toString(), held ? m_spec[key].toString() : QString()) << key.toStdString();
     }

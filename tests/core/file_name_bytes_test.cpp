@@ -163,7 +163,9 @@ TEST_P(ReplaceFileContentTest, WritesTheVeryFile) {
     ASSERT_EQ(::chmod(file.constData(), c.Mode), 0);
   }
   const QByteArray named = c.ThroughLink ? folder + "/link-\xE9" : file;
-  if (c.ThroughLink) ASSERT_EQ(::symlink(file.constData(), named.constData()), 0);
+  if (c.ThroughLink) {
+    ASSERT_EQ(::symlink(file.constData(), named.constData()), 0);
+  }
 
   EXPECT_EQ(ReplaceFileContent(DecodeFileName(named), "new content"), c.Replaced);
   struct stat st {};
@@ -187,7 +189,9 @@ TEST_P(ReplaceFileContentTest, WritesTheVeryFile) {
   ASSERT_NE(d, nullptr);
   while (const dirent* e = ::readdir(d)) {
     const QByteArray n(e->d_name);
-    if (n != "." && n != "..") EXPECT_TRUE(names.contains(n)) << n.toStdString();
+    if (n != "." && n != "..") {
+      EXPECT_TRUE(names.contains(n)) << n.toStdString();
+    }
   }
   ::closedir(d);
   ::remove(named.constData());
@@ -200,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileContentTest,
                                          ReplaceCase{"ThroughALink", 0604, true, false, true},
                                          ReplaceCase{"ReadOnly", 0444, false, false, false},
                                          ReplaceCase{"Missing", 0644, false, true, false}),
-                         [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.Label); });
+                         [](const testing::TestParamInfo<ReplaceCase>& param) { return std::string(param.param.Label); });
 
 // Paths from the environment keep their bytes (qEnvironmentVariable gives U+FFFD for them).
 TEST(FileSystem, PathFromTheEnvironmentKeepsItsBytes) {

@@ -332,7 +332,9 @@ TEST_P(PreferencesInAFolderNotUtf8, IsFoundSavedAndReadBack) {
   const QByteArray folder = m_root + "/Ordner-\xE9";
   const QByteArray other = m_root + "/plain";
   ASSERT_EQ(::mkdir(other.constData(), 0755), 0);
-  if (place != 3) ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  if (place != 3) {
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  }
   const QByteArray cwd = place == 1 ? folder : other;
   const QByteArray program = (place == 2 ? folder : other) + "/velotool";
   const QByteArray config = place == 3 ? folder : other + "/config";

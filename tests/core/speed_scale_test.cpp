@@ -132,7 +132,9 @@ TEST_P(ParseSpeedValueTest, ReadsTheTypedValue) {
   const QString text = QString::fromUtf16(c.text);
   const std::optional<double> value = ParseSpeedValue(c.kind, text, c.bpm);
   ASSERT_EQ(value.has_value(), c.value.has_value());
-  if (value) EXPECT_NEAR(*value, *c.value, 1e-9);
+  if (value) {
+    EXPECT_NEAR(*value, *c.value, 1e-9);
+  }
   EXPECT_EQ(IsPartialSpeedValue(c.kind, text), c.partial);
 }
 INSTANTIATE_TEST_SUITE_P(

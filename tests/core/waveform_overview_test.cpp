@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/waveform_overview.h"
+#include "tests/support/test_label.h"
 
 namespace vt::core {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccumulatePeaksTest,
                                          OverviewCase{"stereo_four_parts", 2, 250001, 1000, {1, 62500, 125000, 190017}},
                                          OverviewCase{"more_columns_than_frames", 2, 300, 1024, {150}},
                                          OverviewCase{"six_channels", 6, 48000, 333, {24000}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         vt::test::LabelOf());
 
 TEST(WaveformOverviewTest, FramesPastTheEndGoToTheLastColumn) {
   EXPECT_EQ(ColumnOfFrame(-5, 100, 10), 0u);

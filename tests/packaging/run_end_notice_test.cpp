@@ -10,6 +10,7 @@
 
 #include "core/message_table.h"
 #include "support/private_session_bus.h"
+#include "tests/support/test_label.h"
 #include "ui/run_end_notice.h"
 
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunEndNoticeRuleTest,
                                          NoticeCase{"long_enough", vt::ui::kRunEndNoticeAfterMs, false, true},
                                          NoticeCase{"long_in_background", 600000, false, true},
                                          NoticeCase{"long_but_watched", 600000, true, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         vt::test::LabelOf());
 
 TEST(RunEndNotice, TellsTheCountsAndOpensTheFolderOnItsAction) {
   const vt::test::PrivateSessionBus bus;

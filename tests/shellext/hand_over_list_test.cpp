@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AbsolutePathCase{"InRoot", "x.wav", "/", "/x.wav"},
                     AbsolutePathCase{"RootItself", ".", "/", "/"},
                     AbsolutePathCase{"RawBytes", "caf\xE9.mp3", "/w\xFF", "/w\xFF/caf\xE9.mp3"}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& param) { return std::string(param.param.Label); });
 
 TEST_F(HandOverListFileTest, PassesOverTakenNamesAndPlantedLinksWithoutTouchingThem) {
   QTemporaryDir elsewhere;

@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LineBreakCase{"Lf", "/m/a\n/m/b.mp3", "/m/a\\n/m/b.mp3"},
                     LineBreakCase{"Cr", "/m/a\r.mp3", "/m/a\\r.mp3"},
                     LineBreakCase{"CrLf", "/m/x.mp3\r\n", "/m/x.mp3\\r\\n"}),
-    [](const auto& info) { return std::string(info.param.Label); });
+    [](const auto& param) { return std::string(param.param.Label); });
 
 TEST_F(VltextProgramTest, StartsNothingWhenEveryPathHoldsALineBreak) {
   vt::test::WriteAll(Path(QStringLiteral("release")), "");

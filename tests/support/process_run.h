@@ -36,7 +36,8 @@ inline ProcessRun RunProcess(const QString& program, const QStringList& argument
   run.NormalExit = run.Finished && process.exitStatus() == QProcess::NormalExit;
   run.ExitCode = process.exitCode();
   run.Out = process.readAllStandardOutput();
-  run.Err = process.readAllStandardError();
+  // Merged, standard error is empty and Qt warns on each read of it.
+  if (!mergeChannels) run.Err = process.readAllStandardError();
   return run;
 }
 

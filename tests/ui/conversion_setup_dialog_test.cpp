@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"not_utf8_shown_item_kept", {kLatin1, u"/a"_s}, u"/m/Ziel-\\xE9"_s, {kLatin1, u"/a"_s}},
         DestinationCase{"not_utf8_second_to_head", {u"/a"_s, kLatin1}, u"/m/Ziel-\\xE9"_s, {kLatin1, u"/a"_s}},
         DestinationCase{"not_utf8_kept_below_a_typed_one", {kLatin1}, u"/typed"_s, {u"/typed"_s, kLatin1}}),
-    [](const testing::TestParamInfo<DestinationCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<DestinationCase>& param) { return std::string(param.param.label); });
 
 // Typed as a user types, ended with Return (which converts): the text typed is the destination.
 const QStringList kHistory{u"/out/d5"_s, u"/other"_s};

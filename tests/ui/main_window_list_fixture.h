@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,23 @@ class MainWindowListTest : public testing::Test {
   void AddAndWait(const QStringList& paths) {
     m_window->AddItemsToFileList(paths);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_list.IsAdding(); }, 30000));
+  }
+
+  // How many adds the window has made or put off to the event loop finish from here on: an
+  // empty add, put off the same way after them and so queued behind them all, is waited for.
+  // Not a wait of some time after which nothing should have happened: an add the window should
+  // not have made is in before this returns.
+  int AddsBeforeAMarker() {
+    int finished = 0;
+    bool markerQueued = false;
+    const QObject counter;
+    QObject::connect(&m_list, &vt::core::FileList::AddFinished, &counter, [&finished] { ++finished; });
+    QTimer::singleShot(0, &counter, [&] {
+      m_list.AddItemsToFileListAsync({});
+      markerQueued = true;
+    });
+    if (!QTest::qWaitFor([&] { return markerQueued && !m_list.IsAdding(); }, 30000)) return -1;
+    return finished - 1;
   }
 
   QStringList Names() const {

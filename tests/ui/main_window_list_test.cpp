@@ -139,11 +139,14 @@ TEST_F(MainWindowListTest, DroppingFoldersWithoutAudioChangesNothing) {
   m_window->AcceptDroppedFiles();
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(m_dir.filePath(u"empty"_s))});
+  // Without the drag entering first, Qt never hands the drop to the window.
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(m_window.get(), &drop);
-  QTest::qWait(100);
+  EXPECT_EQ(AddsBeforeAMarker(), 0);
   EXPECT_EQ(m_list.Count(), 0);
-  EXPECT_FALSE(m_list.IsAdding());
   EXPECT_TRUE(m_messages.Messages.empty());
 }
 
@@ -235,7 +238,7 @@ TEST_F(MainWindowListTest, AddDirectoryRemembersTheFolderEvenWhenItHoldsNoAudio)
   m_window->Actions().actAddDirectory->trigger();
   EXPECT_EQ(m_prefs.LastAddedDirectory, m_dir.filePath(u"texts"_s));
   EXPECT_EQ(vt::core::LoadPreferences(m_prefs.IniPath).LastAddedDirectory, m_dir.filePath(u"texts"_s));
-  QTest::qWait(50);
+  EXPECT_EQ(AddsBeforeAMarker(), 0);
   EXPECT_EQ(m_list.Count(), 0);
   EXPECT_TRUE(m_messages.Messages.empty());
 

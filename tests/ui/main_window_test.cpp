@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"miAbout", "&About Velotune Pro",
                     "Display the program information, version number, and copyright",
                     "Display the program information, version number, and copyright", ""}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CommandCase>& param) { return std::string(param.param.name); });
 
 // The entries of a menu by object name, "-" for a separator.
 QStringList Entries(const QMenu* menu) {
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MainWindowShortcutTest,
                                          ShortcutCase{"actPrev", Qt::Key_Up, Qt::AltModifier},
                                          ShortcutCase{"actConvert", Qt::Key_R, Qt::ControlModifier},
                                          ShortcutCase{"miExit", Qt::Key_X, Qt::AltModifier}),
-                         [](const testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.action); });
+                         [](const testing::TestParamInfo<ShortcutCase>& param) { return std::string(param.param.action); });
 
 TEST_F(MainWindowTest, ARunLocksTheListAndItsCommandsButNotTheRest) {
   ShowActive();

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "support/stall_bound.h"
-#include "tests/support/run_queue_wait.h"
+#include "tests/support/loop_stall_meter.h"
 #include "tests/ui/assistive_tool.h"
 #include "tests/ui/panel_fixture.h"
 #include "ui/practice_panel.h"
@@ -53,30 +53,14 @@ TEST_F(PracticePanelTest, TheEventLoopNeverStallsWhileALongOverviewIsComputed) {
   for (int attempt = 1; attempt <= 3; ++attempt) {
     SelectNone();
     ASSERT_TRUE(WaitFor([&] { return !Waveform()->HasColumns(); }));
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 lastWait = test::RunQueueWaitNs();
-    qint64 longestGap = 0;
-    qint64 longestStall = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
-      const qint64 wait = test::RunQueueWaitNs();
-      longestGap = std::max(longestGap, now - last);
-      longestStall = std::max(longestStall, now - last - ticker.interval() * 1000000LL - (wait - lastWait));
-      last = now;
-      lastWait = wait;
-    });
-    clock.start();
-    ticker.start();
+    test::LoopStallMeter meter(2);
+    meter.Start();
     SelectOnly(row);
     ASSERT_TRUE(WaitForOverview(QStringLiteral("long.wav")));
-    ticker.stop();
-    longestStallMs = double(longestStall) / 1e6;
+    meter.Stop();
+    longestStallMs = meter.LongestStallMs();
     std::printf("[ figures  ] overview %d: %.0f ms, longest gap %.1f ms, longest stall %.1f ms\n", attempt,
-                double(clock.nsecsElapsed()) / 1e6, double(longestGap) / 1e6, longestStallMs);
+                meter.ElapsedMs(), meter.LongestGapMs(), longestStallMs);
     EXPECT_NEAR(Waveform()->LengthSeconds(), 240.0, 1e-6);
     if (longestStallMs < test::kLoopStallBoundMs) break;
   }

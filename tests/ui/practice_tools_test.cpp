@@ -318,7 +318,9 @@ TEST(PracticeKeysTest, MarkerAndNamedLoopKeysInScopeAndNeverInATextField) {
     const QKeyEvent press(QEvent::KeyPress, c.Pressed, c.Mods);
     Key key{};
     ASSERT_EQ(keys.KeyFor(press, button, &key), c.Means.has_value());
-    if (c.Means) EXPECT_EQ(key, *c.Means);
+    if (c.Means) {
+      EXPECT_EQ(key, *c.Means);
+    }
     EXPECT_FALSE(keys.KeyFor(press, field, &key)) << "a text field types it";
   }
 }

@@ -37,7 +37,7 @@ TEST(QtFrontEndWithAJob, ShowsProgressAsksOnTheGuiThreadAndReportsTheOutcome) {
   ASSERT_TRUE(dir.isValid());
   const QString out = dir.filePath(u"out"_s);
   std::vector<vt::core::AudioFileItem> items;
-  for (const QString name : {u"a.wav"_s, u"b.wav"_s}) {
+  for (const QString& name : {u"a.wav"_s, u"b.wav"_s}) {
     const QString path = dir.filePath(u"src/"_s + name);
     ASSERT_TRUE(vt::conversion::testing::MakeSineWav(path, 2.0, 2));
     vt::core::AudioFileItem item;

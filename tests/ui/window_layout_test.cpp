@@ -4,6 +4,7 @@
 
 #include "core/window_layout_file.h"
 #include "tests/ui/main_window_list_fixture.h"
+#include "tests/support/test_label.h"
 
 namespace {
 
@@ -86,6 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                                u"/home/a/.config/Brenvik/Velotune Pro/VelotoolLayout.ini"_s},
                     BesideCase{"beside_program", u"/opt/vt/velotool.ini"_s, u"/opt/vt/VelotoolLayout.ini"_s},
                     BesideCase{"none", QString(), QString()}),
-    [](const auto& info) { return std::string(info.param.label); });
+    vt::test::LabelOf());
 
 }  // namespace
