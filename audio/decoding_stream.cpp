@@ -410,10 +410,12 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
   // promises no samples is audio of no length.
   if (!impl->DecodeMore() && !impl->IsEmptyWave()) return {nullptr, QStringLiteral("no audio could be decoded")};
 
-  impl->Tags = ReadTagSources(path, impl->FileSizeBytes, impl->Type, std::llround(impl->Length * 1000));
-  // TagLib reads no MP4 chapters; the demuxer reads both kinds (Nero's list, QuickTime's track).
-  if (impl->Type == StreamType::Mp4 && impl->Tags.Extras.Chapters.empty())
-    impl->Tags.Extras.Chapters = ChaptersOf(*impl->Format);
+  if (options.ReadTags) {
+    impl->Tags = ReadTagSources(path, impl->FileSizeBytes, impl->Type, std::llround(impl->Length * 1000));
+    // TagLib reads no MP4 chapters; the demuxer reads both kinds (Nero's list, QuickTime's track).
+    if (impl->Type == StreamType::Mp4 && impl->Tags.Extras.Chapters.empty())
+      impl->Tags.Extras.Chapters = ChaptersOf(*impl->Format);
+  }
   return {std::unique_ptr<DecodingStream>(new DecodingStream(std::move(impl))), {}};
 }
 

@@ -36,6 +36,10 @@ struct OpenOptions {
   // Walk the whole file once at opening to count its length exactly, for files whose header
   // gives only an estimate (MP3 without a frame index, for example). Costs one demuxing pass.
   bool Prescan = false;
+  // Read the file's tags (Tags()). Off for the opens that only want samples (the preview, the
+  // overview, the pieces of a long file): TagLib would parse the whole tag, pictures included,
+  // each time.
+  bool ReadTags = false;
 };
 
 class DecodingStream;

@@ -29,7 +29,7 @@ std::uint32_t BitrateOf(std::int64_t fileSizeBytes, double seconds) {
 }
 
 std::optional<core::ProbeResult> ProbeAudioFile(const QString& path) {
-  const OpenResult opened = DecodingStream::Open(path);
+  const OpenResult opened = DecodingStream::Open(path, {.ReadTags = true});
   if (!opened.Stream) return std::nullopt;
   const DecodingStream& stream = *opened.Stream;
   core::ProbeResult result;

@@ -173,7 +173,7 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   core::FrontEnd& frontEnd = context.FrontEnd;
   const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
-  auto opened = audio::DecodingStream::Open(item.FilePath, {.Prescan = true});
+  auto opened = audio::DecodingStream::Open(item.FilePath, {.Prescan = true, .ReadTags = true});
   if (!opened.Stream) {
     Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
     return failed();

@@ -245,7 +245,7 @@ TEST_F(DecodingFixtures, TagSourcesKeepTheirFormatsKeySpellings) {
     QStringList args = {QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-t"), QStringLiteral("0.5"),
                         QStringLiteral("-c:a"), QString::fromLatin1(c.codec)};
     ASSERT_TRUE(Ffmpeg(args + meta + QStringList{path}));
-    OpenResult opened = DecodingStream::Open(path);
+    OpenResult opened = DecodingStream::Open(path, {.ReadTags = true});
     ASSERT_TRUE(opened.Stream);
     const QStringList& got = opened.Stream->Tags().NameValues;
     for (const QString& e : c.expected) {
@@ -260,7 +260,7 @@ TEST_F(DecodingFixtures, Mp3HandsOverBothRawId3Blocks) {
   ASSERT_TRUE(Ffmpeg({QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-t"), QStringLiteral("0.5"),
                       QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-metadata"),
                       QStringLiteral("title=Song"), QStringLiteral("-write_id3v1"), QStringLiteral("1"), path}));
-  OpenResult opened = DecodingStream::Open(path);
+  OpenResult opened = DecodingStream::Open(path, {.ReadTags = true});
   ASSERT_TRUE(opened.Stream);
   EXPECT_EQ(opened.Stream->Type(), StreamType::Mp3);
   const TagSources& tags = opened.Stream->Tags();
