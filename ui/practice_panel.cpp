@@ -190,8 +190,12 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   SetHint(chbTrainerRepeat, QCoreApplication::translate("vt::ui", "At the target, start over from the start tempo"));
   auto* trainerRow = new QGridLayout();
   toolsRow->addLayout(trainerRow, 4, 0, 1, 2);
-  trainerRow->addWidget(chbTrainer, 0, 0);
-  trainerRow->addWidget(chbTrainerRepeat, 0, 1);
+  // The two boxes in a row of their own, so that the captions' column is only as wide as they are.
+  auto* trainerSwitches = new QHBoxLayout();
+  trainerSwitches->addWidget(chbTrainer);
+  trainerSwitches->addWidget(chbTrainerRepeat);
+  trainerSwitches->addStretch(1);
+  trainerRow->addLayout(trainerSwitches, 0, 0, 1, 2);
   const auto caption = [this](const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, this);
     label->setBuddy(buddy);
@@ -204,6 +208,8 @@ PracticePanel::PracticePanel(PanelState& state, PreviewPanel& preview, QWidget* 
   trainerRow->addWidget(caption(QCoreApplication::translate("vt::ui", "Tar&get"), spnTrainerTarget), 3, 0);
   trainerRow->addWidget(spnTrainerTarget, 3, 1);
   trainerRow->addWidget(spnTrainerEvery, 4, 0, 1, 2);
+  // The captions take what they need; the fields the rest, for a tempo shown with its BPM.
+  trainerRow->setColumnStretch(1, 1);
   layout->addLayout(loopRow);
   layout->addWidget(m_tools);
   m_tools->setVisible(false);

@@ -20,7 +20,9 @@ QString WithoutBpmNote(QString text) {
 
 }  // namespace
 
-TempoBox::TempoBox(QWidget* parent) : QDoubleSpinBox(parent) {}
+// No step buttons: the room is the text's, which carries the BPM too; the arrow keys and the
+// wheel still step.
+TempoBox::TempoBox(QWidget* parent) : QDoubleSpinBox(parent) { setButtonSymbols(QAbstractSpinBox::NoButtons); }
 
 void TempoBox::SetBpmSource(BpmSource source) {
   m_bpm = std::move(source);
