@@ -14,15 +14,12 @@
 
 namespace vt::app {
 
-// The folder holding the running program, its bytes through the file-name mapping.
-[[nodiscard]] QString ProgramFolder();
-
 // Converts items (in list order) and returns the process's exit code: 0 done (every item
 // converted or skipped by the overwrite policy), 1 interrupted, 2 destination folder unusable,
 // 4 not started because the encoder is missing, 5 done with at least one failed item. The encoders are looked
 // for beside the program, then on $PATH. openFolder, when given, opens the destination at the
 // end (a front end without a desktop has none).
-[[nodiscard]] int RunBatchConversion(const std::vector<core::AudioFileItem>& items,
+[[nodiscard]] int RunBatchConversion(std::vector<core::AudioFileItem> items,
                                      const core::Preferences& prefs, core::FrontEnd& frontEnd,
                                      core::ProgressObserver& progress,
                                      const std::function<void(const QString&)>& openFolder = {});

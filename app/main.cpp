@@ -16,6 +16,7 @@
 #include "audio/audio_engine.h"
 #include "audio/probe_audio_file.h"
 #include "conversion/encoder_lookup.h"
+#include "conversion/run_from_preferences.h"
 #include "core/file_list.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
@@ -219,9 +220,7 @@ int main(int argc, char** argv) {
     return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
   };
   steps.StartConversion = [&] {
-    std::vector<vt::core::AudioFileItem> items;
-    for (int row = 0; row < fileList.Count(); ++row) items.push_back(fileList.Item(row));
-    return vt::app::RunBatchConversion(items, prefs, *frontEnd, *progress, openFolder);
+    return vt::app::RunBatchConversion(vt::conversion::ListItems(fileList), prefs, *frontEnd, *progress, openFolder);
   };
   if (!headless) {
     auto* qtFrontEnd = static_cast<vt::ui::QtFrontEnd*>(frontEnd.get());

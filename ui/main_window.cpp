@@ -35,6 +35,7 @@
 
 #include "conversion/conversion_job.h"
 #include "conversion/conversion_run.h"
+#include "conversion/run_from_preferences.h"
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/message_table.h"
@@ -683,25 +684,14 @@ void TfmMain::actConvertExecute() {
 
 void TfmMain::StartConversion() {
   if (m_job || m_list.Count() == 0) return;
-  std::vector<core::AudioFileItem> items;
-  items.reserve(static_cast<std::size_t>(m_list.Count()));
+  std::vector<core::AudioFileItem> items = conversion::ListItems(m_list);
   QStringList sources;
-  for (int row = 0; row < m_list.Count(); ++row) {
-    items.push_back(m_list.Item(row));
-    sources.append(items.back().FilePath);
-  }
-  conversion::RunSettings settings;
-  settings.Options = m_prefs.Conversion;
-  settings.TimeStretch = m_prefs.TimeStretch();
-  settings.Autonumerate = m_state->Autonumerate;
-  // With their bytes: Qt's applicationDirPath and qEnvironmentVariable put U+FFFD for a byte
-  // that is not UTF-8, and the encoders in such a folder were not found.
-  settings.ProgramDir = core::ProgramFolder();
-  settings.SearchPath = core::PathFromEnvironment("PATH");
-  settings.Jobs = m_prefs.ConversionJobs;
+  for (const core::AudioFileItem& item : items) sources.append(item.FilePath);
   // The job works on a worker; its messages, question and progress come to m_frontEnd here.
   m_frontEnd.SetRunSources(std::move(sources));
-  m_job = new conversion::ConversionJob(std::move(items), std::move(settings), m_frontEnd, m_frontEnd, this);
+  m_job = new conversion::ConversionJob(std::move(items),
+                                        conversion::RunSettingsFrom(m_prefs, {.Autonumerate = m_state->Autonumerate}),
+                                        m_frontEnd, m_frontEnd, this);
   connect(m_job, &conversion::ConversionJob::Finished, this, &TfmMain::FinishConversion);
   if (!m_job->Start()) {  // a check failed and was shown
     m_frontEnd.SetRunSources({});
