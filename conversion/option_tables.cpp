@@ -9,26 +9,35 @@
 namespace vt::conversion {
 namespace {
 
-constexpr std::array<const char*, 14> kMP3Bitrates = {"32",  "40",  "48",  "56",  "64",
-                                                      "80",  "96",  "112", "128", "160",
-                                                      "192", "224", "256", "320"};
+constexpr auto kMP3Bitrates = std::to_array<const char*>(
+    {"32", "40", "48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256", "320"});
 // Index 0 is the automatic rate, which puts no argument on the command line.
-constexpr std::array<const char*, 5> kMP3SampleRates = {"", "22.05", "32", "44.1", "48"};
-constexpr std::array<const char*, 13> kOGGBitrates = {"32",  "48",  "56",  "64",  "80",
-                                                      "96",  "112", "128", "160", "192",
-                                                      "224", "256", "320"};
-constexpr std::array<const char*, 5> kOGGSampleRates = {"", "22050", "32000", "44100", "48000"};
-constexpr std::array<const char*, 19> kAACQualities = {
-    "10",  "20",  "30",  "40",  "50",  "60",  "70",  "80",  "90", "100",
-    "110", "120", "130", "140", "150", "200", "300", "400", "500"};
-constexpr std::array<const char*, 11> kOpusBitrates = {"16", "24", "32", "48", "56", "64",
-                                                       "96", "128", "160", "192", "256"};
-constexpr const char* kAutoItem = "<Auto>";
+constexpr auto kMP3SampleRates = std::to_array<const char*>({"", "22.05", "32", "44.1", "48"});
+constexpr auto kOGGBitrates = std::to_array<const char*>(
+    {"32", "48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256", "320"});
+constexpr auto kOGGSampleRates = std::to_array<const char*>({"", "22050", "32000", "44100", "48000"});
+constexpr auto kAACQualities = std::to_array<const char*>({"10", "20", "30", "40", "50", "60", "70",
+                                                           "80", "90", "100", "110", "120", "130", "140",
+                                                           "150", "200", "300", "400", "500"});
+constexpr auto kOpusBitrates =
+    std::to_array<const char*>({"16", "24", "32", "48", "56", "64", "96", "128", "160", "192", "256"});
+// The two sample-rate lists of the dialog: "<Auto>", then the rates in Hz.
+constexpr auto kSampleRateItems = std::to_array<const char*>({"<Auto>", "22050", "32000", "44100", "48000"});
+
+// The preferences file takes the indexes of these tables by counts that core holds.
+static_assert(kMP3Bitrates.size() == core::kMP3BitrateCount);
+static_assert(kMP3SampleRates.size() == core::kMP3SampleRateCount);
+static_assert(kOGGBitrates.size() == core::kOGGBitrateCount);
+static_assert(kOGGSampleRates.size() == core::kOGGSampleRateCount);
+static_assert(kAACQualities.size() == core::kAACQualityCount);
+static_assert(kOpusBitrates.size() == core::kOpusBitrateCount);
+static_assert(kSampleRateItems.size() == core::kMP3SampleRateCount &&
+              kSampleRateItems.size() == core::kOGGSampleRateCount);
 
 using core::OutputFormatKind;
 // FAAC is used where it is found; without it the built-in encoder writes the M4A, so a missing
 // faac is no failure.
-constexpr std::array<OutputFormatRow, 7> kOutputFormats = {{
+constexpr std::array<OutputFormatRow, core::kOutputFormatCount> kOutputFormats = {{
     {OutputFormatKind::MP3, u".mp3", u"lame", core::MessageId::EncoderMissingLame, {u"MP3", nullptr, nullptr}},
     {OutputFormatKind::OGG, u".ogg", u"oggenc", core::MessageId::EncoderMissingOggEnc, {u"OGG", nullptr, nullptr}},
     {OutputFormatKind::AAC, u".m4a", u"faac", std::nullopt, {u"AAC", u"MP4", u"M4A"}, true},
@@ -54,10 +63,6 @@ QStringList All(std::span<const char* const> table) {
   return items;
 }
 
-QStringList SampleRateItems() {
-  return {QString::fromLatin1(kAutoItem), QStringLiteral("22050"), QStringLiteral("32000"),
-          QStringLiteral("44100"), QStringLiteral("48000")};
-}
 
 }  // namespace
 
@@ -94,19 +99,19 @@ int AACBitRate(int qualityIndex, int channels) {
 }
 
 QStringList MP3BitrateItems() { return All(kMP3Bitrates); }
-QStringList MP3SampleRateItems() { return SampleRateItems(); }
+QStringList MP3SampleRateItems() { return All(kSampleRateItems); }
 QStringList OGGBitrateItems() { return All(kOGGBitrates); }
-QStringList OGGSampleRateItems() { return SampleRateItems(); }
+QStringList OGGSampleRateItems() { return All(kSampleRateItems); }
 QStringList AACQualityItems() { return All(kAACQualities); }
 QStringList FLACCompressionItems() {
   QStringList items;
-  for (int level = 0; level <= 8; ++level) items << QString::number(level);
+  for (int level = 0; level < core::kFLACCompressionLevelCount; ++level) items << QString::number(level);
   items.first() += QCoreApplication::translate("vt::conversion", " (fastest)");
   items.last() += QCoreApplication::translate("vt::conversion", " (smallest)");
   return items;
 }
 QStringList OpusBitrateItems() { return All(kOpusBitrates); }
 
-int LameQuality(int sliderPosition) { return 9 - sliderPosition; }
+int LameQuality(int sliderPosition) { return core::kMP3AlgoQualityCount - 1 - sliderPosition; }
 
 }  // namespace vt::conversion

@@ -13,6 +13,20 @@ enum class OutputFormatKind { MP3 = 0, OGG = 1, AAC = 2, WAV = 3, M4B = 4, FLAC 
 // What a run does with an output file that exists already; the value is the stored index.
 enum class OverwriteMode { Ask = 0, Skip = 1, Replace = 2, Rename = 3 };
 
+// How many entries each option list has: a stored index runs from 0 to one less. The lists
+// themselves are conversion's (conversion/option_tables.cpp holds its tables to these counts);
+// the counts stand here so that the preferences file takes every index the lists know.
+inline constexpr int kOverwriteModeCount = 4;
+inline constexpr int kOutputFormatCount = 7;
+inline constexpr int kMP3BitrateCount = 14;
+inline constexpr int kMP3SampleRateCount = 5;   // with the automatic rate
+inline constexpr int kMP3AlgoQualityCount = 10;  // the slider's positions
+inline constexpr int kOGGBitrateCount = 13;
+inline constexpr int kOGGSampleRateCount = 5;   // with the automatic rate
+inline constexpr int kAACQualityCount = 19;      // of AAC and M4B alike
+inline constexpr int kFLACCompressionLevelCount = 9;
+inline constexpr int kOpusBitrateCount = 11;
+
 // What the option values may be; the dialog, the INI file and the command line hold them here.
 inline constexpr double kMinLongestPause = 0.1;
 inline constexpr double kMaxLongestPause = 5;

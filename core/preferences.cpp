@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "core/file_name_bytes.h"
 #include "core/file_path.h"
@@ -49,9 +52,111 @@ class Reader {
   const IniFile* m_file;
 };
 
+// Which save writes a key; LoadPreferences reads them all.
+enum class Group {
+  LastAddedDirectory,
+  TimeStretch,
+  Conversion,
+  FileOnly,  // no dialog sets it: read, never written
+};
+
+// A member of the preferences or of their conversion options.
+using Member = std::variant<QString Preferences::*, int Preferences::*, TimeStretchEngine Preferences::*,
+                            StretchContent Preferences::*, QStringList ConversionOptions::*,
+                            OverwriteMode ConversionOptions::*, bool ConversionOptions::*,
+                            OutputFormatKind ConversionOptions::*, int ConversionOptions::*,
+                            double ConversionOptions::*>;
+
+// The values a number or a list index may have; texts and switches take any.
+struct Range {
+  double Min;
+  double Max;
+};
+constexpr Range kAny{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+constexpr Range Indexes(int count) { return {0, double(count - 1)}; }
+
+struct Key {
+  const char16_t* Name;
+  Member Field;  // its default is the member's own
+  Range Bounds;  // a stored value outside falls back to the default
+  Group SavedBy;
+};
+
+// Every key of the file, each once. The order within a group is the order its save writes.
+constexpr auto kKeys = std::to_array<Key>({
+    {u"LastAddedDirectory", &Preferences::LastAddedDirectory, kAny, Group::LastAddedDirectory},
+    {u"SequenceLength", &Preferences::SequenceLength, kAny, Group::TimeStretch},
+    {u"SeekWindow", &Preferences::SeekWindow, kAny, Group::TimeStretch},
+    {u"OverlapLength", &Preferences::OverlapLength, kAny, Group::TimeStretch},
+    {u"ConversionJobs", &Preferences::ConversionJobs, {0, kMaxConversionJobs}, Group::FileOnly},
+    {u"TimeStretchEngine", &Preferences::TimeStretchEngine, Indexes(kTimeStretchEngineCount), Group::TimeStretch},
+    {u"StretchContent", &Preferences::StretchContent, Indexes(kStretchContentCount), Group::TimeStretch},
+    {u"DestFolders", &ConversionOptions::DestFolders, kAny, Group::Conversion},
+    {u"OverwritingOption", &ConversionOptions::OverwritingOption, Indexes(kOverwriteModeCount), Group::Conversion},
+    {u"PreserveDirStruct", &ConversionOptions::PreserveDirStruct, kAny, Group::Conversion},
+    {u"CreatePlaylist", &ConversionOptions::CreatePlaylist, kAny, Group::Conversion},
+    {u"OpenDestFolder", &ConversionOptions::OpenDestFolder, kAny, Group::Conversion},
+    {u"OutputFormat", &ConversionOptions::OutputFormat, Indexes(kOutputFormatCount), Group::Conversion},
+    {u"MP3Bitrate", &ConversionOptions::MP3Bitrate, Indexes(kMP3BitrateCount), Group::Conversion},
+    {u"MP3SampleRate", &ConversionOptions::MP3SampleRate, Indexes(kMP3SampleRateCount), Group::Conversion},
+    {u"MP3AlgoQuality", &ConversionOptions::MP3AlgoQuality, Indexes(kMP3AlgoQualityCount), Group::Conversion},
+    {u"OGGBitrate", &ConversionOptions::OGGBitrate, Indexes(kOGGBitrateCount), Group::Conversion},
+    {u"OGGSampleRate", &ConversionOptions::OGGSampleRate, Indexes(kOGGSampleRateCount), Group::Conversion},
+    {u"AACQuantizationQuality", &ConversionOptions::AACQuantizationQuality, Indexes(kAACQualityCount),
+     Group::Conversion},
+    {u"M4BQuantizationQuality", &ConversionOptions::M4BQuantizationQuality, Indexes(kAACQualityCount),
+     Group::Conversion},
+    {u"FLACCompressionLevel", &ConversionOptions::FLACCompressionLevel, Indexes(kFLACCompressionLevelCount),
+     Group::Conversion},
+    {u"OpusBitrate", &ConversionOptions::OpusBitrate, Indexes(kOpusBitrateCount), Group::Conversion},
+    {u"DownmixToMono", &ConversionOptions::DownmixToMono, kAny, Group::Conversion},
+    {u"NormalizeVolume", &ConversionOptions::NormalizeVolume, kAny, Group::Conversion},
+    {u"ShortenPauses", &ConversionOptions::ShortenPauses, kAny, Group::Conversion},
+    {u"LongestPause", &ConversionOptions::LongestPause, {kMinLongestPause, kMaxLongestPause}, Group::Conversion},
+    {u"PauseThreshold", &ConversionOptions::PauseThreshold, {kMinPauseThreshold, kMaxPauseThreshold},
+     Group::Conversion},
+    {u"NormalizeLoudness", &ConversionOptions::NormalizeLoudness, kAny, Group::Conversion},
+    {u"LoudnessTarget", &ConversionOptions::LoudnessTarget, {kMinLoudnessTarget, kMaxLoudnessTarget},
+     Group::Conversion},
+    {u"TruePeakCeiling", &ConversionOptions::TruePeakCeiling, {kMinTruePeakCeiling, kMaxTruePeakCeiling},
+     Group::Conversion},
+});
+
+template <typename T>
+T& At(Preferences& p, T Preferences::*member) { return p.*member; }
+template <typename T>
+T& At(Preferences& p, T ConversionOptions::*member) { return p.Conversion.*member; }
+template <typename T>
+const T& At(const Preferences& p, T Preferences::*member) { return p.*member; }
+template <typename T>
+const T& At(const Preferences& p, T ConversionOptions::*member) { return p.Conversion.*member; }
+
+QString Read(const Reader& r, const QString& name, const QString& fallback, Range) { return r.String(name, fallback); }
+QStringList Read(const Reader& r, const QString& name, const QStringList& fallback, Range) {
+  return DecodeDestFolders(r.String(name, EncodeDestFolders(fallback)));
+}
+bool Read(const Reader& r, const QString& name, bool fallback, Range) { return r.Boolean(name, fallback); }
+int Read(const Reader& r, const QString& name, int fallback, Range range) {
+  return r.Integer(name, fallback, static_cast<int>(range.Min), static_cast<int>(range.Max));
+}
+double Read(const Reader& r, const QString& name, double fallback, Range range) {
+  return r.Decimal(name, fallback, range.Min, range.Max);
+}
+// An enum is stored as its value.
+template <typename E>
+  requires std::is_enum_v<E>
+E Read(const Reader& r, const QString& name, E fallback, Range range) {
+  return static_cast<E>(Read(r, name, static_cast<int>(fallback), range));
+}
+
+QString Text(const QString& s) { return s; }
+QString Text(const QStringList& folders) { return EncodeDestFolders(folders); }
 QString Text(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 QString Text(int i) { return QString::number(i); }
 QString Text(double d) { return QString::number(d); }
+template <typename E>
+  requires std::is_enum_v<E>
+QString Text(E e) { return Text(static_cast<int>(e)); }
 
 // The file is read and written through the file-name mapping: Qt's file classes name another
 // file when the path's bytes are not UTF-8. Larger files are not ours and are refused.
@@ -63,15 +168,18 @@ std::optional<IniFile> LoadIniFile(const QString& iniPath) {
   return IniFile::FromBytes(bytes);
 }
 
-// Writes one group of keys; a file that cannot be read or written is left alone.
-template <typename Fill>
-void Save(const QString& iniPath, Fill fill) {
-  if (iniPath.isEmpty()) return;  // no place to keep them (no home folder)
-  EnsurePreferencesFile(iniPath);
-  auto file = LoadIniFile(iniPath);
+// Writes the keys of one group; a file that cannot be read or written is left alone.
+void Save(const Preferences& prefs, Group group) {
+  if (prefs.IniPath.isEmpty()) return;  // no place to keep them (no home folder)
+  EnsurePreferencesFile(prefs.IniPath);
+  auto file = LoadIniFile(prefs.IniPath);
   if (!file) return;
-  fill(*file);
-  (void)ReplaceFileContent(iniPath, file->ToBytes());
+  for (const Key& key : kKeys) {
+    if (key.SavedBy != group) continue;
+    std::visit([&](auto member) { file->SetValue(kSection, QString::fromUtf16(key.Name), Text(At(prefs, member))); },
+               key.Field);
+  }
+  (void)ReplaceFileContent(prefs.IniPath, file->ToBytes());
 }
 
 }  // namespace
@@ -133,49 +241,11 @@ Preferences LoadPreferences(const QString& iniPath) {
   p.IniPath = iniPath;
   const auto file = LoadIniFile(iniPath);
   const Reader r(file ? &*file : nullptr);
-  const Preferences d;
-  ConversionOptions& c = p.Conversion;
-  const ConversionOptions& dc = d.Conversion;
-
-  p.LastAddedDirectory = r.String(QStringLiteral("LastAddedDirectory"), d.LastAddedDirectory);
-  p.SequenceLength = r.Integer(QStringLiteral("SequenceLength"), d.SequenceLength);
-  p.SeekWindow = r.Integer(QStringLiteral("SeekWindow"), d.SeekWindow);
-  p.OverlapLength = r.Integer(QStringLiteral("OverlapLength"), d.OverlapLength);
-  p.ConversionJobs = r.Integer(QStringLiteral("ConversionJobs"), d.ConversionJobs, 0, kMaxConversionJobs);
-  p.TimeStretchEngine = static_cast<TimeStretchEngine>(
-      r.Integer(QStringLiteral("TimeStretchEngine"), static_cast<int>(d.TimeStretchEngine), 0, 1));
-  p.StretchContent = static_cast<StretchContent>(
-      r.Integer(QStringLiteral("StretchContent"), static_cast<int>(d.StretchContent), 0, 1));
-  c.DestFolders = DecodeDestFolders(r.String(QStringLiteral("DestFolders"), QString()));
-  c.OverwritingOption = static_cast<OverwriteMode>(
-      r.Integer(QStringLiteral("OverwritingOption"), static_cast<int>(dc.OverwritingOption), 0, 3));
-  c.PreserveDirStruct = r.Boolean(QStringLiteral("PreserveDirStruct"), dc.PreserveDirStruct);
-  c.CreatePlaylist = r.Boolean(QStringLiteral("CreatePlaylist"), dc.CreatePlaylist);
-  c.OpenDestFolder = r.Boolean(QStringLiteral("OpenDestFolder"), dc.OpenDestFolder);
-  c.OutputFormat = static_cast<OutputFormatKind>(
-      r.Integer(QStringLiteral("OutputFormat"), static_cast<int>(dc.OutputFormat), 0, 6));
-  c.MP3Bitrate = r.Integer(QStringLiteral("MP3Bitrate"), dc.MP3Bitrate, 0, 13);
-  c.MP3SampleRate = r.Integer(QStringLiteral("MP3SampleRate"), dc.MP3SampleRate, 0, 4);
-  c.MP3AlgoQuality = r.Integer(QStringLiteral("MP3AlgoQuality"), dc.MP3AlgoQuality, 0, 9);
-  c.OGGBitrate = r.Integer(QStringLiteral("OGGBitrate"), dc.OGGBitrate, 0, 12);
-  c.OGGSampleRate = r.Integer(QStringLiteral("OGGSampleRate"), dc.OGGSampleRate, 0, 4);
-  c.AACQuantizationQuality =
-      r.Integer(QStringLiteral("AACQuantizationQuality"), dc.AACQuantizationQuality, 0, 18);
-  c.M4BQuantizationQuality =
-      r.Integer(QStringLiteral("M4BQuantizationQuality"), dc.M4BQuantizationQuality, 0, 18);
-  c.FLACCompressionLevel = r.Integer(QStringLiteral("FLACCompressionLevel"), dc.FLACCompressionLevel, 0, 8);
-  c.OpusBitrate = r.Integer(QStringLiteral("OpusBitrate"), dc.OpusBitrate, 0, 10);
-  c.DownmixToMono = r.Boolean(QStringLiteral("DownmixToMono"), dc.DownmixToMono);
-  c.NormalizeVolume = r.Boolean(QStringLiteral("NormalizeVolume"), dc.NormalizeVolume);
-  c.ShortenPauses = r.Boolean(QStringLiteral("ShortenPauses"), dc.ShortenPauses);
-  c.LongestPause = r.Decimal(QStringLiteral("LongestPause"), dc.LongestPause, kMinLongestPause, kMaxLongestPause);
-  c.PauseThreshold =
-      r.Decimal(QStringLiteral("PauseThreshold"), dc.PauseThreshold, kMinPauseThreshold, kMaxPauseThreshold);
-  c.NormalizeLoudness = r.Boolean(QStringLiteral("NormalizeLoudness"), dc.NormalizeLoudness);
-  c.LoudnessTarget =
-      r.Decimal(QStringLiteral("LoudnessTarget"), dc.LoudnessTarget, kMinLoudnessTarget, kMaxLoudnessTarget);
-  c.TruePeakCeiling =
-      r.Decimal(QStringLiteral("TruePeakCeiling"), dc.TruePeakCeiling, kMinTruePeakCeiling, kMaxTruePeakCeiling);
+  const Preferences defaults;
+  for (const Key& key : kKeys) {
+    std::visit([&](auto member) { At(p, member) = Read(r, QString::fromUtf16(key.Name), At(defaults, member), key.Bounds); },
+               key.Field);
+  }
   return p;
 }
 
@@ -186,50 +256,9 @@ void EnsurePreferencesFile(const QString& iniPath) {
   if (OpenFile(f, iniPath, QIODevice::WriteOnly | QIODevice::NewOnly)) f.write("\xFF\xFE", 2);
 }
 
-void SaveLastAddedDirectory(const Preferences& prefs) {
-  Save(prefs.IniPath, [&](IniFile& f) {
-    f.SetValue(kSection, QStringLiteral("LastAddedDirectory"), prefs.LastAddedDirectory);
-  });
-}
-
-void SaveTimeStretchPreferences(const Preferences& prefs) {
-  Save(prefs.IniPath, [&](IniFile& f) {
-    f.SetValue(kSection, QStringLiteral("SequenceLength"), Text(prefs.SequenceLength));
-    f.SetValue(kSection, QStringLiteral("SeekWindow"), Text(prefs.SeekWindow));
-    f.SetValue(kSection, QStringLiteral("OverlapLength"), Text(prefs.OverlapLength));
-    f.SetValue(kSection, QStringLiteral("TimeStretchEngine"), Text(static_cast<int>(prefs.TimeStretchEngine)));
-    f.SetValue(kSection, QStringLiteral("StretchContent"), Text(static_cast<int>(prefs.StretchContent)));
-  });
-}
-
-void SaveConversionPreferences(const Preferences& prefs) {
-  const ConversionOptions& c = prefs.Conversion;
-  Save(prefs.IniPath, [&](IniFile& f) {
-    f.SetValue(kSection, QStringLiteral("DestFolders"), EncodeDestFolders(c.DestFolders));
-    f.SetValue(kSection, QStringLiteral("OverwritingOption"), Text(static_cast<int>(c.OverwritingOption)));
-    f.SetValue(kSection, QStringLiteral("PreserveDirStruct"), Text(c.PreserveDirStruct));
-    f.SetValue(kSection, QStringLiteral("CreatePlaylist"), Text(c.CreatePlaylist));
-    f.SetValue(kSection, QStringLiteral("OpenDestFolder"), Text(c.OpenDestFolder));
-    f.SetValue(kSection, QStringLiteral("OutputFormat"), Text(static_cast<int>(c.OutputFormat)));
-    f.SetValue(kSection, QStringLiteral("MP3Bitrate"), Text(c.MP3Bitrate));
-    f.SetValue(kSection, QStringLiteral("MP3SampleRate"), Text(c.MP3SampleRate));
-    f.SetValue(kSection, QStringLiteral("MP3AlgoQuality"), Text(c.MP3AlgoQuality));
-    f.SetValue(kSection, QStringLiteral("OGGBitrate"), Text(c.OGGBitrate));
-    f.SetValue(kSection, QStringLiteral("OGGSampleRate"), Text(c.OGGSampleRate));
-    f.SetValue(kSection, QStringLiteral("AACQuantizationQuality"), Text(c.AACQuantizationQuality));
-    f.SetValue(kSection, QStringLiteral("M4BQuantizationQuality"), Text(c.M4BQuantizationQuality));
-    f.SetValue(kSection, QStringLiteral("FLACCompressionLevel"), Text(c.FLACCompressionLevel));
-    f.SetValue(kSection, QStringLiteral("OpusBitrate"), Text(c.OpusBitrate));
-    f.SetValue(kSection, QStringLiteral("DownmixToMono"), Text(c.DownmixToMono));
-    f.SetValue(kSection, QStringLiteral("NormalizeVolume"), Text(c.NormalizeVolume));
-    f.SetValue(kSection, QStringLiteral("ShortenPauses"), Text(c.ShortenPauses));
-    f.SetValue(kSection, QStringLiteral("LongestPause"), Text(c.LongestPause));
-    f.SetValue(kSection, QStringLiteral("PauseThreshold"), Text(c.PauseThreshold));
-    f.SetValue(kSection, QStringLiteral("NormalizeLoudness"), Text(c.NormalizeLoudness));
-    f.SetValue(kSection, QStringLiteral("LoudnessTarget"), Text(c.LoudnessTarget));
-    f.SetValue(kSection, QStringLiteral("TruePeakCeiling"), Text(c.TruePeakCeiling));
-  });
-}
+void SaveLastAddedDirectory(const Preferences& prefs) { Save(prefs, Group::LastAddedDirectory); }
+void SaveTimeStretchPreferences(const Preferences& prefs) { Save(prefs, Group::TimeStretch); }
+void SaveConversionPreferences(const Preferences& prefs) { Save(prefs, Group::Conversion); }
 
 void PromoteDestFolder(QStringList& destFolders, const QString& folder) {
   // Paths compare as the file system does: case-sensitively.

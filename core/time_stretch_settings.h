@@ -16,6 +16,10 @@ enum class StretchContent {
   Speech = 1,  // voices: the standard engine's windows and the high-quality engine's options for speech
 };
 
+// How many values each of the two enums has, for the stored value's range.
+inline constexpr int kTimeStretchEngineCount = 2;
+inline constexpr int kStretchContentCount = 2;
+
 // The overlap the program starts with when the preferences file names none.
 inline constexpr int kDefaultOverlapLength = 8;
 

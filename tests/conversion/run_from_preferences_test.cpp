@@ -90,6 +90,7 @@ struct FrontEndCase {
   const char* label;
   conversion::FrontEndRun frontEnd;
 };
+void PrintTo(const FrontEndCase& c, std::ostream* os) { *os << c.label; }
 
 class RunSettingsFromFrontEnd : public testing::TestWithParam<FrontEndCase> {};
 
