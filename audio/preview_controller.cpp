@@ -179,14 +179,7 @@ void PreviewController::SetTimeStretch(const core::TimeStretchSettings& settings
   m_timeStretch = settings;
   if (!IsActive()) return;
   // The speeds as they play; the settings as the one mapping makes them (speech's own windows).
-  const StretchParameters mapped = ParametersFor(m_speeds);
-  Adjust(*m_player, [&](StretchParameters& p) {
-    p.SequenceMs = mapped.SequenceMs;
-    p.SeekWindowMs = mapped.SeekWindowMs;
-    p.OverlapMs = mapped.OverlapMs;
-    p.Engine = mapped.Engine;
-    p.Speech = mapped.Speech;
-  });
+  Adjust(*m_player, [&](StretchParameters& p) { ApplyTimeStretch(p, m_timeStretch); });
 }
 
 StretchParameters PreviewController::Parameters() const { return m_player ? m_player->Parameters() : StretchParameters{}; }

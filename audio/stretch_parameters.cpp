@@ -44,18 +44,22 @@ StretchParameters StretchParametersFor(const core::SpeedValues& speeds, const co
   const double hz = std::clamp(static_cast<double>(PlaybackFrequency(sampleRate, rate)), sampleRate / 20.0,
                                sampleRate * 20.0);
   p.RateHz = static_cast<float>(hz);
-  const core::TimeStretchSettings limited = LimitedTimeStretch(settings);
-  p.SequenceMs = limited.SequenceLength;
-  p.SeekWindowMs = limited.SeekWindow;
-  p.OverlapMs = limited.OverlapLength;
-  p.Engine = limited.Engine;
-  p.Speech = limited.Content == core::StretchContent::Speech;
-  if (p.Speech && p.Engine == core::TimeStretchEngine::Standard) {
-    p.SequenceMs = kSpeechSequenceMs;
-    p.SeekWindowMs = kSpeechSeekWindowMs;
-    p.OverlapMs = kSpeechOverlapMs;
-  }
+  ApplyTimeStretch(p, settings);
   return p;
+}
+
+void ApplyTimeStretch(StretchParameters& parameters, const core::TimeStretchSettings& settings) {
+  const core::TimeStretchSettings limited = LimitedTimeStretch(settings);
+  parameters.SequenceMs = limited.SequenceLength;
+  parameters.SeekWindowMs = limited.SeekWindow;
+  parameters.OverlapMs = limited.OverlapLength;
+  parameters.Engine = limited.Engine;
+  parameters.Speech = limited.Content == core::StretchContent::Speech;
+  if (parameters.Speech && parameters.Engine == core::TimeStretchEngine::Standard) {
+    parameters.SequenceMs = kSpeechSequenceMs;
+    parameters.SeekWindowMs = kSpeechSeekWindowMs;
+    parameters.OverlapMs = kSpeechOverlapMs;
+  }
 }
 
 double SpeedFactor(const StretchParameters& parameters, std::uint32_t sampleRate) {

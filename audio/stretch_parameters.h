@@ -68,6 +68,12 @@ struct StretchParameters {
                                                      const core::TimeStretchSettings& settings,
                                                      std::uint32_t sampleRate);
 
+// Sets the time-stretch part of parameters from settings, as StretchParametersFor does: the
+// three windows limited as LimitedTimeStretch (the speech windows instead for speech on the
+// standard engine), the engine and Speech. The speed part and PreventClick are kept, so that a
+// running preview takes new settings without touching its speeds.
+void ApplyTimeStretch(StretchParameters& parameters, const core::TimeStretchSettings& settings);
+
 // How many times faster than the source its output plays: the tempo factor (1 + tempo / 100)
 // times the rate factor (the frequency played at over sampleRate, a RateHz of 0 being the
 // file's own). The factor the stretch applies, from the same values; 1 when nothing changes.

@@ -76,13 +76,26 @@ RunOutcome ConvertItems(const std::vector<core::AudioFileItem>& items, const Run
   const int workers = EffectiveJobs(settings.Jobs, std::numeric_limits<std::size_t>::max());
   const bool longOne = items.size() == 1 && MaySegment(items.front().Duration);
   if (workers > 1 && (items.size() > 1 || longOne)) {
-    const ParallelRun run{items, options, settings.TimeStretch, settings.Autonumerate, encoderPath, workers};
+    const ParallelRun run{.Items = items,
+                          .Options = options,
+                          .TimeStretch = settings.TimeStretch,
+                          .Autonumerate = settings.Autonumerate,
+                          .EncoderPath = encoderPath,
+                          .Jobs = workers};
     return FinishConversion(ConvertItemsAtOnce(run, state, frontEnd, progress), settings, state, progress);
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const ItemContext context{items,       static_cast<int>(i), options,  settings.TimeStretch,
-                              settings.Autonumerate, encoderPath, state, frontEnd, progress};
-    const ItemOutcome outcome = ConvertItem(context);
+    // One at a time: no workers for the pieces of a long item.
+    const ItemContext context{.Items = items,
+                              .Index = static_cast<int>(i),
+                              .Options = options,
+                              .TimeStretch = settings.TimeStretch,
+                              .Autonumerate = settings.Autonumerate,
+                              .EncoderPath = encoderPath,
+                              .State = state,
+                              .FrontEnd = frontEnd,
+                              .Pool = nullptr};
+    const ItemOutcome outcome = ConvertItem(context, progress);
     if (outcome == ItemOutcome::Interrupted) return FinishConversion(true, settings, state, progress);
     CountItemOutcome(outcome, state);
   }

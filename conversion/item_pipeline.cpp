@@ -319,10 +319,10 @@ void WarnIfTimeStretchLimited(const TimeStretchSettings& settings, core::FrontEn
                      .arg(limited.OverlapLength));
 }
 
-ItemOutcome ConvertItem(const ItemContext& context) {
+ItemOutcome ConvertItem(const ItemContext& context, ProgressReporter& reporter) {
   const core::AudioFileItem& item = context.Items[static_cast<std::size_t>(context.Index)];
   const core::ConversionOptions& options = context.Options;
-  SequentialItemProgress progress(context.Progress, context.Index, static_cast<int>(context.Items.size()),
+  SequentialItemProgress progress(reporter, context.Index, static_cast<int>(context.Items.size()),
                                   options.MeasuresFirst(), item.FileName);
   progress.BeginPhase(options.MeasuresFirst() ? ItemPhase::Analysing : ItemPhase::Encoding, false);
 

@@ -35,7 +35,6 @@ struct ItemContext {
   QString EncoderPath;  // the found encoder; empty for WAV
   RunState& State;
   core::FrontEnd& FrontEnd;
-  ProgressReporter& Progress;
   // The run's workers, which a long item shares out in pieces; none: one pass (unless forced).
   TaskPool* Pool = nullptr;
 };
@@ -46,10 +45,10 @@ enum class ItemOutcome { Converted, Skipped, Failed, Interrupted };
 // Counts an item that has ended into the run's state (an interrupted one counts nowhere).
 void CountItemOutcome(ItemOutcome outcome, RunState& state);
 
-// One item on its own, as a run converts them one at a time: its step begins, its output is
-// decided (ResolveOutput, which may ask), then it is encoded. On Converted the playlist entry
-// has been appended to State.PlaylistEntries.
-[[nodiscard]] ItemOutcome ConvertItem(const ItemContext& context);
+// One item on its own, as a run converts them one at a time: its step begins in progress, its
+// output is decided (ResolveOutput, which may ask), then it is encoded. On Converted the
+// playlist entry has been appended to State.PlaylistEntries.
+[[nodiscard]] ItemOutcome ConvertItem(const ItemContext& context, ProgressReporter& progress);
 
 struct EncodedItem {
   ItemOutcome Outcome = ItemOutcome::Skipped;
@@ -57,9 +56,9 @@ struct EncodedItem {
 };
 
 // The encoding of an item whose output has been decided (Verdict Go): open, stretch, analyse,
-// mix, encode. Reads context.State only for its ContinueFlag and CommonSourceDir and uses
-// context.Progress not at all, so that several items may be encoded at once on their own
-// threads (given a FrontEnd that takes messages from any thread).
+// mix, encode. Reads context.State only for its ContinueFlag and CommonSourceDir and reports
+// only through progress, so that several items may be encoded at once on their own threads
+// (given a FrontEnd that takes messages from any thread).
 [[nodiscard]] EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
                                      ItemProgress& progress);
 

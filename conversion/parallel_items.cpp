@@ -176,8 +176,15 @@ bool ConvertItemsAtOnce(const ParallelRun& run, RunState& state, core::FrontEnd&
     // Everything the item needs is made and freed inside its task: a finished item keeps
     // nothing but its result.
     pool.Push([&, index, output, path] {
-      const ItemContext context{run.Items,       index, run.Options,  run.TimeStretch, run.Autonumerate,
-                                run.EncoderPath, state, itemFrontEnd, reporter,        &pool};
+      const ItemContext context{.Items = run.Items,
+                                .Index = index,
+                                .Options = run.Options,
+                                .TimeStretch = run.TimeStretch,
+                                .Autonumerate = run.Autonumerate,
+                                .EncoderPath = run.EncoderPath,
+                                .State = state,
+                                .FrontEnd = itemFrontEnd,
+                                .Pool = &pool};
       {
         const std::unique_ptr<ItemProgress> itemProgress = progress.For(index);
         results[static_cast<std::size_t>(index)] = EncodeItem(context, output, *itemProgress);

@@ -75,6 +75,60 @@ TEST(StretchParametersFor, TheOverlapDefaultIsTheOneOfThePreferences) {
   EXPECT_EQ(core::TimeStretchSettings{}.OverlapLength, 8);
 }
 
+// A running preview's parameters given new settings: the time part as the conversion's mapping
+// makes it, the speeds and the click guard as they were.
+struct TimeStretchCase {
+  const char* label;
+  core::TimeStretchSettings settings;
+};
+
+class ApplyTimeStretchTest : public ::testing::TestWithParam<TimeStretchCase> {};
+
+TEST_P(ApplyTimeStretchTest, SetsTheTimePartAsTheMappingAndKeepsTheRest) {
+  const core::TimeStretchSettings& settings = GetParam().settings;
+  const StretchParameters playing{.TempoPercent = 25,
+                                  .PitchSemitones = -3,
+                                  .RateHz = 46305,
+                                  .SequenceMs = 1,
+                                  .SeekWindowMs = 2,
+                                  .OverlapMs = 3,
+                                  .PreventClick = true,
+                                  .Engine = core::TimeStretchEngine::HighQuality,
+                                  .Speech = true};
+  StretchParameters changed = playing;
+  ApplyTimeStretch(changed, settings);
+  const StretchParameters mapped = StretchParametersFor({25, -3, 5}, settings, 44100);
+  EXPECT_EQ(changed.SequenceMs, mapped.SequenceMs);
+  EXPECT_EQ(changed.SeekWindowMs, mapped.SeekWindowMs);
+  EXPECT_EQ(changed.OverlapMs, mapped.OverlapMs);
+  EXPECT_EQ(changed.Engine, mapped.Engine);
+  EXPECT_EQ(changed.Speech, mapped.Speech);
+  EXPECT_EQ(changed.TempoPercent, playing.TempoPercent);
+  EXPECT_EQ(changed.PitchSemitones, playing.PitchSemitones);
+  EXPECT_EQ(changed.RateHz, playing.RateHz);
+  EXPECT_TRUE(changed.PreventClick);
+  // The mapping itself, so that both cannot go wrong alike.
+  StretchParameters fromDefaults;
+  ApplyTimeStretch(fromDefaults, settings);
+  const core::TimeStretchSettings limited = LimitedTimeStretch(settings);
+  const bool speechWindows =
+      settings.Content == core::StretchContent::Speech && settings.Engine == core::TimeStretchEngine::Standard;
+  EXPECT_EQ(fromDefaults.SequenceMs, speechWindows ? kSpeechSequenceMs : limited.SequenceLength);
+  EXPECT_EQ(fromDefaults.OverlapMs, speechWindows ? kSpeechOverlapMs : limited.OverlapLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyTimeStretchTest,
+    ::testing::Values(
+        TimeStretchCase{"music_standard", {82, 28, 12, core::TimeStretchEngine::Standard, core::StretchContent::Music}},
+        TimeStretchCase{"speech_standard", {82, 28, 12, core::TimeStretchEngine::Standard, core::StretchContent::Speech}},
+        TimeStretchCase{"speech_high_quality",
+                        {82, 28, 12, core::TimeStretchEngine::HighQuality, core::StretchContent::Speech}},
+        TimeStretchCase{"music_high_quality",
+                        {0, 0, 8, core::TimeStretchEngine::HighQuality, core::StretchContent::Music}},
+        TimeStretchCase{"limited", {20000, -5, 99999, core::TimeStretchEngine::Standard, core::StretchContent::Music}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
 struct AcceptCase {
   const char* label;
   bool (*accepted)(double);
