@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/file_system.h"
 #include "core/preferences.h"
 
 namespace {
@@ -15,13 +16,10 @@ namespace {
 using namespace vt::core;
 using namespace Qt::StringLiterals;
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  return f.readAll();
-}
-
-QString Utf16Text(const QByteArray& bytes) {
+// The text of a file the saves wrote, which is UTF-16 from its first save on.
+QString SavedText(const QString& path) {
+  QByteArray bytes;
+  EXPECT_TRUE(ReadWholeFile(path, 1 << 20, bytes)) << path.toStdString();
   EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
   QStringDecoder decode(QStringDecoder::Utf16LE);
   return decode(bytes.mid(2));
@@ -87,7 +85,7 @@ TEST_F(PreferenceKeysTest, EveryKeySavedComesBackAsItWas) {
   SaveConversionPreferences(expected);
   EXPECT_EQ(LoadPreferences(Path()), expected);
   // Each key of the table stands once in the file.
-  const QString text = Utf16Text(ReadAll(Path()));
+  const QString text = SavedText(Path());
   for (const Change& change : EveryKeyChanged())
     EXPECT_EQ(text.count(u"\r\n"_s + QString::fromLatin1(change.label) + u'='), 1) << change.label;
 }
@@ -104,7 +102,7 @@ TEST_P(SaveTextTest, WritesItsKeysInOrder) {
   Preferences p;
   p.IniPath = Path();
   GetParam().save(p);
-  EXPECT_EQ(Utf16Text(ReadAll(Path())), GetParam().text);
+  EXPECT_EQ(SavedText(Path()), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(
     Groups, SaveTextTest,
