@@ -26,6 +26,7 @@
 
 #include "conversion/encoder_lookup.h"
 #include "conversion/option_tables.h"
+#include "core/conversion_options.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
 #include "core/preferences.h"
@@ -219,7 +220,7 @@ QWidget* TfmConversionSetup::BuildFormatPage() {
   cmbMP3Bitrate = DropDownList("cmbMP3Bitrate", conversion::MP3BitrateItems(), pnMP3);
   cmbMP3SampleRate = DropDownList("cmbMP3SampleRate", conversion::MP3SampleRateItems(), pnMP3);
   trbMP3AlgoQuality = Named(new QSlider(Qt::Horizontal, pnMP3), "trbMP3AlgoQuality");
-  trbMP3AlgoQuality->setRange(0, 9);
+  trbMP3AlgoQuality->setRange(0, core::kMP3AlgoQualityCount - 1);
   trbMP3AlgoQuality->setPageStep(1);
   trbMP3AlgoQuality->setTickPosition(QSlider::TicksBelow);
   trbMP3AlgoQuality->setMinimumWidth(260);
