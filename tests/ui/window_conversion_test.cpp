@@ -324,7 +324,10 @@ TEST_P(WindowQuitTest, QuittingDuringARunAsksAndStopsTheRunFirst) {
   } else {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !user.Messages.isEmpty() && !m_window->Converting(); }, 240000));
   }
-  QTest::qWait(200);  // an outcome message, were one to come
+  // An outcome message, were one to come, is shown before the job can be deleted (its
+  // deferred delete waits for the message box's own loop): once it is gone, nothing else comes.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->findChild<vt::conversion::ConversionJob*>() == nullptr; },
+                              60000));
   QApplication::setQuitOnLastWindowClosed(true);
   EXPECT_EQ(user.QuitQuestions, QStringList{u"Exit: A conversion is running. Stop it and quit?"_s});
   EXPECT_TRUE(user.ConvertingAtQuestion);
