@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -203,8 +204,8 @@ TEST_F(WindowConversionTest, ConvertsTheListAndWritesThePlaylist) {
 }
 
 TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
-  // Cancel in the progress window as soon as it shows the second file: at its first value, so
-  // that the cancel does not wait for a timer while the worker converts on.
+  // Cancel in the progress window as soon as it shows the second file: at its first value, not
+  // when a timer next looks.
   bool cancelled = false;
   m_frontEnd.AfterProgress = [&](const vt::core::RunProgress& progress) {
     if (cancelled || !progress.Shown || !progress.StepText.endsWith(u"second.wav"_s)) return;
@@ -212,9 +213,16 @@ TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
       if (top->isVisible() && top->objectName() == u"fmProgress"_s) {
         top->findChild<QPushButton*>(u"btCancel"_s)->click();
         cancelled = true;
+        std::printf("[ figures  ] Cancel at %d %% of the second file\n", progress.FileValue);
       }
     }
   };
+  // The first file needs no stretching; the second goes through the slow stretcher at half
+  // tempo and a new pitch, so that its first progress value reaches the window long before its
+  // end, however the machine shares its time between the worker and the window.
+  m_list.SetSpeeds(0, 0, 0, 0);
+  m_list.SetSpeeds(1, -50, 3, 0);
+  m_prefs.TimeStretchEngine = vt::core::TimeStretchEngine::HighQuality;
   User user;
   ConvertByKeys(user);
   EXPECT_TRUE(cancelled);
