@@ -61,11 +61,13 @@ class SpscRingWrapTest : public testing::TestWithParam<WrapCase> {};
 TEST_P(SpscRingWrapTest, KeepsOrderAcrossTheEndAndStopsWhenFullOrEmpty) {
   const WrapCase& c = GetParam();
   SpscRing<std::uint32_t> ring(c.capacity);
-  const std::vector<std::uint32_t> lead = Count(1, c.lead);
-  ASSERT_EQ(ring.Write(lead.data(), lead.size()), lead.size());
-  std::vector<std::uint32_t> sink(c.lead);
-  ASSERT_EQ(ring.Read(sink.data(), sink.size()), lead.size());
-  ASSERT_EQ(sink, lead);
+  if (c.lead > 0) {
+    const std::vector<std::uint32_t> lead = Count(1, c.lead);
+    ASSERT_EQ(ring.Write(lead.data(), lead.size()), lead.size());
+    std::vector<std::uint32_t> sink(c.lead);
+    ASSERT_EQ(ring.Read(sink.data(), sink.size()), lead.size());
+    ASSERT_EQ(sink, lead);
+  }
 
   const std::vector<std::uint32_t> data = Count(1000, c.write);
   const std::size_t fits = std::min(c.write, c.capacity);
@@ -110,8 +112,10 @@ TEST_P(SpscRingSkipTest, DropsWhatCameBeforeTheIndex) {
   SpscRing<std::uint32_t> ring(64);
   const std::vector<std::uint32_t> data = Count(0, std::size_t(c.written));
   ASSERT_EQ(ring.Write(data.data(), data.size()), data.size());
-  std::vector<std::uint32_t> sink(std::size_t(c.readFirst));
-  ASSERT_EQ(ring.Read(sink.data(), sink.size()), sink.size());
+  if (c.readFirst > 0) {
+    std::vector<std::uint32_t> sink(std::size_t(c.readFirst));
+    ASSERT_EQ(ring.Read(sink.data(), sink.size()), sink.size());
+  }
   ring.SkipTo(c.skipTo);
   EXPECT_EQ(ring.ReadIndex(), c.readIndex);
   std::uint32_t next = 0;
