@@ -7,6 +7,7 @@
 
 #include "audio/recording_audio_output.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/audio/watched_output.h"
 
 namespace vt::audio {
 namespace {
@@ -48,11 +49,13 @@ class PlaybackTest : public ::testing::Test {
   // What the stream delivers when pulled directly: what playback must play.
   static std::vector<std::int16_t> Expected(double tempo = 0) { return PullAll(*Stream(tempo)); }
 
-  // A recording output; the pointer stays valid while the playback owns it.
+  // A recording output behind a watch; the pointers stay valid while the playback owns them.
   std::unique_ptr<Playback> Start(std::unique_ptr<TempoStream> stream, RecordingAudioOutput::Options options) {
     auto output = std::make_unique<RecordingAudioOutput>(options);
     m_output = output.get();
-    PlaybackOpenResult created = Playback::Create(std::move(stream), std::move(output));
+    auto watched = std::make_unique<WatchedOutput>(std::move(output));
+    m_watched = watched.get();
+    PlaybackOpenResult created = Playback::Create(std::move(stream), std::move(watched));
     EXPECT_TRUE(created.Player) << created.Detail.toStdString();
     return std::move(created.Player);
   }
@@ -73,6 +76,7 @@ class PlaybackTest : public ::testing::Test {
   }
 
   RecordingAudioOutput* m_output = nullptr;
+  WatchedOutput* m_watched = nullptr;
   static QTemporaryDir* s_dir;
 };
 QTemporaryDir* PlaybackTest::s_dir = nullptr;
@@ -95,7 +99,8 @@ TEST_F(PlaybackTest, PauseHoldsAndResumeLosesNothing) {
   player->Play();
   ASSERT_TRUE(PauseAtTheHold(*player));
   const std::uint64_t held = player->FramesRendered();
-  std::this_thread::sleep_for(30ms);
+  const std::uint64_t periods = m_watched->Periods();
+  ASSERT_TRUE(WaitUntil([&] { return m_watched->AskedAgainOrStopped(periods, 8); }));
   EXPECT_EQ(player->FramesRendered(), held);
   EXPECT_TRUE(player->IsActive());
   EXPECT_FALSE(player->IsPlaying());
@@ -155,7 +160,9 @@ TEST_F(PlaybackTest, SlideToMinusOneFadesOutThenStops) {
   player->SlideVolume(-1, 100);
   ASSERT_TRUE(WaitUntil([&] { return !player->IsActive(); }, 2s));
   const std::uint64_t atStop = player->FramesRendered();
-  std::this_thread::sleep_for(20ms);
+  const std::uint64_t periods = m_watched->Periods();
+  // The output runs on to play out its buffer: a few more periods, none of them from the ring.
+  ASSERT_TRUE(WaitUntil([&] { return m_watched->AskedAgainOrStopped(periods, 4); }));
   EXPECT_LE(player->FramesRendered(), atStop + 256);
   const auto got = m_output->Recorded();
   const std::size_t frames = got.size() / 2;

@@ -232,10 +232,12 @@ TEST_F(FileListAsyncTest, ProgressStaysCurrentWhileAReportIsOpen) {
     if (atOpen.size() > 1) return;
     const std::size_t before = m_progress.size();
     m_probe.Release();
+    // Until the progress has counted every probe, which it must do while this report is open.
     QElapsedTimer clock;
     clock.start();
-    while (m_probe.Calls() < 10 && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (m_progress.back() != std::make_pair(9, 10) && clock.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     whileOpen.assign(m_progress.begin() + static_cast<std::ptrdiff_t>(before), m_progress.end());
   };
   m_list.AddItemsToFileListAsync({S("/m/bad.mp3")});

@@ -20,6 +20,7 @@
 #include "core/file_list.h"
 #include "core/preferences.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/audio/watched_output.h"
 #include "tests/support/scripted_front_end.h"
 #include "ui/panel_state.h"
 #include "ui/preview_panel.h"
@@ -44,7 +45,9 @@ class PanelFixture : public ::testing::Test {
         auto recording = std::make_unique<audio::RecordingAudioOutput>(
             audio::RecordingAudioOutput::Options{.PeriodFrames = 1024, .Pace = 1.0, .SkipSilence = false});
         m_output = recording.get();
-        return recording;
+        auto watched = std::make_unique<audio::testing::WatchedOutput>(std::move(recording));
+        m_watched = watched.get();
+        return watched;
       };
     }
     m_panel = std::make_unique<SpeedPanel>(m_state, nullptr, PreviewPanel::Setup{&m_messages, &m_prefs, output},
@@ -99,6 +102,7 @@ class PanelFixture : public ::testing::Test {
   PanelState m_state;
   std::unique_ptr<SpeedPanel> m_panel;
   audio::RecordingAudioOutput* m_output = nullptr;  // the latest start's, owned by its player
+  audio::testing::WatchedOutput* m_watched = nullptr;  // in front of m_output, by default
 };
 
 }  // namespace vt::ui::testing

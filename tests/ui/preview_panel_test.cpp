@@ -48,7 +48,8 @@ TEST_F(PreviewPanelTest, PlayPauseResumeStepThroughTheButtonStates) {
   ExpectButton("Play", "Resume the playback");
   EXPECT_TRUE(Preview().IsActive());
   const std::uint64_t held = m_output->FramesRecorded();
-  QTest::qWait(150);
+  const std::uint64_t periods = m_watched->Periods();
+  ASSERT_TRUE(WaitFor([&] { return m_watched->AskedAgainOrStopped(periods, 4); }));
   EXPECT_LE(m_output->FramesRecorded(), held + 2048);  // at most what was on its way
   PlayButton()->click();
   ExpectButton("Pause", "Pause the playback");

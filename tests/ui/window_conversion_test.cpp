@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -42,16 +43,15 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Plays the user: answers the setup dialog with Convert, watches the progress window, clicks
-// Cancel once the step names cancelAt (if given), and closes the final message box.
+// Plays the user: answers the setup dialog with Convert, watches the progress window and
+// closes the final message box.
 class User : public QObject {
  public:
-  explicit User(QString cancelAt) : m_cancelAt(std::move(cancelAt)) {
+  User() {
     connect(&m_timer, &QTimer::timeout, this, &User::Look);
     m_timer.start(10);
   }
   bool SawProgress = false;
-  bool Cancelled = false;
   QStringList Messages;
   // The Replace question: answered with this button, "to all files"; what it looked like.
   const char* ReplaceAnswer = "btSkip";
@@ -89,15 +89,6 @@ class User : public QObject {
             }
           });
         }
-        if (!m_cancelAt.isEmpty() && !Cancelled) {
-          for (QLabel* label : top->findChildren<QLabel*>()) {
-            if (label->text().contains(m_cancelAt)) {
-              top->findChild<QPushButton*>(u"btCancel"_s)->click();
-              Cancelled = true;
-              break;
-            }
-          }
-        }
       } else if (top->objectName() == u"fmReplace") {
         ++Questions;
         ReplaceOffered = top->findChild<QPushButton*>(u"btReplace"_s)->isEnabled();
@@ -132,10 +123,20 @@ class User : public QObject {
       if (label->text().contains(text)) return true;
     return false;
   }
-  QString m_cancelAt;
   bool m_quitting = false;
   QSet<QMessageBox*> m_answering;
   QTimer m_timer;
+};
+
+// The window's front end, which also tells the test of every progress value it has shown: the
+// test acts on the run's own progress rather than on what a timer happens to see.
+class WatchedFrontEnd : public vt::ui::QtFrontEnd {
+ public:
+  void ProgressChanged(const vt::core::RunProgress& progress) override {
+    QtFrontEnd::ProgressChanged(progress);
+    if (AfterProgress) AfterProgress(progress);
+  }
+  std::function<void(const vt::core::RunProgress&)> AfterProgress;
 };
 
 class WindowConversionTest : public testing::Test {
@@ -180,7 +181,7 @@ class WindowConversionTest : public testing::Test {
   }
 
   QTemporaryDir m_dir;
-  vt::ui::QtFrontEnd m_frontEnd;
+  WatchedFrontEnd m_frontEnd;
   vt::core::FileList m_list;
   vt::core::Preferences m_prefs;
   QString m_out;
@@ -189,7 +190,7 @@ class WindowConversionTest : public testing::Test {
 };
 
 TEST_F(WindowConversionTest, ConvertsTheListAndWritesThePlaylist) {
-  User user{QString()};
+  User user;
   ConvertByKeys(user);
   EXPECT_TRUE(user.SawProgress);
   EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
@@ -203,9 +204,28 @@ TEST_F(WindowConversionTest, ConvertsTheListAndWritesThePlaylist) {
 }
 
 TEST_F(WindowConversionTest, CancelDuringTheSecondFileKeepsOnlyTheFirst) {
-  User user{u"second.wav"_s};
+  // Cancel in the progress window as soon as it shows the second file: at its first value, not
+  // when a timer next looks.
+  bool cancelled = false;
+  m_frontEnd.AfterProgress = [&](const vt::core::RunProgress& progress) {
+    if (cancelled || !progress.Shown || !progress.StepText.endsWith(u"second.wav"_s)) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && top->objectName() == u"fmProgress"_s) {
+        top->findChild<QPushButton*>(u"btCancel"_s)->click();
+        cancelled = true;
+        std::printf("[ figures  ] Cancel at %d %% of the second file\n", progress.FileValue);
+      }
+    }
+  };
+  // The first file needs no stretching; the second goes through the slow stretcher at half
+  // tempo and a new pitch, so that its first progress value reaches the window long before its
+  // end, however the machine shares its time between the worker and the window.
+  m_list.SetSpeeds(0, 0, 0, 0);
+  m_list.SetSpeeds(1, -50, 3, 0);
+  m_prefs.TimeStretchEngine = vt::core::TimeStretchEngine::HighQuality;
+  User user;
   ConvertByKeys(user);
-  EXPECT_TRUE(user.Cancelled);
+  EXPECT_TRUE(cancelled);
   EXPECT_EQ(user.Messages, QStringList{u"Conversion was interrupted by user."_s});
   EXPECT_EQ(PlaylistLines(), QStringList{u"first.wav"_s});
   EXPECT_FALSE(QFile::exists(m_out + u"/third.wav"_s));
@@ -238,7 +258,7 @@ TEST_P(WindowQuestionTest, TheQuestionLeavesTheProgressInViewAndOffersOnlyWhatCa
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
   }
-  User user{QString()};
+  User user;
   user.ReplaceAnswer = GetParam().answer;
   ConvertByKeys(user);
   EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
@@ -295,7 +315,7 @@ TEST_P(WindowQuitTest, QuittingDuringARunAsksAndStopsTheRunFirst) {
   // Not the test program's end: a closed window would end its later event loops.
   QApplication::setQuitOnLastWindowClosed(false);
   const bool stop = GetParam().answer == QMessageBox::Yes && !GetParam().late;
-  User user{QString()};
+  User user;
   // Yes during the first file, two files before the end: the run is still on when it is cancelled.
   user.QuitAt = stop ? u"first.wav"_s : u"second.wav"_s;
   user.Window = m_window.get();
@@ -312,7 +332,10 @@ TEST_P(WindowQuitTest, QuittingDuringARunAsksAndStopsTheRunFirst) {
   } else {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !user.Messages.isEmpty() && !m_window->Converting(); }, 240000));
   }
-  QTest::qWait(200);  // an outcome message, were one to come
+  // An outcome message, were one to come, is shown before the job can be deleted (its
+  // deferred delete waits for the message box's own loop): once it is gone, nothing else comes.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->findChild<vt::conversion::ConversionJob*>() == nullptr; },
+                              60000));
   QApplication::setQuitOnLastWindowClosed(true);
   EXPECT_EQ(user.QuitQuestions, QStringList{u"Exit: A conversion is running. Stop it and quit?"_s});
   EXPECT_TRUE(user.ConvertingAtQuestion);
@@ -349,7 +372,7 @@ TEST_F(WindowConversionTest, ADestinationThatIsNotUtf8IsMadeAndUsedAsItIs) {
   const QByteArray out = parent + "/Ausgabe-\xE9t\xE9";
   m_prefs.Conversion.DestFolders = {vt::core::DecodeFileName(out)};
   for (int row = 0; row < 3; ++row) m_list.SetTempoScaling(row, 0);  // quick: passed through
-  User user{QString()};
+  User user;
   ConvertByKeys(user);
   EXPECT_EQ(user.Messages, QStringList{u"Conversion is done!"_s});
   EXPECT_EQ(vt::test::FolderEntries(parent), QList<QByteArray>{"Ausgabe-\xE9t\xE9"});
@@ -378,7 +401,7 @@ TEST_F(WindowConversionTest, AnEncoderInAPathFolderThatIsNotUtf8IsFound) {
   m_prefs.Conversion.OutputFormat = vt::core::OutputFormatKind::MP3;
   m_prefs.Conversion.CreatePlaylist = false;
   for (int row = 0; row < 3; ++row) m_list.SetTempoScaling(row, 0);
-  User user{QString()};
+  User user;
   ConvertByKeys(user);
   qputenv("PATH", path);
   ::remove(lame.constData());
