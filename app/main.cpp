@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
   steps.StartEngine = [&engine, batch] {
     // The window starts without a sound device too (it says so in its status bar): the
     // conversion needs none, only the preview does.
-    const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = false, .ProbeOutput = !batch});
-    return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
+    const auto started = engine.StartUp({.OutputRequired = false, .ProbeOutput = !batch});
+    return vt::app::EngineStartResult{started.Ok(), started.Reason(), engine.WmaSupported()};
   };
   steps.StartConversion = [&] {
     std::vector<vt::core::AudioFileItem> items;

@@ -78,7 +78,4 @@ class [[nodiscard]] Result<void, E> {
   std::optional<E> m_failure;
 };
 
-// Done, or why not.
-using Status = Result<void>;
-
 }  // namespace vt::core

@@ -24,7 +24,7 @@ Result<int> Half(int n) {
   return n / 2;
 }
 
-Status Check(bool good) {
+Result<void> Check(bool good) {
   if (!good) return Failure{u"not good"_s};
   return {};
 }
@@ -91,17 +91,17 @@ TEST(ResultTest, AFailureKeepsItsKindAndItsNumber) {
 }
 
 TEST(ResultTest, VoidIsDoneOrWhyNot) {
-  const Status done = Check(true);
+  const Result<void> done = Check(true);
   EXPECT_TRUE(done.Ok());
   EXPECT_TRUE(done.Reason().isEmpty());
   EXPECT_ANY_THROW((void)done.Error());
 
-  const Status notDone = Check(false);
+  const Result<void> notDone = Check(false);
   EXPECT_FALSE(notDone.Ok());
   EXPECT_FALSE(static_cast<bool>(notDone));
   EXPECT_EQ(notDone.Reason(), u"not good"_s);
 
-  EXPECT_TRUE(Status{}.Ok());
+  EXPECT_TRUE(Result<void>{}.Ok());
 }
 
 }  // namespace
