@@ -212,11 +212,12 @@ int main(int argc, char** argv) {
   // The window exists from the moment the engine has started; a batch run never shows it.
   std::unique_ptr<vt::ui::TfmMain> window;
   vt::app::StartUpSteps steps;
-  steps.StartEngine = [&engine, batch] {
+  steps.StartEngine = [&engine, batch]() -> vt::app::EngineStartResult {
     // The window starts without a sound device too (it says so in its status bar): the
     // conversion needs none, only the preview does.
     const auto started = engine.StartUp({.OutputRequired = false, .ProbeOutput = !batch});
-    return vt::app::EngineStartResult{started.Ok(), started.Reason(), engine.WmaSupported()};
+    if (!started) return started.Error();
+    return vt::app::EngineFacts{engine.WmaSupported()};
   };
   steps.StartConversion = [&] {
     std::vector<vt::core::AudioFileItem> items;
