@@ -179,8 +179,8 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
     Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
     return failed();
   }
-  if (const QString refused = audio::TempoStream::Refusal(*opened.Value(), item.FilePath); !refused.isEmpty()) {
-    Warn(frontEnd, refused);
+  if (const auto accepted = audio::TempoStream::Accepts(*opened.Value(), item.FilePath); !accepted) {
+    Warn(frontEnd, accepted.Reason());
     return failed();
   }
   const core::TagExtras sourceTags = opened.Value()->Tags().Extras;
@@ -294,9 +294,10 @@ EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& ou
   // Into the partial file, so that the output is complete when it gets its name; the audio is
   // kept when the tags cannot be written.
   if (tagPlan.WriteAfterEncoder) {
-    const QString why = audio::WriteTags(output.Folder + partialName, tagPlan.Container, tagPlan.Tags, tagPlan.Extras);
-    if (!why.isEmpty())
-      Warn(frontEnd, core::Message(core::MessageId::TagsNotWritten).arg(core::DisplayFileName(output.Folder + output.Name), why));
+    const auto tagged = audio::WriteTags(output.Folder + partialName, tagPlan.Container, tagPlan.Tags, tagPlan.Extras);
+    if (!tagged)
+      Warn(frontEnd, core::Message(core::MessageId::TagsNotWritten)
+                         .arg(core::DisplayFileName(output.Folder + output.Name), tagged.Reason()));
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   const QString entry = PlaylistEntry(base, output.Folder, output.Name,
