@@ -87,6 +87,11 @@ std::vector<core::TagChapter> ChaptersOf(const AVFormatContext& format) {
   return chapters;
 }
 
+// "what: FFmpeg's text for rc", as the opening's failures read.
+core::Failure AvFailure(QStringView what, int rc) {
+  return {what.toString() + QStringLiteral(": ") + QString::fromStdString(AvErrorText(rc))};
+}
+
 }  // namespace
 
 struct DecodingStream::Impl {
@@ -194,13 +199,14 @@ core::Result<void> DecodingStream::Impl::OpenDemuxerAndDecoder() {
     AVIOContext* io = nullptr;
     int rc = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &probeOptions);
     av_dict_free(&probeOptions);
-    if (rc < 0) return core::Failure{QStringLiteral("cannot read the file: %1").arg(QString::fromStdString(AvErrorText(rc)))};
+    if (rc < 0) return AvFailure(u"cannot read the file", rc);
     rc = av_probe_input_buffer2(io, &inputFormat, url.constData(), nullptr, 0, 0);
     avio_closep(&io);
     if (rc < 0 || inputFormat == nullptr) return core::Failure{QStringLiteral("unknown file format")};
   }
   if (IsRefusedDemuxer(inputFormat->name)) {
-    return core::Failure{QStringLiteral("the file refers to other files (%1)").arg(QString::fromUtf8(inputFormat->name))};
+    return core::Failure{
+        QStringLiteral("the file refers to other files (%1)").arg(QString::fromUtf8(inputFormat->name))};
   }
   AVDictionary* rawOptions = whitelist();
   const bool wav = std::string_view(inputFormat->name) == "wav";
@@ -208,10 +214,10 @@ core::Result<void> DecodingStream::Impl::OpenDemuxerAndDecoder() {
   AVFormatContext* rawFormat = nullptr;
   int rc = avformat_open_input(&rawFormat, url.constData(), inputFormat, &rawOptions);
   av_dict_free(&rawOptions);
-  if (rc < 0) return core::Failure{QStringLiteral("cannot read the file: %1").arg(QString::fromStdString(AvErrorText(rc)))};
+  if (rc < 0) return AvFailure(u"cannot read the file", rc);
   Format.reset(rawFormat);
   rc = avformat_find_stream_info(Format.get(), nullptr);
-  if (rc < 0) return core::Failure{QStringLiteral("no stream information: %1").arg(QString::fromStdString(AvErrorText(rc)))};
+  if (rc < 0) return AvFailure(u"no stream information", rc);
 
   const AVCodec* codec = nullptr;
   StreamIndex = av_find_best_stream(Format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -231,7 +237,7 @@ core::Result<void> DecodingStream::Impl::OpenDemuxerAndDecoder() {
   if (rc < 0) return core::Failure{QStringLiteral("bad codec parameters")};
   Decoder->pkt_timebase = stream->time_base;
   rc = avcodec_open2(Decoder.get(), codec, nullptr);
-  if (rc < 0) return core::Failure{QStringLiteral("cannot open the decoder: %1").arg(QString::fromStdString(AvErrorText(rc)))};
+  if (rc < 0) return AvFailure(u"cannot open the decoder", rc);
 
   if (Decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
     const int n = Decoder->ch_layout.nb_channels;
@@ -250,7 +256,8 @@ core::Result<void> DecodingStream::Impl::OpenDemuxerAndDecoder() {
   if (Rate <= 0 || ChannelCount <= 0) return core::Failure{QStringLiteral("no sample rate or channels")};
   // No real recording goes beyond this; a damaged header that claims more would only size
   // huge buffers everywhere downstream.
-  if (Rate > kMaxSampleRate || ChannelCount > kMaxChannels) return core::Failure{QStringLiteral("unsupported audio format")};
+  if (Rate > kMaxSampleRate || ChannelCount > kMaxChannels)
+    return core::Failure{QStringLiteral("unsupported audio format")};
   TimeBase = stream->time_base;
   StartPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   Type = ClassifyStream(Format.get(), Decoder->codec_id);
@@ -393,7 +400,8 @@ core::Result<std::unique_ptr<DecodingStream>> DecodingStream::Open(const QString
   if (info.Error == ENAMETOOLONG) return core::Failure{QStringLiteral("the path is too long")};
   if (!info.Exists) return core::Failure{QStringLiteral("the file does not exist")};
   if (!info.IsRegularFile) return core::Failure{QStringLiteral("not a file")};
-  if (!RiffListsFitTheFile(path)) return core::Failure{QStringLiteral("a RIFF LIST chunk runs past the end of the file")};
+  if (!RiffListsFitTheFile(path))
+    return core::Failure{QStringLiteral("a RIFF LIST chunk runs past the end of the file")};
   auto impl = std::make_unique<Impl>();
   impl->Path = path;
   impl->Options = options;

@@ -264,35 +264,45 @@ EncodeResult EncoderProcess::Impl::Wait(bool quietly) {
   };
   const QString name = core::FileNameOfPath(Program);
   const int status = WaitStatus;
-  if (Cancelled) return EncodeFailure{EncodeStatus::Cancelled, QStringLiteral("%1 was stopped: the conversion was cancelled.").arg(name)};
-  if (Killed) return EncodeFailure{EncodeStatus::ExitStatus, withOutput(QStringLiteral("%1 did not end and was stopped.").arg(name))};
+  if (Cancelled)
+    return EncodeFailure{EncodeStatus::Cancelled,
+                         QStringLiteral("%1 was stopped: the conversion was cancelled.").arg(name)};
+  if (Killed)
+    return EncodeFailure{EncodeStatus::ExitStatus,
+                         withOutput(QStringLiteral("%1 did not end and was stopped.").arg(name))};
   if (WaitLost) return EncodeFailure{EncodeStatus::ExitStatus, QStringLiteral("%1 could not be waited for.").arg(name)};
   // Stopped by us after the stall: its signal is ours, not its failure.
   if (Stalled) {
-    return EncodeFailure{EncodeStatus::WriteFailed, withOutput(QStringLiteral("%1 stopped taking its input.").arg(name))};
+    return EncodeFailure{EncodeStatus::WriteFailed,
+                         withOutput(QStringLiteral("%1 stopped taking its input.").arg(name))};
   }
   if (WIFSIGNALED(status)) {
     return EncodeFailure{EncodeStatus::ExitStatus,
-            withOutput(QStringLiteral("%1 was ended by signal %2.").arg(name, QString::number(WTERMSIG(status))))};
+                         withOutput(QStringLiteral("%1 was ended by signal %2.").arg(name, QString::number(WTERMSIG(status))))};
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     return EncodeFailure{EncodeStatus::ExitStatus,
-            withOutput(QStringLiteral("%1 ended with exit status %2.").arg(name, QString::number(WEXITSTATUS(status))))};
+                         withOutput(QStringLiteral("%1 ended with exit status %2.").arg(name, QString::number(WEXITSTATUS(status))))};
   }
   // An exit with 0 that left input unread has silently dropped the end of the audio.
   if (EndedEarly || UnreadBytes > 0) {
-    return EncodeFailure{EncodeStatus::BrokenPipe, withOutput(QStringLiteral("%1 stopped reading its input early.").arg(name))};
+    return EncodeFailure{EncodeStatus::BrokenPipe,
+                         withOutput(QStringLiteral("%1 stopped reading its input early.").arg(name))};
   }
   if (WriteError != 0) {
-    return EncodeFailure{EncodeStatus::WriteFailed, QStringLiteral("Writing to %1 failed: %2").arg(name, core::SystemErrorText(WriteError))};
+    return EncodeFailure{EncodeStatus::WriteFailed,
+                         QStringLiteral("Writing to %1 failed: %2").arg(name, core::SystemErrorText(WriteError))};
   }
   if (!OutputPath.isEmpty()) {
     const core::PathInfo info = core::StatPath(OutputPath);
     const QString file = core::DisplayFileName(OutputShownAs.isEmpty() ? core::FileNameOfPath(OutputPath) : OutputShownAs);
     if (!info.IsRegularFile) {
-      return EncodeFailure{EncodeStatus::NoOutput, withOutput(QStringLiteral("%1 ended without writing %2.").arg(name, file))};
+      return EncodeFailure{EncodeStatus::NoOutput,
+                           withOutput(QStringLiteral("%1 ended without writing %2.").arg(name, file))};
     }
-    if (info.Size == 0) return EncodeFailure{EncodeStatus::NoOutput, withOutput(QStringLiteral("%1 left %2 empty.").arg(name, file))};
+    if (info.Size == 0)
+      return EncodeFailure{EncodeStatus::NoOutput,
+                           withOutput(QStringLiteral("%1 left %2 empty.").arg(name, file))};
   }
   return {};
 }

@@ -38,7 +38,8 @@ struct CommitFailure {
 // Makes a finished partial file the output: its content flushed to the disk, then renamed to finalPath,
 // over an existing file only with replace. Ok once the output is complete under its final name.
 // The partial file is gone afterwards, whatever the result.
-[[nodiscard]] core::Result<void, CommitFailure> CommitPartial(const QString& partialPath, const QString& finalPath, bool replace);
+[[nodiscard]] core::Result<void, CommitFailure> CommitPartial(const QString& partialPath, const QString& finalPath,
+                                                              bool replace);
 
 // Tidies an output folder before a run writes into it: partial files of ours (this machine)
 // whose process has ended are removed, and an old output that an earlier version kept aside as
