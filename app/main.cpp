@@ -213,11 +213,12 @@ int main(int argc, char** argv) {
   // The window exists from the moment the engine has started; a batch run never shows it.
   std::unique_ptr<vt::ui::TfmMain> window;
   vt::app::StartUpSteps steps;
-  steps.StartEngine = [&engine, batch] {
+  steps.StartEngine = [&engine, batch]() -> vt::app::EngineStartResult {
     // The window starts without a sound device too (it says so in its status bar): the
     // conversion needs none, only the preview does.
-    const vt::audio::StartUpResult started = engine.StartUp({.OutputRequired = false, .ProbeOutput = !batch});
-    return vt::app::EngineStartResult{started.Ok, started.Message, engine.WmaSupported()};
+    const auto started = engine.StartUp({.OutputRequired = false, .ProbeOutput = !batch});
+    if (!started) return started.Error();
+    return vt::app::EngineFacts{engine.WmaSupported()};
   };
   steps.StartConversion = [&] {
     return vt::app::RunBatchConversion(vt::conversion::ListItems(fileList), prefs, *frontEnd, *progress, openFolder);

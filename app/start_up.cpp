@@ -120,12 +120,12 @@ StartUpOutcome RunStartUp(const StartUpContext& context, const StartUpSteps& ste
   StartUpOutcome outcome;
   if (steps.StartEngine) {
     const EngineStartResult engine = steps.StartEngine();
-    if (!engine.Ok) {
+    if (!engine.Ok()) {
       // The window is never shown and the program ends normally.
-      context.Front->ShowMessage(core::MessageKind::Error, engine.ErrorText);
+      context.Front->ShowMessage(core::MessageKind::Error, engine.Reason());
       return outcome;
     }
-    outcome.WmaSupported = engine.WmaSupported;
+    outcome.WmaSupported = engine->WmaSupported;
   }
   outcome.EngineStarted = true;
   if (steps.PrepareWindow) steps.PrepareWindow(outcome.WmaSupported);

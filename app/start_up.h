@@ -13,14 +13,17 @@
 #include "core/file_list.h"
 #include "core/front_end.h"
 #include "core/preferences.h"
+#include "core/result.h"
 
 namespace vt::app {
 
-struct EngineStartResult {
-  bool Ok = false;
-  QString ErrorText;         // the message shown with the title "Error" when not Ok
+// What a started engine tells the rest of the start-up.
+struct EngineFacts {
   bool WmaSupported = true;  // Windows Media files are decodable
 };
+
+// On failure the reason is the message shown with the title "Error".
+using EngineStartResult = core::Result<EngineFacts>;
 
 // Each hook may be empty; the sequence calls them in this order.
 struct StartUpSteps {

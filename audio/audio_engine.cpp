@@ -28,13 +28,13 @@ std::vector<LibraryVersion> AudioEngine::CurrentLibraryVersions() {
 
 AudioEngine::~AudioEngine() { ShutDown(); }
 
-StartUpResult AudioEngine::StartUp(const EngineOptions& options) {
+core::Result<void> AudioEngine::StartUp(const EngineOptions& options) {
   // Failures reach the user as values; FFmpeg's own console chatter would only clutter the
   // terminal front end.
   av_log_set_level(AV_LOG_QUIET);
 
   const std::vector<LibraryVersion> versions = CurrentLibraryVersions();
-  if (const std::optional<QString> mismatch = CheckLibraryVersions(versions)) return {false, *mismatch};
+  if (const std::optional<QString> mismatch = CheckLibraryVersions(versions)) return core::Failure{*mismatch};
 
   m_outputAvailable = false;
   QString outputError;
@@ -65,14 +65,14 @@ StartUpResult AudioEngine::StartUp(const EngineOptions& options) {
   }
   if (!m_outputAvailable && options.OutputRequired) {
     if (outputError.isEmpty()) outputError = QStringLiteral("no audio device");
-    return {false, Message(MessageId::CannotInitializeOutput).arg(outputError)};
+    return core::Failure{Message(MessageId::CannotInitializeOutput).arg(outputError)};
   }
 
   m_wmaSupported = av_find_input_format("asf") != nullptr && avcodec_find_decoder(AV_CODEC_ID_WMAV2) != nullptr;
   if (av_find_input_format("mp4") == nullptr || avcodec_find_decoder(AV_CODEC_ID_AAC) == nullptr) {
-    return {false, Message(MessageId::CannotPlugInAacDecoder)};
+    return core::Failure{Message(MessageId::CannotPlugInAacDecoder)};
   }
-  return {true, {}};
+  return {};
 }
 
 void AudioEngine::ShutDown() {

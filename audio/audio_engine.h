@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "core/result.h"
+
 namespace vt::audio {
 
 // A library's major version as built against and as loaded at run time.
@@ -29,11 +31,6 @@ struct EngineOptions {
   bool ProbeOutput = false;
 };
 
-struct StartUpResult {
-  bool Ok = false;
-  QString Message;  // the start-up error, when not Ok
-};
-
 class AudioEngine {
  public:
   AudioEngine() = default;
@@ -41,8 +38,9 @@ class AudioEngine {
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
 
-  // In order, the first failure stops it: library versions, output device, decoders.
-  [[nodiscard]] StartUpResult StartUp(const EngineOptions& options = {});
+  // In order, the first failure stops it: library versions, output device, decoders. The
+  // reason is the start-up error as the user sees it.
+  [[nodiscard]] core::Result<void> StartUp(const EngineOptions& options = {});
   // Releases the output. Safe to call after a failed start-up and more than once.
   void ShutDown();
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/result.h"
+
 namespace vt::audio {
 
 // Fills frames interleaved frames into dst and returns how many of them are real audio (the
@@ -21,16 +23,12 @@ struct OutputFormat {
   int Channels = 2;
 };
 
-struct OutputOpenResult {
-  bool Ok = false;
-  QString Detail;  // why the device could not be opened
-};
-
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Opens the device for this format, stopped. The callback is kept until Close().
-  [[nodiscard]] virtual OutputOpenResult Open(const OutputFormat& format, RenderCallback render) = 0;
+  // Opens the device for this format, stopped; the reason tells why the device could not be
+  // opened. The callback is kept until Close().
+  [[nodiscard]] virtual core::Result<void> Open(const OutputFormat& format, RenderCallback render) = 0;
   virtual void Start() = 0;  // callbacks begin
   virtual void Stop() = 0;   // no callback runs any more once this returns
   virtual void Close() = 0;  // stops and releases the device; safe to call twice

@@ -8,9 +8,9 @@
 namespace vt::audio {
 
 core::BpmEstimate ReadBpm(const QString& path, double seconds, const std::atomic<bool>* cancel) {
-  OpenResult opened = DecodingStream::Open(path);
-  if (!opened.Stream) return {};
-  DecodingStream& stream = *opened.Stream;
+  auto opened = DecodingStream::Open(path);
+  if (!opened) return {};
+  DecodingStream& stream = *opened.Value();
   const int rate = stream.SampleRate();
   const int channels = stream.Channels();
   const double length = stream.LengthSeconds();

@@ -87,6 +87,11 @@ std::vector<core::TagChapter> ChaptersOf(const AVFormatContext& format) {
   return chapters;
 }
 
+// "what: FFmpeg's text for rc", as the opening's failures read.
+core::Failure AvFailure(QStringView what, int rc) {
+  return {what.toString() + QStringLiteral(": ") + QString::fromStdString(AvErrorText(rc))};
+}
+
 }  // namespace
 
 struct DecodingStream::Impl {
@@ -143,7 +148,7 @@ struct DecodingStream::Impl {
   }
   bool MakeConverter();
 
-  QString OpenDemuxerAndDecoder();
+  core::Result<void> OpenDemuxerAndDecoder();
   bool DecodeMore();
   void Prescan();
   // Counting packets beats the header where the header only estimates from the bit rate, and
@@ -165,7 +170,7 @@ struct DecodingStream::Impl {
   }
 };
 
-QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
+core::Result<void> DecodingStream::Impl::OpenDemuxerAndDecoder() {
   Format.reset();
   Decoder.reset();
   Converter.reset();
@@ -194,13 +199,14 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
     AVIOContext* io = nullptr;
     int rc = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &probeOptions);
     av_dict_free(&probeOptions);
-    if (rc < 0) return QStringLiteral("cannot read the file: %1").arg(QString::fromStdString(AvErrorText(rc)));
+    if (rc < 0) return AvFailure(u"cannot read the file", rc);
     rc = av_probe_input_buffer2(io, &inputFormat, url.constData(), nullptr, 0, 0);
     avio_closep(&io);
-    if (rc < 0 || inputFormat == nullptr) return QStringLiteral("unknown file format");
+    if (rc < 0 || inputFormat == nullptr) return core::Failure{QStringLiteral("unknown file format")};
   }
   if (IsRefusedDemuxer(inputFormat->name)) {
-    return QStringLiteral("the file refers to other files (%1)").arg(QString::fromUtf8(inputFormat->name));
+    return core::Failure{
+        QStringLiteral("the file refers to other files (%1)").arg(QString::fromUtf8(inputFormat->name))};
   }
   AVDictionary* rawOptions = whitelist();
   const bool wav = std::string_view(inputFormat->name) == "wav";
@@ -208,14 +214,14 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
   AVFormatContext* rawFormat = nullptr;
   int rc = avformat_open_input(&rawFormat, url.constData(), inputFormat, &rawOptions);
   av_dict_free(&rawOptions);
-  if (rc < 0) return QStringLiteral("cannot read the file: %1").arg(QString::fromStdString(AvErrorText(rc)));
+  if (rc < 0) return AvFailure(u"cannot read the file", rc);
   Format.reset(rawFormat);
   rc = avformat_find_stream_info(Format.get(), nullptr);
-  if (rc < 0) return QStringLiteral("no stream information: %1").arg(QString::fromStdString(AvErrorText(rc)));
+  if (rc < 0) return AvFailure(u"no stream information", rc);
 
   const AVCodec* codec = nullptr;
   StreamIndex = av_find_best_stream(Format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-  if (StreamIndex < 0 || codec == nullptr) return QStringLiteral("no decodable audio stream");
+  if (StreamIndex < 0 || codec == nullptr) return core::Failure{QStringLiteral("no decodable audio stream")};
   AVStream* stream = Format->streams[StreamIndex];
   // The packets read for the stream information stay as they were; those after them are
   // larger. Other codecs keep the demuxer's packets, which their decoders expect.
@@ -226,12 +232,12 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
     if (int(i) != StreamIndex) Format->streams[i]->discard = AVDISCARD_ALL;
   }
   Decoder.reset(avcodec_alloc_context3(codec));
-  if (!Decoder) return QStringLiteral("out of memory");
+  if (!Decoder) return core::Failure{QStringLiteral("out of memory")};
   rc = avcodec_parameters_to_context(Decoder.get(), stream->codecpar);
-  if (rc < 0) return QStringLiteral("bad codec parameters");
+  if (rc < 0) return core::Failure{QStringLiteral("bad codec parameters")};
   Decoder->pkt_timebase = stream->time_base;
   rc = avcodec_open2(Decoder.get(), codec, nullptr);
-  if (rc < 0) return QStringLiteral("cannot open the decoder: %1").arg(QString::fromStdString(AvErrorText(rc)));
+  if (rc < 0) return AvFailure(u"cannot open the decoder", rc);
 
   if (Decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
     const int n = Decoder->ch_layout.nb_channels;
@@ -241,16 +247,17 @@ QString DecodingStream::Impl::OpenDemuxerAndDecoder() {
   // A second pass reopens the file: if it was replaced by one of another format meanwhile,
   // everything downstream (time-stretcher, mixer, encoder header) is still set for the first.
   if (ChannelCount > 0 && (Decoder->sample_rate != Rate || Decoder->ch_layout.nb_channels != ChannelCount)) {
-    return QStringLiteral("the file has changed");
+    return core::Failure{QStringLiteral("the file has changed")};
   }
   Rate = Decoder->sample_rate;
   ChannelCount = Decoder->ch_layout.nb_channels;
   av_channel_layout_uninit(&OutLayout);
-  if (av_channel_layout_copy(&OutLayout, &Decoder->ch_layout) < 0) return QStringLiteral("out of memory");
-  if (Rate <= 0 || ChannelCount <= 0) return QStringLiteral("no sample rate or channels");
+  if (av_channel_layout_copy(&OutLayout, &Decoder->ch_layout) < 0) return core::Failure{QStringLiteral("out of memory")};
+  if (Rate <= 0 || ChannelCount <= 0) return core::Failure{QStringLiteral("no sample rate or channels")};
   // No real recording goes beyond this; a damaged header that claims more would only size
   // huge buffers everywhere downstream.
-  if (Rate > kMaxSampleRate || ChannelCount > kMaxChannels) return QStringLiteral("unsupported audio format");
+  if (Rate > kMaxSampleRate || ChannelCount > kMaxChannels)
+    return core::Failure{QStringLiteral("unsupported audio format")};
   TimeBase = stream->time_base;
   StartPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   Type = ClassifyStream(Format.get(), Decoder->codec_id);
@@ -388,27 +395,28 @@ void DecodingStream::Impl::Prescan() {
 DecodingStream::DecodingStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 DecodingStream::~DecodingStream() = default;
 
-OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options) {
+core::Result<std::unique_ptr<DecodingStream>> DecodingStream::Open(const QString& path, const OpenOptions& options) {
   const core::PathInfo info = core::StatPath(path);
-  if (info.Error == ENAMETOOLONG) return {nullptr, QStringLiteral("the path is too long")};
-  if (!info.Exists) return {nullptr, QStringLiteral("the file does not exist")};
-  if (!info.IsRegularFile) return {nullptr, QStringLiteral("not a file")};
-  if (!RiffListsFitTheFile(path)) return {nullptr, QStringLiteral("a RIFF LIST chunk runs past the end of the file")};
+  if (info.Error == ENAMETOOLONG) return core::Failure{QStringLiteral("the path is too long")};
+  if (!info.Exists) return core::Failure{QStringLiteral("the file does not exist")};
+  if (!info.IsRegularFile) return core::Failure{QStringLiteral("not a file")};
+  if (!RiffListsFitTheFile(path))
+    return core::Failure{QStringLiteral("a RIFF LIST chunk runs past the end of the file")};
   auto impl = std::make_unique<Impl>();
   impl->Path = path;
   impl->Options = options;
   impl->FileSizeBytes = info.Size;
-  if (!impl->Packet || !impl->Frame) return {nullptr, QStringLiteral("out of memory")};
-  QString failure = impl->OpenDemuxerAndDecoder();
-  if (!failure.isEmpty()) return {nullptr, failure};
+  if (!impl->Packet || !impl->Frame) return core::Failure{QStringLiteral("out of memory")};
+  core::Result<void> demuxer = impl->OpenDemuxerAndDecoder();
+  if (!demuxer) return demuxer.Error();
   if (options.Prescan && impl->PrescanHelps()) {
     impl->Prescan();
-    failure = impl->OpenDemuxerAndDecoder();
-    if (!failure.isEmpty()) return {nullptr, failure};
+    demuxer = impl->OpenDemuxerAndDecoder();
+    if (!demuxer) return demuxer.Error();
   }
   // A file counts as audio only once something decodes from it; a WAV file whose header
   // promises no samples is audio of no length.
-  if (!impl->DecodeMore() && !impl->IsEmptyWave()) return {nullptr, QStringLiteral("no audio could be decoded")};
+  if (!impl->DecodeMore() && !impl->IsEmptyWave()) return core::Failure{QStringLiteral("no audio could be decoded")};
 
   if (options.ReadTags) {
     impl->Tags = ReadTagSources(path, impl->FileSizeBytes, impl->Type, std::llround(impl->Length * 1000));
@@ -416,7 +424,7 @@ OpenResult DecodingStream::Open(const QString& path, const OpenOptions& options)
     if (impl->Type == StreamType::Mp4 && impl->Tags.Extras.Chapters.empty())
       impl->Tags.Extras.Chapters = ChaptersOf(*impl->Format);
   }
-  return {std::unique_ptr<DecodingStream>(new DecodingStream(std::move(impl))), {}};
+  return std::unique_ptr<DecodingStream>(new DecodingStream(std::move(impl)));
 }
 
 int DecodingStream::SampleRate() const { return m_impl->Rate; }
@@ -596,7 +604,7 @@ bool DecodingStream::Seek(double seconds) {
   d.Wraps = 0;
   if (!(seconds > 0)) {
     // From scratch: identical samples on every pass, whatever the demuxer's seeking does.
-    if (d.OpenDemuxerAndDecoder().isEmpty()) return true;
+    if (d.OpenDemuxerAndDecoder().Ok()) return true;
     d.Format.reset();
     d.Decoder.reset();
     d.Ended = true;

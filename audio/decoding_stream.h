@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "audio/pcm_source.h"
+#include "core/result.h"
 #include "core/tag_extras.h"
 
 namespace vt::audio {
@@ -42,17 +43,12 @@ struct OpenOptions {
   bool ReadTags = false;
 };
 
-class DecodingStream;
-
-struct OpenResult {
-  std::unique_ptr<DecodingStream> Stream;  // null on failure
-  QString Detail;                          // why it failed, for logs and warnings
-};
-
 class DecodingStream final : public PcmSource {
  public:
-  // Fails (null stream) for anything that is not a readable file with a decodable audio stream.
-  [[nodiscard]] static OpenResult Open(const QString& path, const OpenOptions& options = {});
+  // Fails for anything that is not a readable file with a decodable audio stream; the reason
+  // is for logs and warnings.
+  [[nodiscard]] static core::Result<std::unique_ptr<DecodingStream>> Open(const QString& path,
+                                                                          const OpenOptions& options = {});
   ~DecodingStream() override;
   DecodingStream(const DecodingStream&) = delete;
   DecodingStream& operator=(const DecodingStream&) = delete;

@@ -264,35 +264,45 @@ EncodeResult EncoderProcess::Impl::Wait(bool quietly) {
   };
   const QString name = core::FileNameOfPath(Program);
   const int status = WaitStatus;
-  if (Cancelled) return {EncodeStatus::Cancelled, QStringLiteral("%1 was stopped: the conversion was cancelled.").arg(name)};
-  if (Killed) return {EncodeStatus::ExitStatus, withOutput(QStringLiteral("%1 did not end and was stopped.").arg(name))};
-  if (WaitLost) return {EncodeStatus::ExitStatus, QStringLiteral("%1 could not be waited for.").arg(name)};
+  if (Cancelled)
+    return EncodeFailure{EncodeStatus::Cancelled,
+                         QStringLiteral("%1 was stopped: the conversion was cancelled.").arg(name)};
+  if (Killed)
+    return EncodeFailure{EncodeStatus::ExitStatus,
+                         withOutput(QStringLiteral("%1 did not end and was stopped.").arg(name))};
+  if (WaitLost) return EncodeFailure{EncodeStatus::ExitStatus, QStringLiteral("%1 could not be waited for.").arg(name)};
   // Stopped by us after the stall: its signal is ours, not its failure.
   if (Stalled) {
-    return {EncodeStatus::WriteFailed, withOutput(QStringLiteral("%1 stopped taking its input.").arg(name))};
+    return EncodeFailure{EncodeStatus::WriteFailed,
+                         withOutput(QStringLiteral("%1 stopped taking its input.").arg(name))};
   }
   if (WIFSIGNALED(status)) {
-    return {EncodeStatus::ExitStatus,
-            withOutput(QStringLiteral("%1 was ended by signal %2.").arg(name, QString::number(WTERMSIG(status))))};
+    return EncodeFailure{EncodeStatus::ExitStatus,
+                         withOutput(QStringLiteral("%1 was ended by signal %2.").arg(name, QString::number(WTERMSIG(status))))};
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    return {EncodeStatus::ExitStatus,
-            withOutput(QStringLiteral("%1 ended with exit status %2.").arg(name, QString::number(WEXITSTATUS(status))))};
+    return EncodeFailure{EncodeStatus::ExitStatus,
+                         withOutput(QStringLiteral("%1 ended with exit status %2.").arg(name, QString::number(WEXITSTATUS(status))))};
   }
   // An exit with 0 that left input unread has silently dropped the end of the audio.
   if (EndedEarly || UnreadBytes > 0) {
-    return {EncodeStatus::BrokenPipe, withOutput(QStringLiteral("%1 stopped reading its input early.").arg(name))};
+    return EncodeFailure{EncodeStatus::BrokenPipe,
+                         withOutput(QStringLiteral("%1 stopped reading its input early.").arg(name))};
   }
   if (WriteError != 0) {
-    return {EncodeStatus::WriteFailed, QStringLiteral("Writing to %1 failed: %2").arg(name, core::SystemErrorText(WriteError))};
+    return EncodeFailure{EncodeStatus::WriteFailed,
+                         QStringLiteral("Writing to %1 failed: %2").arg(name, core::SystemErrorText(WriteError))};
   }
   if (!OutputPath.isEmpty()) {
     const core::PathInfo info = core::StatPath(OutputPath);
     const QString file = core::DisplayFileName(OutputShownAs.isEmpty() ? core::FileNameOfPath(OutputPath) : OutputShownAs);
     if (!info.IsRegularFile) {
-      return {EncodeStatus::NoOutput, withOutput(QStringLiteral("%1 ended without writing %2.").arg(name, file))};
+      return EncodeFailure{EncodeStatus::NoOutput,
+                           withOutput(QStringLiteral("%1 ended without writing %2.").arg(name, file))};
     }
-    if (info.Size == 0) return {EncodeStatus::NoOutput, withOutput(QStringLiteral("%1 left %2 empty.").arg(name, file))};
+    if (info.Size == 0)
+      return EncodeFailure{EncodeStatus::NoOutput,
+                           withOutput(QStringLiteral("%1 left %2 empty.").arg(name, file))};
   }
   return {};
 }
@@ -303,9 +313,9 @@ EncoderProcess::~EncoderProcess() {
   if (!m_impl->Finished) (void)m_impl->Wait(true);
 }
 
-EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
+core::Result<std::unique_ptr<EncoderProcess>, EncodeFailure> EncoderProcess::Start(const EncoderStart& start) {
   IgnoreSigpipeOnce();
-  auto fail = [](QString why) { return EncoderStartResult{nullptr, {EncodeStatus::StartFailed, std::move(why)}}; };
+  auto fail = [](QString why) { return EncodeFailure{EncodeStatus::StartFailed, std::move(why)}; };
   if (start.Program.isEmpty()) return fail(QStringLiteral("No program to start."));
   if (start.SampleRate <= 0 || start.Channels <= 0) return fail(QStringLiteral("No audio format."));
   if (!start.WorkingDirectory.isEmpty() && !core::StatPath(start.WorkingDirectory).IsDirectory) {
@@ -420,7 +430,7 @@ EncoderStartResult EncoderProcess::Start(const EncoderStart& start) {
   });
   const auto header = detail::WavHeader(start.SampleRate, start.Channels, 0);
   impl->WriteAll(header.data(), header.size());
-  return {std::unique_ptr<EncoderProcess>(new EncoderProcess(std::move(impl))), {}};
+  return std::unique_ptr<EncoderProcess>(new EncoderProcess(std::move(impl)));
 }
 
 bool EncoderProcess::Write(const std::int16_t* samples, std::size_t count) {
@@ -428,7 +438,7 @@ bool EncoderProcess::Write(const std::int16_t* samples, std::size_t count) {
 }
 
 EncodeResult EncoderProcess::Finish() {
-  if (m_impl->Finished) return {EncodeStatus::ExitStatus, QStringLiteral("Finished twice.")};
+  if (m_impl->Finished) return EncodeFailure{EncodeStatus::ExitStatus, QStringLiteral("Finished twice.")};
   return m_impl->Wait(false);
 }
 

@@ -31,16 +31,11 @@ struct EncoderStart {
   int ExitTimeoutMs = 60000;   // a program that has not ended this long after its input is stuck
 };
 
-class EncoderProcess;
-
-struct EncoderStartResult {
-  std::unique_ptr<EncoderProcess> Process;  // null when the program could not be started
-  EncodeResult Failure;                     // StartFailed with the reason, when Process is null
-};
-
 class EncoderProcess final : public PcmSink {
  public:
-  [[nodiscard]] static EncoderStartResult Start(const EncoderStart& start);
+  // StartFailed when the program could not be started.
+  [[nodiscard]] static core::Result<std::unique_ptr<EncoderProcess>, EncodeFailure> Start(
+      const EncoderStart& start);
   // Without Finish(): closes the input, gives the program a moment to end, then kills it.
   ~EncoderProcess() override;
   EncoderProcess(const EncoderProcess&) = delete;

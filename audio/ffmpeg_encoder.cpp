@@ -100,7 +100,7 @@ struct FfmpegEncoder::Impl {
   EncodeResult Failure;
 
   bool Fail(EncodeStatus status, const QString& why) {
-    if (Failure.Ok()) Failure = {status, why};
+    if (Failure.Ok()) Failure = EncodeFailure{status, why};
     return false;
   }
   bool FailAv(const char* what, int code) {
@@ -204,7 +204,9 @@ struct FfmpegEncoder::Impl {
 };
 
 EncodeResult FfmpegEncoder::Impl::Begin(const FfmpegEncoderStart& start) {
-  const auto startFailed = [&](const QString& why) { return EncodeResult{EncodeStatus::StartFailed, why}; };
+  const auto startFailed = [&](const QString& why) {
+    return EncodeResult{EncodeFailure{EncodeStatus::StartFailed, why}};
+  };
   if (start.SampleRate <= 0 || start.Channels < 1 || start.Channels > 8)
     return startFailed(QStringLiteral("No audio format."));
   const CodecChoice choice = ChooseCodec(start.Codec);
@@ -262,8 +264,9 @@ EncodeResult FfmpegEncoder::Impl::Begin(const FfmpegEncoderStart& start) {
 
   rc = avio_open(&Output->pb, url.constData(), AVIO_FLAG_WRITE);
   if (rc < 0)
-    return {EncodeStatus::WriteFailed, QStringLiteral("Cannot create %1: %2")
-                                           .arg(core::DisplayFileName(ShownAs), QString::fromStdString(AvErrorText(rc)))};
+    return EncodeFailure{EncodeStatus::WriteFailed, QStringLiteral("Cannot create %1: %2")
+                                                        .arg(core::DisplayFileName(ShownAs),
+                                                             QString::fromStdString(AvErrorText(rc)))};
   AVDictionary* rawOptions = nullptr;
   // The index in front, so that a player or a streaming server can start at once; it costs
   // one more pass over a file that is still in the cache.
@@ -284,7 +287,7 @@ FfmpegEncoder::~FfmpegEncoder() {
   if (!m_impl->Finished) (void)Finish();
 }
 
-FfmpegEncoderStartResult FfmpegEncoder::Start(const FfmpegEncoderStart& start) {
+core::Result<std::unique_ptr<FfmpegEncoder>, EncodeFailure> FfmpegEncoder::Start(const FfmpegEncoderStart& start) {
   auto impl = std::make_unique<Impl>();
   impl->Path = start.Path;
   impl->ShownAs = start.ShownAs.isEmpty() ? start.Path : start.ShownAs;
@@ -292,9 +295,9 @@ FfmpegEncoderStartResult FfmpegEncoder::Start(const FfmpegEncoderStart& start) {
   EncodeResult begun = impl->Begin(start);
   if (!begun.Ok()) {
     impl->Finished = true;
-    return {nullptr, begun};
+    return begun.Error();
   }
-  return {std::unique_ptr<FfmpegEncoder>(new FfmpegEncoder(std::move(impl))), {}};
+  return std::unique_ptr<FfmpegEncoder>(new FfmpegEncoder(std::move(impl)));
 }
 
 bool FfmpegEncoder::Write(const std::int16_t* samples, std::size_t count) {
@@ -314,7 +317,7 @@ bool FfmpegEncoder::Write(const std::int16_t* samples, std::size_t count) {
 
 EncodeResult FfmpegEncoder::Finish() {
   Impl& d = *m_impl;
-  if (d.Finished) return {EncodeStatus::WriteFailed, QStringLiteral("Finished twice.")};
+  if (d.Finished) return EncodeFailure{EncodeStatus::WriteFailed, QStringLiteral("Finished twice.")};
   d.Finished = true;
   if (d.Failure.Ok() && d.Converter) (void)d.Queue(nullptr, 0);
   if (d.Failure.Ok() && d.Drain(true)) (void)d.Encode(nullptr);

@@ -35,16 +35,11 @@ struct FfmpegEncoderStart {
   std::vector<core::TagChapter> Chapters{};
 };
 
-class FfmpegEncoder;
-
-struct FfmpegEncoderStartResult {
-  std::unique_ptr<FfmpegEncoder> Encoder;  // null when the output cannot be begun
-  EncodeResult Failure;                    // StartFailed or WriteFailed with the reason
-};
-
 class FfmpegEncoder final : public PcmSink {
  public:
-  [[nodiscard]] static FfmpegEncoderStartResult Start(const FfmpegEncoderStart& start);
+  // StartFailed or WriteFailed when the output cannot be begun.
+  [[nodiscard]] static core::Result<std::unique_ptr<FfmpegEncoder>, EncodeFailure> Start(
+      const FfmpegEncoderStart& start);
   ~FfmpegEncoder() override;
   FfmpegEncoder(const FfmpegEncoder&) = delete;
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;

@@ -8,8 +8,8 @@ namespace vt::audio {
 PauseScan::PauseScan(const QString& path, const PauseSettings& settings) {
   m_thread = std::thread([this, path, settings] {
     PauseMap map;
-    if (auto opened = DecodingStream::Open(path); opened.Stream) {
-      map = ScanPauses(*opened.Stream, settings, [this] { return m_cancel.load(); });
+    if (auto opened = DecodingStream::Open(path); opened) {
+      map = ScanPauses(*opened.Value(), settings, [this] { return m_cancel.load(); });
     }
     const std::lock_guard lock(m_lock);
     m_result = std::move(map);

@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/result.h"
+
 namespace vt::audio {
 
 enum class EncodeStatus {
-  Ok,
   StartFailed,  // the program could not be started (missing, not executable...)
   ExitStatus,   // the program ended with a non-zero status or by a signal, or did not end
   BrokenPipe,   // the program stopped reading before all audio was written: output truncated
@@ -19,11 +20,12 @@ enum class EncodeStatus {
   Cancelled,    // the run was cancelled while the program ran; it has been stopped
 };
 
-struct EncodeResult {
-  EncodeStatus Status = EncodeStatus::Ok;
-  QString Detail;  // for the warning: what failed, and the first lines of the encoder's output
-  [[nodiscard]] bool Ok() const { return Status == EncodeStatus::Ok; }
+struct EncodeFailure {
+  EncodeStatus Status = EncodeStatus::WriteFailed;
+  QString Reason;  // for the warning: what failed, and the first lines of the encoder's output
 };
+
+using EncodeResult = core::Result<void, EncodeFailure>;
 
 class PcmSink {
  public:

@@ -355,8 +355,9 @@ Playback::~Playback() {
   if (m_impl->Worker.joinable()) m_impl->Worker.join();
 }
 
-PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::unique_ptr<AudioOutput> output) {
-  if (!stream || !output) return {nullptr, QStringLiteral("no stream or no output")};
+core::Result<std::unique_ptr<Playback>> Playback::Create(std::unique_ptr<TempoStream> stream,
+                                                         std::unique_ptr<AudioOutput> output) {
+  if (!stream || !output) return core::Failure{QStringLiteral("no stream or no output")};
   const std::size_t channels = std::size_t(stream->Channels());
   const auto ringSamples = std::size_t(std::lround(kRingSeconds * stream->SampleRate())) * channels;
   auto impl = std::make_unique<Impl>(ringSamples);
@@ -368,13 +369,13 @@ PlaybackOpenResult Playback::Create(std::unique_ptr<TempoStream> stream, std::un
   impl->Stream = std::move(stream);
   impl->Output = std::move(output);
   Impl* d = impl.get();
-  const OutputOpenResult opened = d->Output->Open(
+  const core::Result<void> opened = d->Output->Open(
       {d->Rate, int(d->ChannelCount)}, [d](std::int16_t* dst, std::size_t frames) { return d->Render(dst, frames); });
-  if (!opened.Ok) return {nullptr, opened.Detail};
+  if (!opened.Ok()) return opened.Error();
   // Before the worker runs: the position is the stream's own (a start inside the file) at once.
   d->PushMarker({0, d->Stream->PositionSeconds()}, true);
   d->Worker = std::thread([d] { d->Work(); });
-  return {std::unique_ptr<Playback>(new Playback(std::move(impl))), {}};
+  return std::unique_ptr<Playback>(new Playback(std::move(impl)));
 }
 
 void Playback::Play() {

@@ -16,18 +16,12 @@
 
 namespace vt::audio {
 
-class Playback;
-
-struct PlaybackOpenResult {
-  std::unique_ptr<Playback> Player;  // null when the output could not be opened
-  QString Detail;
-};
-
 class Playback {
  public:
-  // Takes the stream and the output over and opens the output, not yet playing.
-  [[nodiscard]] static PlaybackOpenResult Create(std::unique_ptr<TempoStream> stream,
-                                                 std::unique_ptr<AudioOutput> output);
+  // Takes the stream and the output over and opens the output, not yet playing; fails with the
+  // output's reason when it could not be opened.
+  [[nodiscard]] static core::Result<std::unique_ptr<Playback>> Create(std::unique_ptr<TempoStream> stream,
+                                                                     std::unique_ptr<AudioOutput> output);
   // Stops at once and releases the stream and the output.
   ~Playback();
   Playback(const Playback&) = delete;

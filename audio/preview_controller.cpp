@@ -76,8 +76,8 @@ StretchParameters PreviewController::ParametersFor(const core::SpeedValues& spee
   return p;
 }
 
-QString PreviewController::Start(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings,
-                                 double fromSeconds) {
+core::Result<void> PreviewController::Start(const core::SpeedValues& speeds,
+                                            const core::TimeStretchSettings& settings, double fromSeconds) {
   // A stream still fading from before is replaced at once.
   m_progressTimer.stop();
   m_stopDetectionTimer.stop();
@@ -85,10 +85,10 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   m_tailHeard = false;
   SetState(PlayState::Stopped);
 
-  OpenResult opened = DecodingStream::Open(m_item.FileName);
-  if (!opened.Stream) return core::Message(core::MessageId::CannotStartPlayback).arg(m_item.FileName);
-  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
-  if (!stream) return core::Message(core::MessageId::CannotCreateTempoStream);
+  auto opened = DecodingStream::Open(m_item.FileName);
+  if (!opened) return core::Failure{core::Message(core::MessageId::CannotStartPlayback).arg(m_item.FileName)};
+  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened).Value());
+  if (!stream) return core::Failure{core::Message(core::MessageId::CannotCreateTempoStream)};
   // Cuts known already are there from the first block; otherwise they are looked for now and
   // taken while it plays.
   TakePauses();
@@ -112,9 +112,9 @@ QString PreviewController::Start(const core::SpeedValues& speeds, const core::Ti
   m_speeds = speeds;
   // Given before the playback exists, so that its first block already has them.
   stream->SetParameters(ParametersFor(speeds));
-  PlaybackOpenResult created = Playback::Create(std::move(stream), m_outputFactory ? m_outputFactory() : nullptr);
-  if (!created.Player) return core::Message(core::MessageId::PlaybackDeviceMissing).arg(created.Detail);
-  m_player = std::move(created.Player);
+  auto created = Playback::Create(std::move(stream), m_outputFactory ? m_outputFactory() : nullptr);
+  if (!created) return core::Failure{core::Message(core::MessageId::PlaybackDeviceMissing).arg(created.Reason())};
+  m_player = std::move(created).Value();
   m_player->SetLoop(m_loopStart, m_loopEnd);
 
   const double volume = m_volumePercent / 100.0;

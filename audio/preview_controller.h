@@ -62,14 +62,14 @@ class PreviewController : public QObject {
 
   // Starts FileName at fromSeconds of the file (its beginning by default) with these values; the
   // volume rises from 0 to Volume()
-  // over 100 ms (at once for a Duration of 0). Returns the text of the "Error" box, empty on
-  // success: "Cannot start playback. Probably the file is already deleted:" and the file when the
+  // over 100 ms (at once for a Duration of 0). On failure the reason is the text of the "Error"
+  // box: "Cannot start playback. Probably the file is already deleted:" and the file when the
   // file cannot be decoded, "Could not create the resampled stream." when the time-stretcher
   // cannot take it, "Cannot start playback: the default sound output device could not be
   // opened (<why>)." when there is no output. The state stays
   // Stopped on failure.
-  [[nodiscard]] QString Start(const core::SpeedValues& speeds, const core::TimeStretchSettings& settings,
-                              double fromSeconds = 0);
+  [[nodiscard]] core::Result<void> Start(const core::SpeedValues& speeds,
+                                         const core::TimeStretchSettings& settings, double fromSeconds = 0);
   void Pause();   // reports the exact pause point once
   void Resume();
   // Fades out over 100 ms and stops; the end detection then frees the stream (Ended).

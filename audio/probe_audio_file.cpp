@@ -29,9 +29,9 @@ std::uint32_t BitrateOf(std::int64_t fileSizeBytes, double seconds) {
 }
 
 std::optional<core::ProbeResult> ProbeAudioFile(const QString& path) {
-  const OpenResult opened = DecodingStream::Open(path, {.ReadTags = true});
-  if (!opened.Stream) return std::nullopt;
-  const DecodingStream& stream = *opened.Stream;
+  const auto opened = DecodingStream::Open(path, {.ReadTags = true});
+  if (!opened) return std::nullopt;
+  const DecodingStream& stream = *opened.Value();
   core::ProbeResult result;
   result.SampleRate = static_cast<std::uint32_t>(std::max(stream.SampleRate(), 0));
   result.Channels = static_cast<std::uint32_t>(std::max(stream.Channels(), 0));

@@ -8,12 +8,12 @@ RecordingAudioOutput::RecordingAudioOutput() : RecordingAudioOutput(Options{}) {
 RecordingAudioOutput::RecordingAudioOutput(const Options& options) : m_options(options) {}
 RecordingAudioOutput::~RecordingAudioOutput() { Close(); }
 
-OutputOpenResult RecordingAudioOutput::Open(const OutputFormat& format, RenderCallback render) {
+core::Result<void> RecordingAudioOutput::Open(const OutputFormat& format, RenderCallback render) {
   Close();
-  if (format.SampleRate <= 0 || format.Channels <= 0) return {false, QStringLiteral("bad format")};
+  if (format.SampleRate <= 0 || format.Channels <= 0) return core::Failure{QStringLiteral("bad format")};
   m_format = format;
   m_render = std::move(render);
-  return {true, {}};
+  return {};
 }
 
 void RecordingAudioOutput::Start() {

@@ -32,7 +32,7 @@ class RecordingAudioOutput final : public AudioOutput {
   explicit RecordingAudioOutput(const Options& options);
   ~RecordingAudioOutput() override;
 
-  OutputOpenResult Open(const OutputFormat& format, RenderCallback render) override;
+  core::Result<void> Open(const OutputFormat& format, RenderCallback render) override;
   void Start() override;
   void Stop() override;
   void Close() override;

@@ -14,10 +14,10 @@ class SdlAudioOutput final : public AudioOutput {
  public:
   ~SdlAudioOutput() override { Close(); }
 
-  OutputOpenResult Open(const OutputFormat& format, RenderCallback render) override {
+  core::Result<void> Open(const OutputFormat& format, RenderCallback render) override {
     Close();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C and kill keep their default effect
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {false, QString::fromUtf8(SDL_GetError())};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return core::Failure{QString::fromUtf8(SDL_GetError())};
     m_subsystem = true;
     m_render = std::move(render);
     m_channels = format.Channels;
@@ -34,10 +34,10 @@ class SdlAudioOutput final : public AudioOutput {
     if (m_device == 0) {
       const QString why = QString::fromUtf8(SDL_GetError());
       Close();
-      return {false, why};
+      return core::Failure{why};
     }
     m_bufferSeconds = double(have.samples) / double(format.SampleRate);
-    return {true, {}};
+    return {};
   }
 
   void Start() override {

@@ -111,13 +111,18 @@ void WriteId3v2(TagLib::ID3v2::Tag& tag, const TTags& tags, const TagExtras& ext
   tag.addFrame(toc.release());
 }
 
-QString WriteMp3(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
+core::Result<void> Saved(bool saved) {
+  if (!saved) return core::Failure{u"TagLib could not save"_s};
+  return {};
+}
+
+core::Result<void> WriteMp3(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
   TagLib::MPEG::File file(name.constData(), false);
   // TagLib opens any file as MPEG; one without a single frame is not the encoder's MP3.
-  if (!file.isValid() || file.firstFrameOffset() < 0) return u"not an MP3 file"_s;
+  if (!file.isValid() || file.firstFrameOffset() < 0) return core::Failure{u"not an MP3 file"_s};
   WriteId3v2(*file.ID3v2Tag(true), tags, extras);
   const int kinds = TagLib::MPEG::File::ID3v2 | (file.hasID3v1Tag() ? TagLib::MPEG::File::ID3v1 : 0);
-  return file.save(kinds, TagLib::File::StripNone, TagLib::ID3v2::v4) ? QString() : u"TagLib could not save"_s;
+  return Saved(file.save(kinds, TagLib::File::StripNone, TagLib::ID3v2::v4));
 }
 
 // --- Vorbis comments ---
@@ -170,20 +175,20 @@ void WriteXiph(TagLib::Ogg::XiphComment& xiph, const TTags& tags, const TagExtra
 }
 
 template <typename OggFile>
-QString WriteOgg(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
+core::Result<void> WriteOgg(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
   OggFile file(name.constData(), false);
-  if (!file.isValid() || file.tag() == nullptr) return u"not an Ogg file TagLib can tag"_s;
+  if (!file.isValid() || file.tag() == nullptr) return core::Failure{u"not an Ogg file TagLib can tag"_s};
   WriteXiph(*file.tag(), tags, extras, true);
-  return file.save() ? QString() : u"TagLib could not save"_s;
+  return Saved(file.save());
 }
 
-QString WriteFlac(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
+core::Result<void> WriteFlac(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
   TagLib::FLAC::File file(name.constData(), false);
-  if (!file.isValid()) return u"not a FLAC file"_s;
+  if (!file.isValid()) return core::Failure{u"not a FLAC file"_s};
   WriteXiph(*file.xiphComment(true), tags, extras, false);
   file.removePictures();
   for (const core::TagPicture& p : extras.Pictures) file.addPicture(NewFlacPicture(p));
-  return file.save() ? QString() : u"TagLib could not save"_s;
+  return Saved(file.save());
 }
 
 // --- MP4 ---
@@ -202,9 +207,9 @@ TagLib::MP4::CoverArt::Format CoverFormat(const QString& mime) {
   return TagLib::MP4::CoverArt::JPEG;  // what a cover almost always is, and what players assume
 }
 
-QString WriteMp4(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
+core::Result<void> WriteMp4(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
   TagLib::MP4::File file(name.constData(), false);
-  if (!file.isValid() || file.tag() == nullptr) return u"not an MP4 file"_s;
+  if (!file.isValid() || file.tag() == nullptr) return core::Failure{u"not an MP4 file"_s};
   TagLib::MP4::Tag& tag = *file.tag();
   SetMp4Text(tag, "\251nam", tags.Title);
   SetMp4Text(tag, "\251ART", tags.Artist);
@@ -230,15 +235,15 @@ QString WriteMp4(const QByteArray& name, const TTags& tags, const TagExtras& ext
     tag.removeItem("covr");
   else
     tag.setItem("covr", covers);
-  return file.save() ? QString() : u"TagLib could not save"_s;
+  return Saved(file.save());
 }
 
 // --- WAV ---
 
-QString WriteWav(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
+core::Result<void> WriteWav(const QByteArray& name, const TTags& tags, const TagExtras& extras) {
   TagLib::RIFF::WAV::File file(name.constData(), true);
   if (!file.isValid() || file.audioProperties() == nullptr || file.audioProperties()->sampleRate() <= 0)
-    return u"not a WAV file"_s;
+    return core::Failure{u"not a WAV file"_s};
   TagLib::RIFF::Info::Tag& info = *file.InfoTag();
   info.setFieldText("INAM", ToTagLib(tags.Title));
   info.setFieldText("IART", ToTagLib(tags.Artist));
@@ -247,7 +252,7 @@ QString WriteWav(const QByteArray& name, const TTags& tags, const TagExtras& ext
   info.setFieldText("ICRD", ToTagLib(OutputDate(tags.Year, extras.Date)));
   info.setFieldText("ITRK", ToTagLib(NumberWithTotal(tags.TrackNo, -1)));
   info.setFieldText("IGNR", ToTagLib(extras.Genre));
-  return file.save(TagLib::RIFF::WAV::File::Info, TagLib::File::StripNone) ? QString() : u"TagLib could not save"_s;
+  return Saved(file.save(TagLib::RIFF::WAV::File::Info, TagLib::File::StripNone));
 }
 
 }  // namespace
@@ -268,7 +273,7 @@ QString ChapterTimeText(std::int64_t ms) {
       .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-QString WriteTags(const QString& path, TagContainer container, const TTags& tags, const TagExtras& extras) {
+core::Result<void> WriteTags(const QString& path, TagContainer container, const TTags& tags, const TagExtras& extras) {
   SilenceTagLib();
   const QByteArray name = core::EncodeFileName(path);
   try {
@@ -281,9 +286,9 @@ QString WriteTags(const QString& path, TagContainer container, const TTags& tags
       case TagContainer::Wav: return WriteWav(name, tags, extras);
     }
   } catch (const std::exception& e) {
-    return QString::fromLocal8Bit(e.what());
+    return core::Failure{QString::fromLocal8Bit(e.what())};
   }
-  return u"no such container"_s;
+  return core::Failure{u"no such container"_s};
 }
 
 }  // namespace vt::audio

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "core/result.h"
 #include "core/tag_extras.h"
 #include "core/tags.h"
 
@@ -22,9 +23,9 @@ enum class TagContainer {
 
 // tags: the fields as the output is to carry them (a track or year of -1, an empty text: left
 // out, and removed where the encoder wrote one). A chapter's times are the output's.
-// Empty on success, else why the file could not be tagged.
-[[nodiscard]] QString WriteTags(const QString& path, TagContainer container, const core::TTags& tags,
-                                const core::TagExtras& extras);
+// On failure the reason says why the file could not be tagged.
+[[nodiscard]] core::Result<void> WriteTags(const QString& path, TagContainer container, const core::TTags& tags,
+                                           const core::TagExtras& extras);
 
 // The date an output carries: the source's full date when it is of the year given, else the
 // year alone; nothing for year -1.

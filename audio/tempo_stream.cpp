@@ -424,12 +424,18 @@ bool TempoStream::Impl::ProduceStretched() {
 TempoStream::TempoStream(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 TempoStream::~TempoStream() = default;
 
-QString TempoStream::Refusal(const DecodingStream& source, const QString& path) {
+core::Result<void> TempoStream::Accepts(const DecodingStream& source, const QString& path) {
   if (source.Channels() > kMaxStretchChannels) {
-    return core::Message(core::MessageId::TooManyChannelsToConvert).arg(path).arg(source.Channels()).arg(kMaxStretchChannels);
+    return core::Failure{core::Message(core::MessageId::TooManyChannelsToConvert)
+                             .arg(path)
+                             .arg(source.Channels())
+                             .arg(kMaxStretchChannels)};
   }
   if (source.SampleRate() > kMaxStretchRate) {
-    return core::Message(core::MessageId::SampleRateTooHighToConvert).arg(path).arg(source.SampleRate()).arg(kMaxStretchRate);
+    return core::Failure{core::Message(core::MessageId::SampleRateTooHighToConvert)
+                             .arg(path)
+                             .arg(source.SampleRate())
+                             .arg(kMaxStretchRate)};
   }
   return {};
 }

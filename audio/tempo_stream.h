@@ -15,6 +15,7 @@
 #include "audio/pause_map.h"
 #include "audio/pcm_source.h"
 #include "audio/stretch_parameters.h"
+#include "core/result.h"
 
 namespace vt::audio {
 
@@ -33,9 +34,9 @@ class TempoStream final : public PcmSource {
   // Takes the decoding stream over; null when the time-stretcher cannot handle its format
   // (16 channels or more, or more than 192 kHz).
   [[nodiscard]] static std::unique_ptr<TempoStream> Create(std::unique_ptr<DecodingStream> source);
-  // Why Create() would refuse the stream's format, as a warning naming the file at path;
-  // empty when the format is one it takes.
-  [[nodiscard]] static QString Refusal(const DecodingStream& source, const QString& path);
+  // Whether Create() takes the stream's format; the reason of a refusal is a warning naming
+  // the file at path.
+  [[nodiscard]] static core::Result<void> Accepts(const DecodingStream& source, const QString& path);
   ~TempoStream() override;
   TempoStream(const TempoStream&) = delete;
   TempoStream& operator=(const TempoStream&) = delete;

@@ -59,7 +59,7 @@ struct WavFileWriter::Impl {
   std::uint64_t Reached = 0;  // data bytes that reached the file
 
   bool Fail(EncodeStatus status, const QString& why) {
-    if (Failure.Ok()) Failure = {status, why};
+    if (Failure.Ok()) Failure = EncodeFailure{status, why};
     return false;
   }
   QString CannotWrite(int error) const {
@@ -90,9 +90,11 @@ WavFileWriter::~WavFileWriter() {
   if (!m_impl->Finished) (void)Finish();
 }
 
-WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int channels, std::uint32_t channelMask) {
+core::Result<std::unique_ptr<WavFileWriter>, EncodeFailure> WavFileWriter::Open(const QString& path, int sampleRate,
+                                                                                int channels,
+                                                                                std::uint32_t channelMask) {
   if (sampleRate <= 0 || channels < 1 || channels > 16) {
-    return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("No audio format.")}};
+    return EncodeFailure{EncodeStatus::WriteFailed, QStringLiteral("No audio format.")};
   }
   auto impl = std::make_unique<Impl>();
   impl->Path = path;
@@ -103,8 +105,8 @@ WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int chann
   impl->Fd = name.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (impl->Fd < 0) {
     const int error = name.isEmpty() ? ENOENT : errno;
-    return {nullptr, {EncodeStatus::WriteFailed, QStringLiteral("Cannot create %1: %2")
-                                                     .arg(core::DisplayFileName(path), core::SystemErrorText(error))}};
+    return EncodeFailure{EncodeStatus::WriteFailed, QStringLiteral("Cannot create %1: %2")
+                                                        .arg(core::DisplayFileName(path), core::SystemErrorText(error))};
   }
   // The data follows the header, which is rewritten with the sizes at the end.
   const auto header = detail::WavHeader(sampleRate, channels, 0, channelMask);
@@ -113,9 +115,9 @@ WavOpenResult WavFileWriter::Open(const QString& path, int sampleRate, int chann
     ::close(impl->Fd);
     impl->Fd = -1;
     impl->Finished = true;
-    return {nullptr, {EncodeStatus::WriteFailed, why}};
+    return EncodeFailure{EncodeStatus::WriteFailed, why};
   }
-  return {std::unique_ptr<WavFileWriter>(new WavFileWriter(std::move(impl))), {}};
+  return std::unique_ptr<WavFileWriter>(new WavFileWriter(std::move(impl)));
 }
 
 bool WavFileWriter::Write(const std::int16_t* samples, std::size_t count) {
@@ -142,7 +144,7 @@ bool WavFileWriter::Write(const std::int16_t* samples, std::size_t count) {
 
 EncodeResult WavFileWriter::Finish() {
   Impl& d = *m_impl;
-  if (d.Finished) return {EncodeStatus::WriteFailed, QStringLiteral("Finished twice.")};
+  if (d.Finished) return EncodeFailure{EncodeStatus::WriteFailed, QStringLiteral("Finished twice.")};
   d.Finished = true;
   (void)d.Flush();
   // The sizes describe what was written, also after a failure, so the file stays readable.

@@ -11,19 +11,13 @@
 
 namespace vt::audio {
 
-class WavFileWriter;
-
-struct WavOpenResult {
-  std::unique_ptr<WavFileWriter> Writer;  // null when the file cannot be created
-  EncodeResult Failure;                   // WriteFailed with the reason, when Writer is null
-};
-
 class WavFileWriter final : public PcmSink {
  public:
   // Creates (or truncates) the file. sampleRate in Hz, channels 1 to 16; channelMask gives their
   // speaker positions (DecodingStream::ChannelMask(); 0 = none known), so that 5.1 stays 5.1.
-  [[nodiscard]] static WavOpenResult Open(const QString& path, int sampleRate, int channels,
-                                          std::uint32_t channelMask = 0);
+  // WriteFailed when the file cannot be created.
+  [[nodiscard]] static core::Result<std::unique_ptr<WavFileWriter>, EncodeFailure> Open(
+      const QString& path, int sampleRate, int channels, std::uint32_t channelMask = 0);
   ~WavFileWriter() override;
   WavFileWriter(const WavFileWriter&) = delete;
   WavFileWriter& operator=(const WavFileWriter&) = delete;

@@ -22,7 +22,12 @@ void WaveformLoader::Load(const QString& path) {
         const int threads = int(std::max(1u, std::thread::hardware_concurrency() - 1));
         return ReadWaveform(path, columns, threads, cancel);
       },
-      [this, path](WaveformResult result) { Q_EMIT Ready(path, result.Columns, result.LengthSeconds); });
+      [this, path](const core::Result<Waveform>& read) {
+        // A file that cannot be read gets an empty overview.
+        const Waveform none;
+        const Waveform& waveform = read.Ok() ? read.Value() : none;
+        Q_EMIT Ready(path, waveform.Columns, waveform.LengthSeconds);
+      });
 }
 
 }  // namespace vt::audio

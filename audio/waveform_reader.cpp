@@ -16,6 +16,8 @@ constexpr double kMinimumPartSeconds = 20;
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
+core::Failure CancelledRead() { return {QStringLiteral("cancelled")}; }
+
 // Decodes frames [first, end) of the stream (end < 0: to the end of the file) into columns.
 // Returns the frame after the last one read.
 std::int64_t ReadPart(DecodingStream& stream, std::int64_t first, std::int64_t end, std::int64_t totalFrames,
@@ -38,18 +40,16 @@ std::int64_t ReadPart(DecodingStream& stream, std::int64_t first, std::int64_t e
 
 }  // namespace
 
-WaveformResult ReadWaveform(const QString& path, std::size_t columns, int threadCount,
-                            const std::atomic<bool>* cancel) {
-  WaveformResult result;
-  if (columns == 0) return result;
-  OpenResult opened = DecodingStream::Open(path);
-  if (!opened.Stream) {
-    result.Detail = opened.Detail;
-    return result;
-  }
-  const int rate = opened.Stream->SampleRate();
+core::Result<Waveform> ReadWaveform(const QString& path, std::size_t columns, int threadCount,
+                                    const std::atomic<bool>* cancel) {
+  if (columns == 0) return core::Failure{QStringLiteral("no columns")};
+  auto opened = DecodingStream::Open(path);
+  if (!opened) return opened.Error();
+  DecodingStream& stream = *opened.Value();
+  Waveform result;
+  const int rate = stream.SampleRate();
   result.SampleRate = rate;
-  const double length = opened.Stream->LengthSeconds();
+  const double length = stream.LengthSeconds();
   const std::int64_t totalFrames = std::llround(length * rate);
   if (threadCount <= 0) threadCount = int(std::max(1u, std::thread::hardware_concurrency()));
   const int parts = totalFrames <= 0 ? 1 : std::clamp(int(length / kMinimumPartSeconds), 1, threadCount);
@@ -57,13 +57,13 @@ WaveformResult ReadWaveform(const QString& path, std::size_t columns, int thread
   if (totalFrames <= 0) {
     // Length unknown: one pass into small fixed bins, spread over the columns at the end.
     constexpr std::int64_t kFramesPerBin = 256;
-    const int channels = opened.Stream->Channels();
+    const int channels = stream.Channels();
     std::vector<core::PeakRange> bins;
     std::int64_t frames = 0;
     for (;;) {
-      if (Cancelled(cancel)) return {};
+      if (Cancelled(cancel)) return CancelledRead();
       const float* samples = nullptr;
-      const std::size_t count = opened.Stream->PeekFloat(&samples);
+      const std::size_t count = stream.PeekFloat(&samples);
       if (count == 0) break;
       const std::size_t got = count / std::size_t(channels);
       for (std::size_t i = 0; i < got; ++i, ++frames) {
@@ -74,7 +74,7 @@ WaveformResult ReadWaveform(const QString& path, std::size_t columns, int thread
           bins.back().Max = std::max(bins.back().Max, v);
         }
       }
-      opened.Stream->ConsumeFloat(got * std::size_t(channels));
+      stream.ConsumeFloat(got * std::size_t(channels));
     }
     result.Columns = core::ResamplePeaks(bins, columns);
     result.LengthSeconds = double(frames) / rate;
@@ -88,12 +88,12 @@ WaveformResult ReadWaveform(const QString& path, std::size_t columns, int thread
   auto work = [&](int part, DecodingStream* own) {
     std::unique_ptr<DecodingStream> opened2;
     if (!own) {
-      OpenResult again = DecodingStream::Open(path);
-      if (!again.Stream) {
-        failures[std::size_t(part)] = again.Detail;
+      auto again = DecodingStream::Open(path);
+      if (!again) {
+        failures[std::size_t(part)] = again.Reason();
         return;
       }
-      opened2 = std::move(again.Stream);
+      opened2 = std::move(again).Value();
       own = opened2.get();
     }
     const std::int64_t first = totalFrames * part / parts;
@@ -107,14 +107,11 @@ WaveformResult ReadWaveform(const QString& path, std::size_t columns, int thread
   };
   std::vector<std::thread> threads;
   for (int part = 1; part < parts; ++part) threads.emplace_back(work, part, nullptr);
-  work(0, opened.Stream.get());
+  work(0, &stream);
   for (std::thread& t : threads) t.join();
-  if (Cancelled(cancel)) return {};
+  if (Cancelled(cancel)) return CancelledRead();
   for (const QString& failure : failures) {
-    if (!failure.isEmpty()) {
-      result.Detail = failure;
-      return result;
-    }
+    if (!failure.isEmpty()) return core::Failure{failure};
   }
   result.Columns = std::move(partColumns[0]);
   for (int part = 1; part < parts; ++part) core::MergePeaks(partColumns[std::size_t(part)], result.Columns);

@@ -9,20 +9,20 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/result.h"
 #include "core/waveform_overview.h"
 
 namespace vt::audio {
 
-struct WaveformResult {
-  std::vector<core::PeakRange> Columns;  // empty on failure or cancel
-  double LengthSeconds = 0;              // of the decoded audio
-  int SampleRate = 0;                    // Hz
-  QString Detail;                        // why it failed
+struct Waveform {
+  std::vector<core::PeakRange> Columns;
+  double LengthSeconds = 0;  // of the decoded audio
+  int SampleRate = 0;        // Hz
 };
 
 // columns > 0; threadCount 0 = one per core. cancel (may be null) stops the work soon after it
-// becomes true.
-[[nodiscard]] WaveformResult ReadWaveform(const QString& path, std::size_t columns, int threadCount = 0,
-                                          const std::atomic<bool>* cancel = nullptr);
+// becomes true, and the read fails.
+[[nodiscard]] core::Result<Waveform> ReadWaveform(const QString& path, std::size_t columns, int threadCount = 0,
+                                                const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace vt::audio

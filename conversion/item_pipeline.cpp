@@ -114,32 +114,35 @@ EncoderCommandInput CommandInput(const ItemContext& context, const QString& part
   return input;
 }
 
+using SinkResult = core::Result<std::unique_ptr<audio::PcmSink>>;
+
+// The sink a start made, or why it could not be made.
+template <class Sink>
+SinkResult Started(core::Result<std::unique_ptr<Sink>, audio::EncodeFailure> started) {
+  if (!started) return core::Failure{started.Reason()};
+  return std::unique_ptr<audio::PcmSink>(std::move(started).Value());
+}
+
 // Where the encoded samples go: the encoder's standard input, the built-in encoder or the WAV
-// file, each writing the partial file partialName in the output folder. Null, with the reason
-// in failure, when it cannot be started.
-std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const ResolvedOutput& output,
-                                          const QString& partialName, int sampleRate, int channels,
-                                          std::uint32_t channelMask, const OutputTagPlan& tagPlan,
-                                          QString& failure) {
+// file, each writing the partial file partialName in the output folder. Fails when it cannot
+// be started (the reason may be empty).
+SinkResult StartSink(const ItemContext& context, const ResolvedOutput& output, const QString& partialName,
+                     int sampleRate, int channels, std::uint32_t channelMask, const OutputTagPlan& tagPlan) {
   const EncoderCommandInput input = CommandInput(context, partialName);
   if (UsesBuiltInEncoder(context.Options.OutputFormat, context.EncoderPath)) {
     audio::FfmpegEncoderStart start = BuiltInEncoderStart(context.Options, input, sampleRate, channels);
     start.Path = output.Folder + partialName;
     start.ShownAs = output.Name;
     if (tagPlan.Container == audio::TagContainer::Mp4) start.Chapters = tagPlan.Extras.Chapters;
-    auto started = audio::FfmpegEncoder::Start(start);
-    failure = started.Failure.Detail;
-    return std::move(started.Encoder);
+    return Started(audio::FfmpegEncoder::Start(start));
   }
   const EncoderCommand command = BuildEncoderCommandLine(context.Options, input);
   if (command.Pcm) {
-    auto opened = audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels, channelMask);
-    failure = opened.Failure.Detail;
-    return std::move(opened.Writer);
+    return Started(audio::WavFileWriter::Open(output.Folder + command.CommandLine, sampleRate, channels, channelMask));
   }
   // The line is never handed to a shell: its arguments are recovered by the quoting rule.
   QStringList arguments = SplitCommandLine(command.CommandLine);
-  if (arguments.isEmpty()) return nullptr;
+  if (arguments.isEmpty()) return core::Failure{};
   audio::EncoderStart start;
   start.Program = arguments.takeFirst();
   start.Arguments = arguments;
@@ -155,9 +158,7 @@ std::unique_ptr<audio::PcmSink> StartSink(const ItemContext& context, const Reso
   // An encoder that keeps the run waiting (a full pipe, the wait for its end) must not hold up a
   // cancel: the wait looks at it as the loop does between blocks.
   start.CancelRequested = [&context] { return !context.State.ContinueFlag.load(); };
-  auto started = audio::EncoderProcess::Start(start);
-  failure = started.Failure.Detail;
-  return std::move(started.Process);
+  return Started(audio::EncoderProcess::Start(start));
 }
 
 template <class Stretched>
@@ -174,21 +175,21 @@ EncodedItem EncodeToOutput(const ItemContext& context, const ResolvedOutput& out
   const auto failed = [] { return EncodedItem{ItemOutcome::Failed, std::nullopt}; };
 
   auto opened = audio::DecodingStream::Open(item.FilePath, {.Prescan = true, .ReadTags = true});
-  if (!opened.Stream) {
+  if (!opened.Ok()) {
     Warn(frontEnd, core::Message(core::MessageId::CannotOpenFile).arg(item.FilePath));
     return failed();
   }
-  if (const QString refused = audio::TempoStream::Refusal(*opened.Stream, item.FilePath); !refused.isEmpty()) {
-    Warn(frontEnd, refused);
+  if (const auto accepted = audio::TempoStream::Accepts(*opened.Value(), item.FilePath); !accepted) {
+    Warn(frontEnd, accepted.Reason());
     return failed();
   }
-  const core::TagExtras sourceTags = opened.Stream->Tags().Extras;
+  const core::TagExtras sourceTags = opened.Value()->Tags().Extras;
   audio::PauseMap pauses;
   if (options.ShortenPauses) {
-    pauses = audio::ScanPauses(*opened.Stream, {options.LongestPause, options.PauseThreshold},
+    pauses = audio::ScanPauses(*opened.Value(), {options.LongestPause, options.PauseThreshold},
                                [&context] { return !context.State.ContinueFlag.load(); });
   }
-  auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
+  auto tempo = audio::TempoStream::Create(std::move(opened).Value());
   if (!tempo) {
     Warn(frontEnd, core::Message(core::MessageId::CannotCreateTempoStream));
     return failed();
@@ -249,19 +250,19 @@ EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& ou
   audio::PcmSource& source = mixer ? static_cast<audio::PcmSource&>(*mixer) : *tempo;
 
   // A mixer that could not be made fails the encoder start, as the encoder has no source.
-  QString failure;
-  std::unique_ptr<audio::PcmSink> sink;
+  SinkResult started = core::Failure{};
   if (!options.DownmixToMono || mixer)
-    sink = StartSink(context, output, partialName, source.SampleRate(), source.Channels(),
-                     mixer ? 0 : channelMask, tagPlan, failure);
-  if (!sink) {
+    started = StartSink(context, output, partialName, source.SampleRate(), source.Channels(),
+                        mixer ? 0 : channelMask, tagPlan);
+  if (!started) {
     mixer.reset();
     tempo.reset();
     QString text = core::Message(core::MessageId::CannotStartEncoding);
-    if (!failure.isEmpty()) text += u'\n' + failure;
+    if (!started.Reason().isEmpty()) text += u'\n' + started.Reason();
     Warn(frontEnd, text);
     return failed();
   }
+  std::unique_ptr<audio::PcmSink> sink = std::move(started).Value();
 
   std::vector<std::int16_t> block(kBlockSamples);
   bool sinkBroken = false;
@@ -287,15 +288,16 @@ EncodedItem EncodeStretched(const ItemContext& context, const ResolvedOutput& ou
     return failed();
   }
   if (!result.Ok()) {
-    Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Detail));
+    Warn(frontEnd, core::Message(core::MessageId::EncoderFailed).arg(item.FilePath, result.Reason()));
     return failed();
   }
   // Into the partial file, so that the output is complete when it gets its name; the audio is
   // kept when the tags cannot be written.
   if (tagPlan.WriteAfterEncoder) {
-    const QString why = audio::WriteTags(output.Folder + partialName, tagPlan.Container, tagPlan.Tags, tagPlan.Extras);
-    if (!why.isEmpty())
-      Warn(frontEnd, core::Message(core::MessageId::TagsNotWritten).arg(core::DisplayFileName(output.Folder + output.Name), why));
+    const auto tagged = audio::WriteTags(output.Folder + partialName, tagPlan.Container, tagPlan.Tags, tagPlan.Extras);
+    if (!tagged)
+      Warn(frontEnd, core::Message(core::MessageId::TagsNotWritten)
+                         .arg(core::DisplayFileName(output.Folder + output.Name), tagged.Reason()));
   }
   const QString base = core::WithTrailingSlash(options.DestFolders.value(0));
   const QString entry = PlaylistEntry(base, output.Folder, output.Name,
@@ -349,9 +351,9 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
     return encoded;
   }
   const QString path = output.Folder + output.Name;
-  const CommitResult committed = CommitPartial(partial, path, output.ReplaceExisting);
-  switch (committed.Status) {
-    case CommitStatus::Done: return encoded;
+  const auto committed = CommitPartial(partial, path, output.ReplaceExisting);
+  if (committed.Ok()) return encoded;
+  switch (committed.Error().Status) {
     case CommitStatus::CannotReplace:
       Warn(context.FrontEnd, core::Message(core::MessageId::CannotDeleteFile).arg(path));
       return {ItemOutcome::Skipped, std::nullopt};
@@ -360,7 +362,7 @@ EncodedItem EncodeItem(const ItemContext& context, const ResolvedOutput& output,
       return {ItemOutcome::Failed, std::nullopt};
     case CommitStatus::Failed:
       Warn(context.FrontEnd,
-           core::Message(core::MessageId::CannotCompleteOutput).arg(path, core::SystemErrorText(committed.Error)));
+           core::Message(core::MessageId::CannotCompleteOutput).arg(path, committed.Reason()));
       return {ItemOutcome::Failed, std::nullopt};
   }
   return encoded;

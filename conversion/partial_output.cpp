@@ -41,16 +41,22 @@ std::optional<PartialOwner> PartialFileOwner(const QString& fileName) {
   return PartialOwner{fileName.mid(marker + kMarker.size(), dash - marker - kMarker.size()), pid};
 }
 
-CommitResult CommitPartial(const QString& partialPath, const QString& finalPath, bool replace) {
+namespace {
+
+CommitFailure CommitFailed(CommitStatus status, int error) { return {status, error, core::SystemErrorText(error)}; }
+
+}  // namespace
+
+core::Result<void, CommitFailure> CommitPartial(const QString& partialPath, const QString& finalPath, bool replace) {
   int error = 0;
   if (!core::SyncFile(partialPath, &error)) {
     (void)core::RemoveFile(partialPath);
-    return {CommitStatus::Failed, error};
+    return CommitFailed(CommitStatus::Failed, error);
   }
   if (replace) {
     if (core::RenameReplacing(partialPath, finalPath, &error)) return {};
     (void)core::RemoveFile(partialPath);
-    return {CommitStatus::CannotReplace, error};
+    return CommitFailed(CommitStatus::CannotReplace, error);
   }
   // The folder is not flushed after the rename: a power cut may then forget the new name, but
   // never leaves a name on a part of a file, and a retry converts the forgotten file again.
@@ -58,8 +64,8 @@ CommitResult CommitPartial(const QString& partialPath, const QString& finalPath,
   error = errno;
   (void)core::RemoveFile(partialPath);
   const core::PathInfo info = core::StatPath(finalPath);
-  if (info.Exists || info.IsSymLink) return {CommitStatus::NameTaken, 0};
-  return {CommitStatus::Failed, error};
+  if (info.Exists || info.IsSymLink) return CommitFailure{CommitStatus::NameTaken, 0, {}};
+  return CommitFailed(CommitStatus::Failed, error);
 }
 
 void TidyOutputFolder(const QString& folder) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/result.h"
+
 namespace vt::conversion {
 
 // ".NAME.vtpart-HOST-PID": hidden, ours, and naming the process that writes it (and its
@@ -22,21 +24,22 @@ struct PartialOwner {
 [[nodiscard]] std::optional<PartialOwner> PartialFileOwner(const QString& fileName);
 
 enum class CommitStatus {
-  Done,           // the output is complete under its final name
   NameTaken,      // without replace: a file of the final name appeared meanwhile; it is kept
   CannotReplace,  // replace: the existing file could not be replaced; it is kept
-  Failed,         // flushing or renaming failed; error says why
+  Failed,         // flushing or renaming failed; Error says why
 };
 
-struct CommitResult {
-  CommitStatus Status = CommitStatus::Done;
-  int Error = 0;  // errno, for Failed and CannotReplace
+struct CommitFailure {
+  CommitStatus Status = CommitStatus::Failed;
+  int Error = 0;   // errno, for Failed and CannotReplace
+  QString Reason;  // the system's text for Error; empty for NameTaken
 };
 
 // Makes a finished partial file the output: its content flushed to the disk, then renamed to finalPath,
-// over an existing file only with replace. The partial file is gone afterwards, whatever the
-// result.
-[[nodiscard]] CommitResult CommitPartial(const QString& partialPath, const QString& finalPath, bool replace);
+// over an existing file only with replace. Ok once the output is complete under its final name.
+// The partial file is gone afterwards, whatever the result.
+[[nodiscard]] core::Result<void, CommitFailure> CommitPartial(const QString& partialPath, const QString& finalPath,
+                                                              bool replace);
 
 // Tidies an output folder before a run writes into it: partial files of ours (this machine)
 // whose process has ended are removed, and an old output that an earlier version kept aside as

@@ -94,10 +94,10 @@ bool Stopped(const PieceJob& job, const Board& board) { return board.Abandoned.l
 // a prescan: seeking goes by the file's timestamps, the same on every opening.
 std::unique_ptr<audio::DecodingStream> OpenRange(const PieceJob& job) {
   auto opened = audio::DecodingStream::Open(job.Path);
-  if (!opened.Stream) return nullptr;
-  if (job.Range.ReadFrom > 0 && !opened.Stream->Seek(double(job.Range.ReadFrom) / job.Rate)) return nullptr;
-  opened.Stream->SetEnd(job.Range.ReadTo);
-  return std::move(opened.Stream);
+  if (!opened.Ok()) return nullptr;
+  if (job.Range.ReadFrom > 0 && !opened.Value()->Seek(double(job.Range.ReadFrom) / job.Rate)) return nullptr;
+  opened.Value()->SetEnd(job.Range.ReadTo);
+  return std::move(opened).Value();
 }
 
 Piece StretchPiece(const PieceJob& job, const Board& board) {
@@ -133,8 +133,8 @@ std::vector<std::optional<std::int64_t>> SearchCuts(const QString& path, int rat
                                                     const SegmentPlanSettings& plan) {
   std::vector<std::optional<std::int64_t>> cuts(last - first);
   auto opened = audio::DecodingStream::Open(path);
-  if (!opened.Stream) return cuts;
-  audio::DecodingStream& source = *opened.Stream;
+  if (!opened.Ok()) return cuts;
+  audio::DecodingStream& source = *opened.Value();
   const std::size_t channels = std::size_t(source.Channels());
   std::vector<float> samples;
   for (std::size_t i = first; i < last; ++i) {

@@ -90,22 +90,20 @@ LoopStore::LoopStore(LoopStorePaths paths, int capacity) : m_paths(std::move(pat
   }
 }
 
-bool LoopStore::SetEnabled(bool on, QString* error) {
+Result<void> LoopStore::SetEnabled(bool on) {
   m_enabled = on;
-  if (m_paths.Switch.isEmpty()) return true;
+  if (m_paths.Switch.isEmpty()) return {};
   IniFile ini = ReadSwitch(m_paths.Switch).value_or(IniFile::FromBytes({}));
   ini.SetValue(kSection, kRememberKey, on ? QStringLiteral("1") : QStringLiteral("0"));
   int folderError = 0;
   if (!MakePath(FolderOfPath(m_paths.Switch), &folderError)) {
-    if (error) *error = Reason(m_paths.Switch, SystemErrorText(folderError));
-    return false;
+    return Failure{Reason(m_paths.Switch, SystemErrorText(folderError))};
   }
   QString why;
   if (!WriteFileReplacing(m_paths.Switch, ini.ToBytes(), &why)) {
-    if (error) *error = Reason(m_paths.Switch, why);
-    return false;
+    return Failure{Reason(m_paths.Switch, why)};
   }
-  return true;
+  return {};
 }
 
 std::optional<LoopPoints> LoopStore::Find(const QString& audioPath) const {
@@ -114,10 +112,10 @@ std::optional<LoopPoints> LoopStore::Find(const QString& audioPath) const {
   return record->Loop;
 }
 
-bool LoopStore::Remember(const QString& audioPath, const LoopPoints& loop, QString* error) {
+Result<void> LoopStore::Remember(const QString& audioPath, const LoopPoints& loop) {
   PracticeRecord record = FindRecord(audioPath).value_or(PracticeRecord{});
   record.Loop = loop;
-  return RememberRecord(audioPath, record, error);
+  return RememberRecord(audioPath, record);
 }
 
 std::optional<PracticeRecord> LoopStore::FindRecord(const QString& audioPath) const {
@@ -142,18 +140,17 @@ std::optional<PracticeRecord> LoopStore::FindRecord(const QString& audioPath) co
   return std::nullopt;
 }
 
-bool LoopStore::RememberRecord(const QString& audioPath, const PracticeRecord& record, QString* error) {
-  if (!m_enabled || m_paths.Loops.isEmpty()) return true;
+Result<void> LoopStore::RememberRecord(const QString& audioPath, const PracticeRecord& record) {
+  if (!m_enabled || m_paths.Loops.isEmpty()) return {};
   const std::optional<FileKey> key = KeyOf(audioPath);
-  if (!key) return true;
+  if (!key) return {};
   QJsonArray loops;
   if (ReadLoops(m_paths.Loops, loops) == StoreState::Unreadable) {
     // Someone else's file, or ours damaged: keep it for a look rather than write over it.
     const QString aside = m_paths.Loops + QStringLiteral(".unreadable");
     (void)RemoveFile(aside);
     if (!RenameWithoutReplacing(m_paths.Loops, aside)) {
-      if (error) *error = Reason(m_paths.Loops, QCoreApplication::translate("vt::core", "cannot be read nor moved aside"));
-      return false;
+      return Failure{Reason(m_paths.Loops, QCoreApplication::translate("vt::core", "cannot be read nor moved aside"))};
     }
   }
   // The newest first; every older entry of the path goes (one for the file as it was before a
@@ -178,16 +175,14 @@ bool LoopStore::RememberRecord(const QString& audioPath, const PracticeRecord& r
   }
   int folderError = 0;
   if (!MakePath(FolderOfPath(m_paths.Loops), &folderError)) {
-    if (error) *error = Reason(m_paths.Loops, SystemErrorText(folderError));
-    return false;
+    return Failure{Reason(m_paths.Loops, SystemErrorText(folderError))};
   }
   QString why;
   const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("loops"), kept}}).toJson(QJsonDocument::Indented);
   if (!WriteFileReplacing(m_paths.Loops, bytes, &why)) {
-    if (error) *error = Reason(m_paths.Loops, why);
-    return false;
+    return Failure{Reason(m_paths.Loops, why)};
   }
-  return true;
+  return {};
 }
 
 }  // namespace vt::core

@@ -14,6 +14,7 @@
 
 #include "core/loop_points.h"
 #include "core/practice_record.h"
+#include "core/result.h"
 
 namespace vt::core {
 
@@ -34,23 +35,23 @@ class LoopStore {
   // On unless the switch file says otherwise; read when the store is made.
   [[nodiscard]] bool IsEnabled() const { return m_enabled; }
   // Turns the store on or off and writes the switch. Loops kept before stay in their file
-  // while the store is off and come back when it is turned on again. False with the reason
+  // while the store is off and come back when it is turned on again. Fails with the reason
   // when the switch cannot be written (the setting then holds for this run only).
-  bool SetEnabled(bool on, QString* error = nullptr);
+  Result<void> SetEnabled(bool on);
 
   // The loop kept for the file as it is now; nullopt while the store is off, when none is
   // kept, or when the file's size or modification time differ from when it was kept.
   [[nodiscard]] std::optional<LoopPoints> Find(const QString& audioPath) const;
   // Keeps the file's loop (a loop with neither point set forgets it). Nothing while the store
   // is off, or for a file that cannot be read. A store file that is not ours to read is moved
-  // aside (".unreadable") rather than written over. False with the reason on a write failure.
+  // aside (".unreadable") rather than written over. Fails with the reason on a write failure.
   // Keeps the loop alone; the rest of the file's record stays as it was.
-  bool Remember(const QString& audioPath, const LoopPoints& loop, QString* error = nullptr);
+  Result<void> Remember(const QString& audioPath, const LoopPoints& loop);
 
   // Everything kept for the file as it is now; the same rules as Find().
   [[nodiscard]] std::optional<PracticeRecord> FindRecord(const QString& audioPath) const;
   // Keeps the file's whole record (an empty one forgets the file); the same rules as Remember().
-  bool RememberRecord(const QString& audioPath, const PracticeRecord& record, QString* error = nullptr);
+  Result<void> RememberRecord(const QString& audioPath, const PracticeRecord& record);
 
  private:
   LoopStorePaths m_paths;

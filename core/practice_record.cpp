@@ -57,11 +57,10 @@ std::optional<PracticeRecord> ImportPracticeJson(const QByteArray& bytes) {
   return record;
 }
 
-bool WritePracticeExchange(const QString& audioPath, const PracticeRecord& record, QString* error) {
+Result<void> WritePracticeExchange(const QString& audioPath, const PracticeRecord& record) {
   QString why;
-  if (WriteFileReplacing(PracticeExchangePath(audioPath), ExportPracticeJson(record), &why)) return true;
-  if (error) *error = why;
-  return false;
+  if (WriteFileReplacing(PracticeExchangePath(audioPath), ExportPracticeJson(record), &why)) return {};
+  return Failure{why};
 }
 
 std::optional<PracticeRecord> ReadPracticeExchange(const QString& audioPath) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/loop_points.h"
+#include "core/result.h"
 #include "core/speed_values.h"
 #include "core/tempo_trainer.h"
 
@@ -60,7 +61,7 @@ std::size_t InsertMarker(std::vector<Marker>& markers, Marker marker);
 
 // The exchange file beside the audio file: written whole (replacing one there), or read;
 // nullopt with the reason when it is missing, too large or not an exchange file.
-bool WritePracticeExchange(const QString& audioPath, const PracticeRecord& record, QString* error = nullptr);
+Result<void> WritePracticeExchange(const QString& audioPath, const PracticeRecord& record);
 [[nodiscard]] std::optional<PracticeRecord> ReadPracticeExchange(const QString& audioPath);
 
 }  // namespace vt::core

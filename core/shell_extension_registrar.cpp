@@ -43,7 +43,7 @@ ShellExtensionRegistrar::ShellExtensionRegistrar(QString vltextPath, QProcessEnv
     m_process->disconnect(this);
     m_process->kill();
     m_process->waitForFinished(1000);
-    Finish(false, Message(MessageId::RegistrarNoAnswer).arg(m_vltextPath).arg(kDeadlineMs / 1000));
+    Finish(Failure{Message(MessageId::RegistrarNoAnswer).arg(m_vltextPath).arg(kDeadlineMs / 1000)});
   });
 }
 
@@ -74,20 +74,24 @@ bool ShellExtensionRegistrar::Start(RegistrarCommand command) {
   QProcess* process = m_process.get();
   connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
     if (status != QProcess::NormalExit) {
-      Finish(false, Message(MessageId::RegistrarCrashed).arg(m_vltextPath));
+      Finish(Failure{Message(MessageId::RegistrarCrashed).arg(m_vltextPath)});
       return;
     }
     if (m_command == RegistrarCommand::Status) {
-      Finish(exitCode == 0, QString());
+      Finish(exitCode == 0);
+      return;
+    }
+    if (exitCode == 0) {
+      Finish(true);
       return;
     }
     QString reason = ReasonFrom(process->readAllStandardError());
-    if (exitCode != 0 && reason.isEmpty()) reason = Message(MessageId::RegistrarFailed).arg(m_vltextPath).arg(exitCode);
-    Finish(exitCode == 0, exitCode == 0 ? QString() : reason);
+    if (reason.isEmpty()) reason = Message(MessageId::RegistrarFailed).arg(m_vltextPath).arg(exitCode);
+    Finish(Failure{reason});
   });
   connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;  // the others end in finished
-    Finish(false, Message(MessageId::ProgramNotStarted).arg(m_vltextPath, process->errorString()));
+    Finish(Failure{Message(MessageId::ProgramNotStarted).arg(m_vltextPath, process->errorString())});
   });
   m_deadline.start();
   // Started directly: the path reaches exec() as it is, whatever it holds.
@@ -95,11 +99,11 @@ bool ShellExtensionRegistrar::Start(RegistrarCommand command) {
   return true;
 }
 
-void ShellExtensionRegistrar::Finish(bool ok, const QString& reason) {
+void ShellExtensionRegistrar::Finish(Result<bool> outcome) {
   m_deadline.stop();
   // The process object may be the sender of the signal being handled: delete it later.
   if (m_process) m_process.release()->deleteLater();
-  Q_EMIT Finished({m_command, ok, reason});
+  Q_EMIT Finished({m_command, std::move(outcome)});
 }
 
 }  // namespace vt::core

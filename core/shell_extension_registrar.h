@@ -10,14 +10,17 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/result.h"
+
 namespace vt::core {
 
 enum class RegistrarCommand { Status, Register, Unregister };
 
 struct RegistrarResult {
   RegistrarCommand Command = RegistrarCommand::Status;
-  bool Ok = false;          // Register/Unregister: done; Status: entries installed
-  QString Reason;           // why Register/Unregister failed, in vltext's own words; else empty
+  // Status: whether the entries are installed. Register/Unregister: true once done. A failure
+  // gives vltext's own words, or why it could not tell.
+  Result<bool> Outcome = false;
 };
 
 class ShellExtensionRegistrar : public QObject {
@@ -45,7 +48,7 @@ class ShellExtensionRegistrar : public QObject {
   void Finished(const vt::core::RegistrarResult& result);
 
  private:
-  void Finish(bool ok, const QString& reason);
+  void Finish(Result<bool> outcome);
 
   QString m_vltextPath;
   QProcessEnvironment m_environment;

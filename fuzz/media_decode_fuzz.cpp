@@ -96,12 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto probed = vt::audio::ProbeAudioFile(path);
   vt::audio::OpenOptions options;
   options.Prescan = size > 0 && (data[size - 1] & 1) != 0;
-  vt::audio::OpenResult opened = vt::audio::DecodingStream::Open(path, options);
+  auto opened = vt::audio::DecodingStream::Open(path, options);
   // The list and the conversion must agree on what can be decoded.
-  if (!options.Prescan) Check(probed.has_value() == (opened.Stream != nullptr));
-  if (opened.Stream) {
-    Check(opened.Stream->LengthSeconds() >= 0);
-    Decode(*opened.Stream);
+  if (!options.Prescan) Check(probed.has_value() == (opened.Ok()));
+  if (opened.Ok()) {
+    Check(opened.Value()->LengthSeconds() >= 0);
+    Decode(*opened.Value());
   }
   return 0;
 }

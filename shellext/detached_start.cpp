@@ -38,8 +38,7 @@ QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 }  // namespace
 
-StartResult StartDetached(const QString& program, const QStringList& arguments) {
-  StartResult result;
+core::Result<void> StartDetached(const QString& program, const QStringList& arguments) {
   const QByteArray programBytes = QFile::encodeName(program);
   std::vector<QByteArray> argBytes;
   argBytes.push_back(programBytes);
@@ -49,19 +48,16 @@ StartResult StartDetached(const QString& program, const QStringList& arguments) 
   argv.push_back(nullptr);
 
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    result.Detail = SystemError(errno);
-    return result;
-  }
+  if (pipe2(report, O_CLOEXEC) != 0) return core::Failure{SystemError(errno)};
   const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 
   const pid_t child = fork();
   if (child < 0) {
-    result.Detail = SystemError(errno);
+    const QString why = SystemError(errno);
     ::close(report[0]);
     ::close(report[1]);
     if (nullFd >= 0) ::close(nullFd);
-    return result;
+    return core::Failure{why};
   }
   if (child == 0) {
     // The middle process only detaches and leaves, so that the program is adopted by init
@@ -90,12 +86,8 @@ StartResult StartDetached(const QString& program, const QStringList& arguments) 
     n = ::read(report[0], &error, sizeof error);
   } while (n < 0 && errno == EINTR);
   ::close(report[0]);
-  if (n == static_cast<ssize_t>(sizeof error)) {
-    result.Detail = SystemError(error);
-    return result;
-  }
-  result.Started = true;
-  return result;
+  if (n == static_cast<ssize_t>(sizeof error)) return core::Failure{SystemError(error)};
+  return {};
 }
 
 }  // namespace vt::shellext

@@ -6,14 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace vt::shellext {
 
-struct StartResult {
-  bool Started = false;
-  QString Detail;  // the system's reason when the program could not be started
-};
-
-// program is an absolute path; arguments go to it unchanged, one argv entry each.
-[[nodiscard]] StartResult StartDetached(const QString& program, const QStringList& arguments);
+// program is an absolute path; arguments go to it unchanged, one argv entry each. The reason is
+// the system's when the program could not be started.
+[[nodiscard]] core::Result<void> StartDetached(const QString& program, const QStringList& arguments);
 
 }  // namespace vt::shellext

@@ -91,7 +91,7 @@ HandOverResult WriteHandOverListFile(const QStringList& paths, const QString& fo
     number = number == kNumberCount ? 1 : number + 1;
   }
   if (fd < 0) {
-    result.Detail = SystemError(lastError);
+    result.Reason = SystemError(lastError);
     return result;
   }
   result.Path = path;
@@ -101,7 +101,7 @@ HandOverResult WriteHandOverListFile(const QStringList& paths, const QString& fo
     result.Status = HandOverStatus::Written;
   } else {
     // A cut-off list could name a different file; an empty one names none.
-    result.Detail = SystemError(errno);
+    result.Reason = SystemError(errno);
     result.Status = HandOverStatus::NotWritten;
     if (::ftruncate(fd, 0) != 0) {
       // Nothing more can be done; velotool reads what is there.

@@ -18,7 +18,7 @@ enum class HandOverStatus {
 struct HandOverResult {
   HandOverStatus Status = HandOverStatus::NotCreated;
   QString Path;    // absolute path of the list file, when one was made
-  QString Detail;  // the system's reason of a failure
+  QString Reason;  // the system's reason of a failure
 };
 
 // The file's content for these paths, in order.

@@ -79,8 +79,8 @@ int RunRegistrar(const QString& option) {
   const vt::shellext::ShellRegistrar registrar(*dataHome, *self);
   if (option == u"--status") return registrar.IsRegistered() ? kDone : kNothingToDo;
   const auto outcome = option == u"--register" ? registrar.Register() : registrar.Unregister();
-  if (!outcome.Ok) {
-    PrintError(outcome.Message);
+  if (!outcome.Ok()) {
+    PrintError(outcome.Reason());
     return kFailed;
   }
   return kDone;
@@ -95,15 +95,15 @@ int HandOver(const QStringList& paths) {
   const auto list = vt::shellext::WriteHandOverListFile(paths, folder);
   if (list.Status == HandOverStatus::NotCreated) {
     // Without a list there is nothing to hand over.
-    PrintError(Message(MessageId::HandOverListNotCreated).arg(folder, list.Detail));
+    PrintError(Message(MessageId::HandOverListNotCreated).arg(folder, list.Reason));
     return kFailed;
   }
   if (list.Status == HandOverStatus::NotWritten) {
     // As with a list that cannot be opened: velotool still starts and finds no entries.
-    PrintError(Message(MessageId::HandOverListNotWritten).arg(list.Path, list.Detail));
+    PrintError(Message(MessageId::HandOverListNotWritten).arg(list.Path, list.Reason));
   }
   const auto start = vt::shellext::StartDetached(program, {u'@' + list.Path});
-  if (!start.Started) PrintError(Message(MessageId::ProgramNotStarted).arg(program, start.Detail));
+  if (!start.Ok()) PrintError(Message(MessageId::ProgramNotStarted).arg(program, start.Reason()));
   // The hand-over itself is done either way, as the file manager expects.
   return kDone;
 }

@@ -145,9 +145,9 @@ QStringList ShellRegistrar::EntryPaths() const {
   return paths;
 }
 
-RegistrarOutcome ShellRegistrar::Register() const {
+core::Result<void> ShellRegistrar::Register() const {
   if (!IsUsableProgramPath(m_vltextPath)) {
-    return {false, Message(MessageId::ProgramPathUnusable).arg(m_vltextPath)};
+    return core::Failure{Message(MessageId::ProgramPathUnusable).arg(m_vltextPath)};
   }
   const QDir home(m_dataHome);
   std::vector<PendingFile> pending;
@@ -165,7 +165,7 @@ RegistrarOutcome ShellRegistrar::Register() const {
     if (!QDir().mkpath(m_dataHome)) error = errno != 0 ? errno : EACCES;
     if (error != 0 || !MakeFolders(home, entry.RelativePath, made, error)) {
       dropPending();
-      return {false, Message(MessageId::MenuEntryNotWritten).arg(finalPath, SystemError(error))};
+      return core::Failure{Message(MessageId::MenuEntryNotWritten).arg(finalPath, SystemError(error))};
     }
     madeNow = made + madeNow;
     // Registering again keeps what the first registration made: those are still ours.
@@ -174,7 +174,7 @@ RegistrarOutcome ShellRegistrar::Register() const {
     const auto temp = WriteBeside(finalPath, entry.Content + MadeFoldersLine(folders), entry.Executable, error);
     if (!temp) {
       dropPending();
-      return {false, Message(MessageId::MenuEntryNotWritten).arg(finalPath, SystemError(error))};
+      return core::Failure{Message(MessageId::MenuEntryNotWritten).arg(finalPath, SystemError(error))};
     }
     pending.push_back({*temp, finalPath});
   }
@@ -187,28 +187,27 @@ RegistrarOutcome ShellRegistrar::Register() const {
         ::unlink(QFile::encodeName(pending[j].TempPath).constData());
       }
       // Entries already renamed into place keep their folders.
-      return {false,
-              Message(MessageId::MenuEntryNotWritten).arg(pending[i].FinalPath, SystemError(error))};
+      return core::Failure{Message(MessageId::MenuEntryNotWritten).arg(pending[i].FinalPath, SystemError(error))};
     }
   }
-  return {true, {}};
+  return {};
 }
 
-RegistrarOutcome ShellRegistrar::Unregister() const {
-  RegistrarOutcome outcome{true, {}};
+core::Result<void> ShellRegistrar::Unregister() const {
+  QString reasons;
   const QDir home(m_dataHome);
   for (const MenuEntry& entry : MenuEntries(m_vltextPath)) {
     const QString path = home.filePath(entry.RelativePath);
     const QStringList made = RecordedFolders(path, entry.RelativePath);
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT && errno != ENOTDIR) {
       const QString line = Message(MessageId::MenuEntryNotRemoved).arg(path, SystemError(errno));
-      outcome.Ok = false;
-      outcome.Message += outcome.Message.isEmpty() ? line : u'\n' + line;
+      reasons += reasons.isEmpty() ? line : u'\n' + line;
       continue;
     }
     RemoveEmptyFolders(home, made);
   }
-  return outcome;
+  if (!reasons.isEmpty()) return core::Failure{reasons};
+  return {};
 }
 
 bool ShellRegistrar::IsRegistered() const {

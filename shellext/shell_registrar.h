@@ -6,12 +6,9 @@
 #include <QStringList>
 #include <optional>
 
-namespace vt::shellext {
+#include "core/result.h"
 
-struct RegistrarOutcome {
-  bool Ok = false;
-  QString Message;  // what went wrong, for standard error; empty when Ok
-};
+namespace vt::shellext {
 
 class ShellRegistrar {
  public:
@@ -21,12 +18,12 @@ class ShellRegistrar {
   // Writes every entry anew. Each file is written beside its place and renamed over it, so a
   // file is either the old one or the whole new one; when any cannot be written, none is
   // replaced and the folders this call made are removed again. Each entry records the
-  // folders that registering made for it.
-  [[nodiscard]] RegistrarOutcome Register() const;
+  // folders that registering made for it. The reason says what went wrong, for standard error.
+  [[nodiscard]] core::Result<void> Register() const;
 
   // Removes exactly the entry files (missing ones are fine), then those of the folders that
   // registering made which are empty; every other folder stays.
-  [[nodiscard]] RegistrarOutcome Unregister() const;
+  [[nodiscard]] core::Result<void> Unregister() const;
 
   // True when every entry file is present.
   [[nodiscard]] bool IsRegistered() const;

@@ -443,10 +443,11 @@ void PracticePanel::SelectLoop(double a, double b) {
 void PracticePanel::SetRememberLoops(bool on) {
   chbRememberLoops->setChecked(on);
   if (on == m_store.IsEnabled()) return;
-  QString reason;
-  if (!m_store.SetEnabled(on, &reason)) Q_EMIT StoreFailed(reason);
+  if (const auto kept = m_store.SetEnabled(on); !kept) Q_EMIT StoreFailed(kept.Reason());
   // What one sees is what comes back next time; nothing set leaves what was kept earlier alone.
-  if (on && !Record().IsEmpty() && !m_store.RememberRecord(m_file, Record(), &reason)) Q_EMIT StoreFailed(reason);
+  if (on && !Record().IsEmpty()) {
+    if (const auto kept = m_store.RememberRecord(m_file, Record()); !kept) Q_EMIT StoreFailed(kept.Reason());
+  }
 }
 
 void PracticePanel::LoopChanged() {
@@ -463,8 +464,7 @@ core::PracticeRecord PracticePanel::Record() const {
 void PracticePanel::KeepRecord() {
   if (m_file.isEmpty()) return;
   m_records.insert(m_file, m_marks);
-  QString reason;
-  if (!m_store.RememberRecord(m_file, Record(), &reason)) Q_EMIT StoreFailed(reason);
+  if (const auto kept = m_store.RememberRecord(m_file, Record()); !kept) Q_EMIT StoreFailed(kept.Reason());
 }
 
 void PracticePanel::ApplyLoop() {
@@ -610,9 +610,8 @@ void PracticePanel::RemoveNamedLoop(std::size_t index) {
 
 bool PracticePanel::ExportMarks() {
   if (m_file.isEmpty()) return false;
-  QString why;
-  if (!core::WritePracticeExchange(m_file, Record(), &why)) {
-    Q_EMIT StatusMessage(core::Message(core::MessageId::PracticeMarksNotExported).arg(why));
+  if (const auto written = core::WritePracticeExchange(m_file, Record()); !written) {
+    Q_EMIT StatusMessage(core::Message(core::MessageId::PracticeMarksNotExported).arg(written.Reason()));
     return false;
   }
   Q_EMIT StatusMessage(core::Message(core::MessageId::PracticeMarksExported)

@@ -197,9 +197,9 @@ void PreviewPanel::Start() {
     pauses = audio::PauseSettings{m_setup.Prefs->Conversion.LongestPause, m_setup.Prefs->Conversion.PauseThreshold};
   }
   m_controller.SetPauseShortening(pauses);
-  const QString error = m_controller.Start(speeds, settings, m_startSeconds);
-  if (!error.isEmpty()) {
-    ShowError(error);
+  const core::Result<void> started = m_controller.Start(speeds, settings, m_startSeconds);
+  if (!started) {
+    ShowError(started.Reason());
     return;
   }
   SetButtonState(ButtonState::Playing);

@@ -42,17 +42,17 @@ void ShellExtensionToggle::actRegUnregShlExtExecute() {
 
 void ShellExtensionToggle::RegistrarFinished(const core::RegistrarResult& result) {
   if (result.Command == core::RegistrarCommand::Status) {
-    SetTag(result.Ok ? 1 : 0);
+    SetTag(result.Outcome.Ok() && result.Outcome.Value() ? 1 : 0);
     m_action.setEnabled(m_available);
     Q_EMIT StateSettled();
     return;
   }
-  if (!result.Ok) {
+  if (!result.Outcome.Ok()) {
     const auto id = result.Command == core::RegistrarCommand::Register
                         ? core::MessageId::ShellExtensionNotRegistered
                         : core::MessageId::ShellExtensionNotUnregistered;
     QMessageBox box(QMessageBox::Critical, core::MessageTitle(core::MessageKind::Error),
-                    core::Message(id).arg(result.Reason), QMessageBox::Ok, m_messageOwner);
+                    core::Message(id).arg(result.Outcome.Reason()), QMessageBox::Ok, m_messageOwner);
     box.exec();
   }
   // Whatever vltext said, the caption follows the state it leaves behind.

@@ -37,13 +37,13 @@ Samples Speech(double seconds, int rate, const QString& dir) {
                                                       QStringLiteral("165"), text}) != 0) {
     return {};
   }
-  vt::audio::OpenResult opened = vt::audio::DecodingStream::Open(wav);
-  if (!opened.Stream) return {};
-  const int from = opened.Stream->SampleRate();
-  const int channels = opened.Stream->Channels();
+  auto opened = vt::audio::DecodingStream::Open(wav);
+  if (!opened.Ok()) return {};
+  const int from = opened.Value()->SampleRate();
+  const int channels = opened.Value()->Channels();
   std::vector<float> raw;
   std::vector<float> block(4096 * std::size_t(channels));
-  for (std::size_t n; (n = opened.Stream->ReadFloat(block.data(), block.size())) > 0;) {
+  for (std::size_t n; (n = opened.Value()->ReadFloat(block.data(), block.size())) > 0;) {
     for (std::size_t i = 0; i < n; i += std::size_t(channels)) raw.push_back(block[i]);
   }
   if (raw.empty()) return {};

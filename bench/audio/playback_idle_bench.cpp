@@ -74,22 +74,22 @@ int main(int argc, char** argv) {
   const QString path = dir.filePath(QStringLiteral("tone.wav"));
   {
     auto opened = WavFileWriter::Open(path, kRate, 2);
-    if (!opened.Writer) return 1;
+    if (!opened.Ok()) return 1;
     std::vector<std::int16_t> pcm(std::size_t(kRate) * 2 * 10);
     for (std::size_t i = 0; i < pcm.size() / 2; ++i) {
       const auto v = std::int16_t(std::lrint(10000 * std::sin(2 * std::numbers::pi * 440 * double(i) / kRate)));
       pcm[2 * i] = pcm[2 * i + 1] = v;
     }
-    (void)opened.Writer->Write(pcm.data(), pcm.size());
-    if (!opened.Writer->Finish().Ok()) return 1;
+    (void)opened.Value()->Write(pcm.data(), pcm.size());
+    if (!opened.Value()->Finish().Ok()) return 1;
   }
-  auto stream = TempoStream::Create(DecodingStream::Open(path).Stream);
+  auto stream = TempoStream::Create(DecodingStream::Open(path).Value());
   if (!stream) return 1;
   const std::set<QString> without = Threads();
   auto created = Playback::Create(std::move(stream), std::make_unique<RecordingAudioOutput>(
                                                          RecordingAudioOutput::Options{.PeriodFrames = 1024, .Pace = 1.0}));
-  if (!created.Player) return 1;
-  Playback& player = *created.Player;
+  if (!created.Ok()) return 1;
+  Playback& player = *created.Value();
   std::set<QString> mine;
   for (const QString& t : Threads()) {
     if (!without.count(t)) mine.insert(t);

@@ -58,16 +58,16 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("tone.wav"));
   {
-    WavOpenResult out = WavFileWriter::Open(path, kRate, 2);
+    auto out = WavFileWriter::Open(path, kRate, 2);
     std::vector<std::int16_t> pcm(std::size_t(kRate) * 12 * 2);
     for (std::size_t i = 0; i < pcm.size() / 2; ++i) {
       pcm[2 * i] = pcm[2 * i + 1] = std::int16_t(12000 * std::sin(2 * std::numbers::pi * 440 * double(i) / kRate));
     }
-    out.Writer->Write(pcm.data(), pcm.size());
-    if (!out.Writer->Finish().Ok()) return 1;
+    out.Value()->Write(pcm.data(), pcm.size());
+    if (!out.Value()->Finish().Ok()) return 1;
   }
-  OpenResult opened = DecodingStream::Open(path);
-  auto stream = TempoStream::Create(std::move(opened.Stream));
+  auto opened = DecodingStream::Open(path);
+  auto stream = TempoStream::Create(std::move(opened).Value());
   const QString diskFile = dir.filePath(QStringLiteral("played.raw"));
   std::unique_ptr<AudioOutput> output;
   RecordingAudioOutput* recorder = nullptr;
@@ -81,12 +81,12 @@ int main(int argc, char** argv) {
     recorder = recording.get();
     output = std::move(recording);
   }
-  PlaybackOpenResult created = Playback::Create(std::move(stream), std::move(output));
-  if (!created.Player) {
-    std::fprintf(stderr, "no output: %s\n", qPrintable(created.Detail));
+  auto created = Playback::Create(std::move(stream), std::move(output));
+  if (!created.Ok()) {
+    std::fprintf(stderr, "no output: %s\n", qPrintable(created.Reason()));
     return 1;
   }
-  Playback& player = *created.Player;
+  Playback& player = *created.Value();
   // Frames handed to the device so far; on the disk driver the file holds exactly those.
   auto handedOver = [&] { return recorder != nullptr ? recorder->FramesRecorded() : player.FramesRendered(); };
   Adjust(player, [&](StretchParameters& p) { p.PreventClick = true; });
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   if (recorder != nullptr) {
     pcm = recorder->Recorded();
   } else {
-    created.Player.reset();  // closes the device, which completes the file
+    created.Value().reset();  // closes the device, which completes the file
     QFile f(diskFile);
     if (!f.open(QIODevice::ReadOnly)) return 1;
     const QByteArray bytes = f.readAll();

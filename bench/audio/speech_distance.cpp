@@ -31,12 +31,12 @@ struct Frames {
 
 std::vector<float> ReadMono(const QString& path, int& rate) {
   auto opened = DecodingStream::Open(path);
-  if (!opened.Stream) return {};
-  rate = opened.Stream->SampleRate();
-  const auto channels = std::size_t(opened.Stream->Channels());
+  if (!opened.Ok()) return {};
+  rate = opened.Value()->SampleRate();
+  const auto channels = std::size_t(opened.Value()->Channels());
   std::vector<float> mono;
   std::vector<float> block(8192 * channels);
-  for (std::size_t got; (got = opened.Stream->ReadFloat(block.data(), block.size())) > 0;) {
+  for (std::size_t got; (got = opened.Value()->ReadFloat(block.data(), block.size())) > 0;) {
     for (std::size_t i = 0; i + channels <= got; i += channels) {
       float sum = 0;
       for (std::size_t c = 0; c < channels; ++c) sum += block[i + c];

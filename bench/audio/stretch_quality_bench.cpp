@@ -49,14 +49,14 @@ constexpr double kClickSpacing = 0.5;  // seconds
 constexpr double kClickPeak = 0.8;     // of full scale
 
 bool WriteWav(const QString& path, int channels, const std::vector<float>& samples) {
-  WavOpenResult out = WavFileWriter::Open(path, kRate, channels);
-  if (!out.Writer) return false;
+  auto out = WavFileWriter::Open(path, kRate, channels);
+  if (!out.Ok()) return false;
   std::vector<std::int16_t> pcm(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     pcm[i] = std::int16_t(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * 32767));
   }
-  out.Writer->Write(pcm.data(), pcm.size());
-  return out.Writer->Finish().Ok();
+  out.Value()->Write(pcm.data(), pcm.size());
+  return out.Value()->Finish().Ok();
 }
 
 // Stereo: 120 short decaying clicks over a quiet chord, half a second apart.
@@ -122,9 +122,9 @@ struct Output {
 
 // Everything a WAV file holds, as floats (the tempo stream passes unchanged samples untouched).
 std::optional<Output> ReadWav(const QString& path) {
-  OpenResult opened = DecodingStream::Open(path);
-  if (!opened.Stream) return std::nullopt;
-  auto stream = TempoStream::Create(std::move(opened.Stream));
+  auto opened = DecodingStream::Open(path);
+  if (!opened.Ok()) return std::nullopt;
+  auto stream = TempoStream::Create(std::move(opened).Value());
   if (!stream) return std::nullopt;
   Output out;
   out.Channels = stream->Channels();
@@ -137,9 +137,9 @@ std::optional<Output> ReadWav(const QString& path) {
 
 std::optional<Output> RunEngine(TimeStretchEngine engine, const QString& in, double tempoPercent, double semitones) {
   const double start = ThreadCpuSeconds();
-  OpenResult opened = DecodingStream::Open(in);
-  if (!opened.Stream) return std::nullopt;
-  auto stream = TempoStream::Create(std::move(opened.Stream));
+  auto opened = DecodingStream::Open(in);
+  if (!opened.Ok()) return std::nullopt;
+  auto stream = TempoStream::Create(std::move(opened).Value());
   if (!stream) return std::nullopt;
   Adjust(*stream, [&](StretchParameters& p) {
     p.Engine = engine;

@@ -33,8 +33,8 @@ namespace {
 
 // A few tones and some noise, so that the stretcher has real work.
 bool WriteSignal(const QString& path, double seconds) {
-  WavOpenResult out = WavFileWriter::Open(path, 44100, 2);
-  if (!out.Writer) return false;
+  auto out = WavFileWriter::Open(path, 44100, 2);
+  if (!out.Ok()) return false;
   const auto frames = std::size_t(seconds * 44100);
   std::vector<std::int16_t> block(2 * 4410);
   QRandomGenerator noise(1);
@@ -48,27 +48,27 @@ bool WriteSignal(const QString& path, double seconds) {
       block[2 * i] = std::int16_t(v * 32767);
       block[2 * i + 1] = std::int16_t(v * 0.8 * 32767);
     }
-    out.Writer->Write(block.data(), n * 2);
+    out.Value()->Write(block.data(), n * 2);
   }
-  return out.Writer->Finish().Ok();
+  return out.Value()->Finish().Ok();
 }
 
 int Pull(const QString& in, const QString& outPath) {
   QElapsedTimer timer;
   timer.start();
-  OpenResult opened = DecodingStream::Open(in);
-  if (!opened.Stream) return 1;
-  auto stream = TempoStream::Create(std::move(opened.Stream));
+  auto opened = DecodingStream::Open(in);
+  if (!opened.Ok()) return 1;
+  auto stream = TempoStream::Create(std::move(opened).Value());
   Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = 20; });
-  WavOpenResult out = WavFileWriter::Open(outPath, stream->SampleRate(), stream->Channels());
-  if (!out.Writer) return 1;
+  auto out = WavFileWriter::Open(outPath, stream->SampleRate(), stream->Channels());
+  if (!out.Ok()) return 1;
   std::vector<std::int16_t> block(10000);  // 20000 bytes, as the conversion pulls
   while (stream->Active()) {
     const std::size_t n = stream->Read(block.data(), block.size());
     if (n == 0) break;
-    out.Writer->Write(block.data(), n);
+    out.Value()->Write(block.data(), n);
   }
-  if (!out.Writer->Finish().Ok()) return 1;
+  if (!out.Value()->Finish().Ok()) return 1;
   // The time of the work alone, without loading the program, for the parent to read.
   QFile seconds(outPath + QStringLiteral(".seconds"));
   if (!seconds.open(QIODevice::WriteOnly)) return 1;

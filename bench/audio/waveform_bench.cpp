@@ -51,14 +51,14 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 3; ++run) {
     QElapsedTimer timer;
     timer.start();
-    const vt::audio::WaveformResult result = vt::audio::ReadWaveform(path, 4096, threads);
+    const auto result = vt::audio::ReadWaveform(path, 4096, threads);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (result.Columns.empty()) {
-      std::printf("failed: %s\n", qPrintable(result.Detail));
+    if (!result.Ok()) {
+      std::printf("failed: %s\n", qPrintable(result.Reason()));
       return 1;
     }
     std::printf("run %d: %.3f s for %.1f s of audio (%zu columns, threads %d)\n", run + 1, seconds,
-                result.LengthSeconds, result.Columns.size(), threads);
+                result->LengthSeconds, result->Columns.size(), threads);
   }
   return 0;
 }

@@ -39,7 +39,6 @@ class StartUpTest : public testing::Test {
       m_calls.append(u"convert %1"_s.arg(m_list.Count()));
       return m_exitCodeOfRun;
     };
-    m_engine.Ok = true;
   }
 
   QString Path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -73,13 +72,13 @@ class StartUpTest : public testing::Test {
   vt::core::Preferences m_prefs;
   vt::core::FileList m_list;
   StartUpSteps m_steps;
-  EngineStartResult m_engine;
+  EngineStartResult m_engine = EngineFacts{};
   QStringList m_calls;
   int m_exitCodeOfRun = 1;  // what the stand-in conversion returns
 };
 
 TEST_F(StartUpTest, EngineFailureShowsItsErrorAndEndsWithCodeZero) {
-  m_engine = {false, u"Couldn't plug in the AAC/MP4 decoder."_s, true};
+  m_engine = vt::core::Failure{u"Couldn't plug in the AAC/MP4 decoder."_s};
   File(u"a.mp3"_s);
   const StartUpOutcome outcome = Run({u"-bogus"_s, u"-run"_s, Path(u"a.mp3"_s)});
   EXPECT_FALSE(outcome.ShowWindow);
@@ -255,7 +254,7 @@ TEST_F(StartUpTest, RunWithAMissingOrUnrecognisedPathEndsWithCode5) {
 }
 
 TEST_F(StartUpTest, WithoutWindowsMediaScansSkipWmaButNamedFilesAreProbed) {
-  m_engine.WmaSupported = false;
+  m_engine = EngineFacts{.WmaSupported = false};
   File(u"d/x.wma"_s);
   File(u"y.wma"_s);
   const StartUpOutcome outcome = Run({Path(u"d"_s), Path(u"y.wma"_s)});

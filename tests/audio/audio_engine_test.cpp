@@ -67,8 +67,8 @@ class DummyOutput : public WithAudioDriver {
 
 TEST_F(DummyOutput, StartsAndFindsTheDecoders) {
   AudioEngine engine;
-  const StartUpResult result = engine.StartUp();
-  EXPECT_TRUE(result.Ok) << result.Message.toStdString();
+  const auto result = engine.StartUp();
+  EXPECT_TRUE(result.Ok()) << result.Reason().toStdString();
   EXPECT_TRUE(engine.OutputAvailable());
   EXPECT_TRUE(engine.WmaSupported());
   engine.ShutDown();
@@ -83,24 +83,24 @@ class NoOutputDevice : public WithAudioDriver {
 
 TEST_F(NoOutputDevice, StopsAnInteractiveStartWithTheOutputMessage) {
   AudioEngine engine;
-  const StartUpResult result = engine.StartUp({.OutputRequired = true});
-  EXPECT_FALSE(result.Ok);
-  EXPECT_TRUE(result.Message.startsWith(u"Couldn't initialize digital output. Error code: ")) << result.Message.toStdString();
-  EXPECT_GT(result.Message.size(), 50);
+  const auto result = engine.StartUp({.OutputRequired = true});
+  EXPECT_FALSE(result.Ok());
+  EXPECT_TRUE(result.Reason().startsWith(u"Couldn't initialize digital output. Error code: ")) << result.Reason().toStdString();
+  EXPECT_GT(result.Reason().size(), 50);
   EXPECT_FALSE(engine.OutputAvailable());
 }
 
 TEST_F(NoOutputDevice, LetsAWindowStartWithoutOutputAndKnowIt) {
   AudioEngine engine;
-  const StartUpResult result = engine.StartUp({.OutputRequired = false, .ProbeOutput = true});
-  EXPECT_TRUE(result.Ok) << result.Message.toStdString();
+  const auto result = engine.StartUp({.OutputRequired = false, .ProbeOutput = true});
+  EXPECT_TRUE(result.Ok()) << result.Reason().toStdString();
   EXPECT_FALSE(engine.OutputAvailable());
 }
 
 TEST_F(NoOutputDevice, LetsABatchRunGoOnWithoutOutput) {
   AudioEngine engine;
-  const StartUpResult result = engine.StartUp({.OutputRequired = false});
-  EXPECT_TRUE(result.Ok) << result.Message.toStdString();
+  const auto result = engine.StartUp({.OutputRequired = false});
+  EXPECT_TRUE(result.Ok()) << result.Reason().toStdString();
   EXPECT_FALSE(engine.OutputAvailable());
 }
 

@@ -53,9 +53,9 @@ TEST_P(DecodeFormatTest, DecodesTheToneWithItsFacts) {
   args += path;
   ASSERT_TRUE(Ffmpeg(args)) << c.label;
 
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
-  DecodingStream& s = *opened.Stream;
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
+  DecodingStream& s = *opened.Value();
   EXPECT_EQ(s.Type(), c.type);
   EXPECT_EQ(s.SampleRate(), 44100);
   EXPECT_EQ(s.Channels(), 2);
@@ -106,11 +106,11 @@ TEST_F(DecodingFixtures, SeekLandsOnTheAskedSecond) {
   }
   const QString path = Path(u"steps.wav");
   ASSERT_TRUE(WriteTestWav(path, 44100, 1, pcm));
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream);
-  ASSERT_TRUE(opened.Stream->Seek(1.0));
-  EXPECT_DOUBLE_EQ(opened.Stream->PositionSeconds(), 1.0);
-  std::vector<std::int16_t> rest = PullAll(*opened.Stream);
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok());
+  ASSERT_TRUE(opened.Value()->Seek(1.0));
+  EXPECT_DOUBLE_EQ(opened.Value()->PositionSeconds(), 1.0);
+  std::vector<std::int16_t> rest = PullAll(*opened.Value());
   ASSERT_EQ(rest.size(), pcm.size() / 2);
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), pcm.begin() + std::ptrdiff_t(pcm.size() / 2)));
 }
@@ -133,13 +133,13 @@ TEST_P(PcmWavTest, ComesOutSampleExactAcrossPacketsAndAfterASeek) {
   for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t(pcm[i] + std::int16_t(i % 97));
   const QString path = Path(QString::fromLatin1(c.label) + QStringLiteral(".wav"));
   ASSERT_TRUE(WriteTestWav(path, c.rate, c.channels, pcm));
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
-  EXPECT_EQ(PullAll(*opened.Stream, 3000 * std::size_t(c.channels)), pcm);
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
+  EXPECT_EQ(PullAll(*opened.Value(), 3000 * std::size_t(c.channels)), pcm);
 
-  ASSERT_TRUE(opened.Stream->Seek(c.seekSeconds));
+  ASSERT_TRUE(opened.Value()->Seek(c.seekSeconds));
   const std::size_t from = std::size_t(std::llround(c.seekSeconds * c.rate)) * std::size_t(c.channels);
-  const std::vector<std::int16_t> rest = PullAll(*opened.Stream);
+  const std::vector<std::int16_t> rest = PullAll(*opened.Value());
   ASSERT_EQ(rest.size(), pcm.size() - from);
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), pcm.begin() + std::ptrdiff_t(from)));
 }
@@ -175,9 +175,9 @@ TEST_F(DecodingFixtures, Mp3InAWavLabelledPcmIsFound) {
   out.write(data);
   out.close();
 
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
-  const std::vector<std::int16_t> pcm = PullAll(*opened.Stream);
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
+  const std::vector<std::int16_t> pcm = PullAll(*opened.Value());
   // As PCM the data would last 0.46 s; as MP3 it is the 2 s tone.
   EXPECT_NEAR(double(pcm.size()) / 2 / 44100, 2.0, 0.1);
   EXPECT_NEAR(DominantFrequency(Channel(pcm, 2, 0), 44100), 440.0, 440.0 * 0.01);
@@ -186,23 +186,23 @@ TEST_F(DecodingFixtures, Mp3InAWavLabelledPcmIsFound) {
 TEST_F(DecodingFixtures, SecondPassAfterTheFileVanishedEndsCleanly) {
   const QString path = Path(u"vanishing.wav");
   ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream);
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok());
   std::vector<std::int16_t> block(4096);
-  EXPECT_EQ(opened.Stream->Read(block.data(), block.size()), block.size());
+  EXPECT_EQ(opened.Value()->Read(block.data(), block.size()), block.size());
   ASSERT_TRUE(QFile::remove(path));
-  EXPECT_FALSE(opened.Stream->Seek(0));
-  EXPECT_EQ(opened.Stream->Read(block.data(), block.size()), 0u);
-  EXPECT_FALSE(opened.Stream->Active());
-  EXPECT_FALSE(opened.Stream->Seek(1.0));
+  EXPECT_FALSE(opened.Value()->Seek(0));
+  EXPECT_EQ(opened.Value()->Read(block.data(), block.size()), 0u);
+  EXPECT_FALSE(opened.Value()->Active());
+  EXPECT_FALSE(opened.Value()->Seek(1.0));
 }
 
 TEST_F(DecodingFixtures, SecondPassOfAFileReplacedByAnotherFormatEndsCleanly) {
   const QString path = Path(u"replaced.wav");
   ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream);
-  DecodingStream& s = *opened.Stream;
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok());
+  DecodingStream& s = *opened.Value();
   std::vector<std::int16_t> block(4096);
   EXPECT_EQ(s.Read(block.data(), block.size()), block.size());
   ASSERT_TRUE(QFile::remove(path));
@@ -245,13 +245,13 @@ TEST_F(DecodingFixtures, TagSourcesKeepTheirFormatsKeySpellings) {
     QStringList args = {QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-t"), QStringLiteral("0.5"),
                         QStringLiteral("-c:a"), QString::fromLatin1(c.codec)};
     ASSERT_TRUE(Ffmpeg(args + meta + QStringList{path}));
-    OpenResult opened = DecodingStream::Open(path, {.ReadTags = true});
-    ASSERT_TRUE(opened.Stream);
-    const QStringList& got = opened.Stream->Tags().NameValues;
+    auto opened = DecodingStream::Open(path, {.ReadTags = true});
+    ASSERT_TRUE(opened.Ok());
+    const QStringList& got = opened.Value()->Tags().NameValues;
     for (const QString& e : c.expected) {
       EXPECT_TRUE(got.contains(e)) << e.toStdString() << " in " << got.join(u'|').toStdString();
     }
-    EXPECT_TRUE(opened.Stream->Tags().Id3v2.isEmpty());
+    EXPECT_TRUE(opened.Value()->Tags().Id3v2.isEmpty());
   }
 }
 
@@ -260,10 +260,10 @@ TEST_F(DecodingFixtures, Mp3HandsOverBothRawId3Blocks) {
   ASSERT_TRUE(Ffmpeg({QStringLiteral("-i"), Path(u"tone.wav"), QStringLiteral("-t"), QStringLiteral("0.5"),
                       QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-metadata"),
                       QStringLiteral("title=Song"), QStringLiteral("-write_id3v1"), QStringLiteral("1"), path}));
-  OpenResult opened = DecodingStream::Open(path, {.ReadTags = true});
-  ASSERT_TRUE(opened.Stream);
-  EXPECT_EQ(opened.Stream->Type(), StreamType::Mp3);
-  const TagSources& tags = opened.Stream->Tags();
+  auto opened = DecodingStream::Open(path, {.ReadTags = true});
+  ASSERT_TRUE(opened.Ok());
+  EXPECT_EQ(opened.Value()->Type(), StreamType::Mp3);
+  const TagSources& tags = opened.Value()->Tags();
   ASSERT_GE(tags.Id3v2.size(), 10);
   EXPECT_TRUE(tags.Id3v2.startsWith("ID3"));
   const auto* h = reinterpret_cast<const unsigned char*>(tags.Id3v2.constData());
@@ -288,13 +288,13 @@ TEST_P(PrescanTest, GivesTheDecodedLengthOrKeepsTheHeadersBetterOne) {
   ASSERT_TRUE(WriteTestWav(source, 44100, 1, Sine(440, 3.0, 44100, 1)));
   const QString path = Path(QString::fromLatin1(c.file));
   ASSERT_TRUE(Ffmpeg(QStringList{QStringLiteral("-i"), source} + c.ffmpegArgs + QStringList{path}));
-  const OpenResult plain = DecodingStream::Open(path);
-  ASSERT_TRUE(plain.Stream);
-  const double header = plain.Stream->LengthSeconds();
-  OpenResult opened = DecodingStream::Open(path, OpenOptions{.Prescan = true});
-  ASSERT_TRUE(opened.Stream);
-  const double prescanned = opened.Stream->LengthSeconds();
-  const double decoded = double(PullAll(*opened.Stream).size()) / 44100;
+  const auto plain = DecodingStream::Open(path);
+  ASSERT_TRUE(plain.Ok());
+  const double header = plain.Value()->LengthSeconds();
+  auto opened = DecodingStream::Open(path, OpenOptions{.Prescan = true});
+  ASSERT_TRUE(opened.Ok());
+  const double prescanned = opened.Value()->LengthSeconds();
+  const double decoded = double(PullAll(*opened.Value()).size()) / 44100;
   EXPECT_LE(std::abs(prescanned - decoded), std::max(0.002, std::abs(header - decoded) + 1e-9))
       << "header " << header << " prescan " << prescanned << " decoded " << decoded;
   EXPECT_NEAR(prescanned, 3.0, 0.06);
@@ -351,14 +351,14 @@ TEST_P(BadInputTest, FailsOrEndsCleanly) {
   const BadInputCase& c = GetParam();
   const QString path = Path(QString::fromLatin1(c.label));
   ASSERT_TRUE(c.make(path, Path(u"good.mp3")));
-  OpenResult opened = DecodingStream::Open(path);
-  if (!opened.Stream) {
-    EXPECT_FALSE(opened.Detail.isEmpty());
+  auto opened = DecodingStream::Open(path);
+  if (!opened.Ok()) {
+    EXPECT_FALSE(opened.Reason().isEmpty());
     return;
   }
   ASSERT_TRUE(c.mayOpen) << "opened: " << c.label;
-  const std::vector<std::int16_t> pcm = PullAll(*opened.Stream);
-  EXPECT_FALSE(opened.Stream->Active());
+  const std::vector<std::int16_t> pcm = PullAll(*opened.Value());
+  EXPECT_FALSE(opened.Value()->Active());
   EXPECT_LE(pcm.size(), std::size_t(44100 * 2 * 2 + 4096));
 }
 
@@ -426,12 +426,12 @@ TEST_P(CorruptedFileTest, EndsCleanly) {
     }
     const QString path = Path(QStringLiteral("corrupt_%1.%2").arg(seed).arg(format));
     ASSERT_TRUE(WriteBytes(path, bytes));
-    OpenResult opened = DecodingStream::Open(path);
-    if (!opened.Stream) continue;
-    const std::vector<std::int16_t> pcm = PullAll(*opened.Stream);
-    EXPECT_FALSE(opened.Stream->Active());
+    auto opened = DecodingStream::Open(path);
+    if (!opened.Ok()) continue;
+    const std::vector<std::int16_t> pcm = PullAll(*opened.Value());
+    EXPECT_FALSE(opened.Value()->Active());
     // Not more than the sound of a few seconds, whatever the damaged header claims.
-    EXPECT_LT(pcm.size(), std::size_t(opened.Stream->SampleRate()) * std::size_t(opened.Stream->Channels()) * 10);
+    EXPECT_LT(pcm.size(), std::size_t(opened.Value()->SampleRate()) * std::size_t(opened.Value()->Channels()) * 10);
   }
 }
 
@@ -451,12 +451,12 @@ TEST_F(DecodingFixtures, FormatChangingMidwayKeepsTheOpenedFormat) {
                       QStringLiteral("0"), second}));
   const QString glued = Path(u"glued.mp3");
   ASSERT_TRUE(WriteBytes(glued, FileBytes(first) + FileBytes(second)));
-  OpenResult opened = DecodingStream::Open(glued);
-  ASSERT_TRUE(opened.Stream);
-  const int rate = opened.Stream->SampleRate();
-  const auto channels = std::size_t(opened.Stream->Channels());
-  const std::vector<std::int16_t> pcm = PullAll(*opened.Stream);
-  EXPECT_FALSE(opened.Stream->Active());
+  auto opened = DecodingStream::Open(glued);
+  ASSERT_TRUE(opened.Ok());
+  const int rate = opened.Value()->SampleRate();
+  const auto channels = std::size_t(opened.Value()->Channels());
+  const std::vector<std::int16_t> pcm = PullAll(*opened.Value());
+  EXPECT_FALSE(opened.Value()->Active());
   EXPECT_EQ(pcm.size() % channels, 0u);
   // Both parts come out in the format the stream reports, neither cut nor at the wrong speed.
   EXPECT_NEAR(double(pcm.size()) / double(channels) / rate, 2.0, 0.15);
@@ -467,7 +467,7 @@ TEST_F(DecodingFixtures, UnreadableFileFails) {
   ASSERT_TRUE(QFile::copy(Path(u"tone.wav"), path));
   ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
   if (geteuid() != 0) {
-    EXPECT_FALSE(DecodingStream::Open(path).Stream);
+    EXPECT_FALSE(DecodingStream::Open(path).Ok());
     return;
   }
   // Root reads every file: try as an ordinary user in a child process.
@@ -476,7 +476,7 @@ TEST_F(DecodingFixtures, UnreadableFileFails) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-    _exit(DecodingStream::Open(path).Stream ? 1 : 0);
+    _exit(DecodingStream::Open(path).Ok() ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -48,9 +48,9 @@ class EncoderFixtures : public ::testing::Test {
   std::unique_ptr<TempoStream> ToneStream(double seconds, int channels, double tempo) {
     const QString wav = Path(QStringLiteral("src_%1_%2.wav").arg(seconds).arg(channels));
     EXPECT_TRUE(WriteTestWav(wav, 44100, channels, Sine(440, seconds, 44100, channels)));
-    OpenResult opened = DecodingStream::Open(wav);
-    if (!opened.Stream) return nullptr;
-    auto stream = TempoStream::Create(std::move(opened.Stream));
+    auto opened = DecodingStream::Open(wav);
+    if (!opened.Ok()) return nullptr;
+    auto stream = TempoStream::Create(std::move(opened).Value());
     Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = tempo; });
     return stream;
   }
@@ -73,14 +73,14 @@ TEST_P(RealEncoderTest, EncodesTheWholeStreamWithoutWarnings) {
   if (QStandardPaths::findExecutable(QString::fromLatin1(c.program)).isEmpty()) GTEST_SKIP() << c.program;
   auto stream = ToneStream(3.0, c.channels, 20);
   ASSERT_TRUE(stream);
-  EncoderStartResult started = EncoderProcess::Start(
+  auto started = EncoderProcess::Start(
       {.Program = QString::fromLatin1(c.program), .Arguments = c.args, .WorkingDirectory = m_dir.path(),
        .SampleRate = stream->SampleRate(), .Channels = stream->Channels()});
-  ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
-  const std::size_t frames = Feed(*stream, *started.Process);
-  const EncodeResult result = started.Process->Finish();
-  EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
-  const QString output = started.Process->CapturedOutput();
+  ASSERT_TRUE(started.Ok()) << started.Reason().toStdString();
+  const std::size_t frames = Feed(*stream, *started.Value());
+  const EncodeResult result = started.Value()->Finish();
+  EXPECT_TRUE(result.Ok()) << result.Reason().toStdString();
+  const QString output = started.Value()->CapturedOutput();
   EXPECT_FALSE(output.contains(u"warn", Qt::CaseInsensitive)) << output.toStdString();
   const double pulled = double(frames) / 44100;
   EXPECT_NEAR(pulled, 2.5, 0.01);
@@ -114,13 +114,13 @@ TEST_F(EncoderFixtures, ArgumentsWorkingFolderAndInputArriveExactly) {
                             QStringLiteral("$(touch pwned)"), QStringLiteral("*")};
   const QByteArray oldLocale = qgetenv("LC_ALL");
   qputenv("LC_ALL", "C");  // a non-UTF-8 locale of ours must not reach the encoder
-  EncoderStartResult started = EncoderProcess::Start(
+  auto started = EncoderProcess::Start(
       {.Program = program, .Arguments = args, .WorkingDirectory = work, .SampleRate = 22050, .Channels = 1});
   qputenv("LC_ALL", oldLocale);
-  ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
+  ASSERT_TRUE(started.Ok()) << started.Reason().toStdString();
   const auto pcm = Sine(1000, 0.5, 22050, 1);
-  EXPECT_TRUE(started.Process->Write(pcm.data(), pcm.size()));
-  EXPECT_TRUE(started.Process->Finish().Ok());
+  EXPECT_TRUE(started.Value()->Write(pcm.data(), pcm.size()));
+  EXPECT_TRUE(started.Value()->Finish().Ok());
 
   QFile argsFile(work + QStringLiteral("/args.bin"));
   ASSERT_TRUE(argsFile.open(QIODevice::ReadOnly));
@@ -169,22 +169,22 @@ TEST_P(EncoderFailureTest, IsReportedNeverTakenForSuccess) {
     program = Script(program, "cat >/dev/null");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
   }
-  EncoderStartResult started = EncoderProcess::Start({.Program = program, .WorkingDirectory = m_dir.path()});
+  auto started = EncoderProcess::Start({.Program = program, .WorkingDirectory = m_dir.path()});
   if (c.startFails) {
-    ASSERT_FALSE(started.Process);
-    EXPECT_EQ(started.Failure.Status, EncodeStatus::StartFailed);
-    EXPECT_FALSE(started.Failure.Detail.isEmpty());
+    ASSERT_FALSE(started.Ok());
+    EXPECT_EQ(started.Error().Status, EncodeStatus::StartFailed);
+    EXPECT_FALSE(started.Reason().isEmpty());
     return;
   }
-  ASSERT_TRUE(started.Process) << started.Failure.Detail.toStdString();
+  ASSERT_TRUE(started.Ok()) << started.Reason().toStdString();
   // 3 s of audio: far more than a pipe holds, so an early exit breaks the pipe.
   const auto pcm = Sine(440, 3.0, 44100, 2);
   for (std::size_t at = 0; at < pcm.size(); at += 10000) {
-    started.Process->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at));
+    started.Value()->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at));
   }
-  const EncodeResult result = started.Process->Finish();
-  EXPECT_EQ(result.Status, c.expect) << result.Detail.toStdString();
-  EXPECT_FALSE(result.Detail.isEmpty());
+  const EncodeResult result = started.Value()->Finish();
+  EXPECT_EQ(result.Error().Status, c.expect) << result.Reason().toStdString();
+  EXPECT_FALSE(result.Reason().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,20 +229,20 @@ TEST_P(EncoderMisbehaviourTest, FailsOrIsStoppedAtOnce) {
       return true;
     };
   }
-  EncoderStartResult encoder = EncoderProcess::Start(start);
-  ASSERT_TRUE(encoder.Process) << encoder.Failure.Detail.toStdString();
+  auto encoder = EncoderProcess::Start(start);
+  ASSERT_TRUE(encoder.Ok()) << encoder.Reason().toStdString();
   const auto pcm = Sine(440, c.inputSeconds, 44100, 2);
   for (std::size_t at = 0; at < pcm.size(); at += 10000) {
-    if (!encoder.Process->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at))) break;
+    if (!encoder.Value()->Write(pcm.data() + at, std::min<std::size_t>(10000, pcm.size() - at))) break;
   }
-  const EncodeResult result = encoder.Process->Finish();
+  const EncodeResult result = encoder.Value()->Finish();
   const auto ended = std::chrono::steady_clock::now();
   if (!cancel) {
-    EXPECT_EQ(result.Status, c.alone) << result.Detail.toStdString();
-    EXPECT_TRUE(result.Detail.contains(QString::fromLatin1(c.detail))) << result.Detail.toStdString();
+    EXPECT_EQ(result.Error().Status, c.alone) << result.Reason().toStdString();
+    EXPECT_TRUE(result.Reason().contains(QString::fromLatin1(c.detail))) << result.Reason().toStdString();
     return;
   }
-  EXPECT_EQ(result.Status, EncodeStatus::Cancelled) << result.Detail.toStdString();
+  EXPECT_EQ(result.Error().Status, EncodeStatus::Cancelled) << result.Reason().toStdString();
   ASSERT_TRUE(cancelledAt.has_value());
   const double seconds = std::chrono::duration<double>(ended - *cancelledAt).count();
   std::printf("[ figures  ] %s: %.2f s from the cancel request to the end\n", c.label, seconds);
@@ -277,27 +277,27 @@ TEST_F(EncoderFixtures, AnEncoderThatTakesNothingIsStoppedAfterTheStallTime) {
   const QString program = Script(QStringLiteral("stuck"), "exec sleep 100");
   EncoderStart start{.Program = program, .WorkingDirectory = m_dir.path()};
   start.StallTimeoutMs = 1000;
-  EncoderStartResult encoder = EncoderProcess::Start(start);
-  ASSERT_TRUE(encoder.Process);
+  auto encoder = EncoderProcess::Start(start);
+  ASSERT_TRUE(encoder.Ok());
   const auto pcm = Sine(440, 3.0, 44100, 2);
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_FALSE(encoder.Process->Write(pcm.data(), pcm.size()));
-  const EncodeResult result = encoder.Process->Finish();
-  EXPECT_EQ(result.Status, EncodeStatus::WriteFailed) << result.Detail.toStdString();
-  EXPECT_TRUE(result.Detail.contains(u"stopped taking its input")) << result.Detail.toStdString();
+  EXPECT_FALSE(encoder.Value()->Write(pcm.data(), pcm.size()));
+  const EncodeResult result = encoder.Value()->Finish();
+  EXPECT_EQ(result.Error().Status, EncodeStatus::WriteFailed) << result.Reason().toStdString();
+  EXPECT_TRUE(result.Reason().contains(u"stopped taking its input")) << result.Reason().toStdString();
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 30.0);
 }
 
 TEST_F(EncoderFixtures, AWellBehavedEncoderWithItsFileIsOk) {
   const QString program = Script(QStringLiteral("good"), "cat > out.mp3");
-  EncoderStartResult encoder = EncoderProcess::Start(
+  auto encoder = EncoderProcess::Start(
       {.Program = program, .WorkingDirectory = m_dir.path(), .OutputFile = QStringLiteral("out.mp3"),
        .CancelRequested = [] { return false; }});
-  ASSERT_TRUE(encoder.Process);
+  ASSERT_TRUE(encoder.Ok());
   const auto pcm = Sine(440, 3.0, 44100, 2);
-  EXPECT_TRUE(encoder.Process->Write(pcm.data(), pcm.size()));
-  const EncodeResult result = encoder.Process->Finish();
-  EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
+  EXPECT_TRUE(encoder.Value()->Write(pcm.data(), pcm.size()));
+  const EncodeResult result = encoder.Value()->Finish();
+  EXPECT_TRUE(result.Ok()) << result.Reason().toStdString();
   EXPECT_EQ(QFileInfo(Path(QStringLiteral("out.mp3"))).size(), 44 + qint64(pcm.size() * 2));
 }
 
@@ -334,21 +334,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EncoderFixtures, MissingWorkingFolderIsAStartFailure) {
   const QString program = Script(QStringLiteral("ok"), "cat >/dev/null");
-  EncoderStartResult started = EncoderProcess::Start({.Program = program, .WorkingDirectory = Path(QStringLiteral("gone"))});
-  EXPECT_FALSE(started.Process);
-  EXPECT_EQ(started.Failure.Status, EncodeStatus::StartFailed);
-  EXPECT_TRUE(started.Failure.Detail.contains(u"gone"));
+  auto started = EncoderProcess::Start({.Program = program, .WorkingDirectory = Path(QStringLiteral("gone"))});
+  EXPECT_FALSE(started.Ok());
+  EXPECT_EQ(started.Error().Status, EncodeStatus::StartFailed);
+  EXPECT_TRUE(started.Reason().contains(u"gone"));
 }
 
 TEST_F(EncoderFixtures, ExitStatusCarriesTheEncodersFirstLines) {
   const QString program = Script(QStringLiteral("talk"), "cat >/dev/null; echo 'line one' >&2; echo 'line two'; exit 2");
-  EncoderStartResult started = EncoderProcess::Start({.Program = program});
-  ASSERT_TRUE(started.Process);
-  const EncodeResult result = started.Process->Finish();
-  EXPECT_EQ(result.Status, EncodeStatus::ExitStatus);
-  EXPECT_TRUE(result.Detail.contains(u"line one"));
-  EXPECT_TRUE(result.Detail.contains(u"line two"));
-  EXPECT_TRUE(result.Detail.contains(u"2"));
+  auto started = EncoderProcess::Start({.Program = program});
+  ASSERT_TRUE(started.Ok());
+  const EncodeResult result = started.Value()->Finish();
+  EXPECT_EQ(result.Error().Status, EncodeStatus::ExitStatus);
+  EXPECT_TRUE(result.Reason().contains(u"line one"));
+  EXPECT_TRUE(result.Reason().contains(u"line two"));
+  EXPECT_TRUE(result.Reason().contains(u"2"));
 }
 
 // True while the process runs (a zombie left to a container's init counts as ended).
@@ -364,30 +364,30 @@ TEST_F(EncoderFixtures, ABackgroundProcessHoldingTheOutputDoesNotHoldUpTheEnd) {
   // A wrapper that leaves a helper running with the encoder's output still open.
   const QString program = Script(QStringLiteral("wrapper"), "sleep 5 & echo $! > helper.pid\n"
                                                             "cat >/dev/null; echo 'all done' >&2");
-  EncoderStartResult started = EncoderProcess::Start({.Program = program, .WorkingDirectory = m_dir.path()});
-  ASSERT_TRUE(started.Process);
+  auto started = EncoderProcess::Start({.Program = program, .WorkingDirectory = m_dir.path()});
+  ASSERT_TRUE(started.Ok());
   const auto pcm = Sine(440, 0.2, 44100, 2);
-  EXPECT_TRUE(started.Process->Write(pcm.data(), pcm.size()));
-  const EncodeResult result = started.Process->Finish();
+  EXPECT_TRUE(started.Value()->Write(pcm.data(), pcm.size()));
+  const EncodeResult result = started.Value()->Finish();
   QFile pidFile(Path(QStringLiteral("helper.pid")));
   ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
   const pid_t helper = pid_t(pidFile.readAll().trimmed().toInt());
   ASSERT_GT(helper, 0);
   const bool helperStillRuns = ProcessRuns(helper);
   if (helperStillRuns) ::kill(helper, SIGKILL);
-  EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
+  EXPECT_TRUE(result.Ok()) << result.Reason().toStdString();
   EXPECT_TRUE(helperStillRuns) << "Finish() waited for the helper, not only for the encoder";
-  EXPECT_TRUE(started.Process->CapturedOutput().contains(u"all done"));
+  EXPECT_TRUE(started.Value()->CapturedOutput().contains(u"all done"));
 }
 
 TEST_F(EncoderFixtures, WavWriterFillsInTheSizes) {
   auto stream = ToneStream(1.5, 2, 0);
   ASSERT_TRUE(stream);
   const QString path = Path(QStringLiteral("out.wav"));
-  WavOpenResult opened = WavFileWriter::Open(path, stream->SampleRate(), stream->Channels());
-  ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
-  const std::size_t frames = Feed(*stream, *opened.Writer);
-  EXPECT_TRUE(opened.Writer->Finish().Ok());
+  auto opened = WavFileWriter::Open(path, stream->SampleRate(), stream->Channels());
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
+  const std::size_t frames = Feed(*stream, *opened.Value());
+  EXPECT_TRUE(opened.Value()->Finish().Ok());
 
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -400,9 +400,9 @@ TEST_F(EncoderFixtures, WavWriterFillsInTheSizes) {
   EXPECT_EQ(le32(4), quint32(bytes.size() - 8));
   EXPECT_EQ(le32(40), quint32(frames * 4));
   EXPECT_NEAR(ProbeDuration(path), 1.5, 0.001);
-  OpenResult back = DecodingStream::Open(path);
-  ASSERT_TRUE(back.Stream);
-  EXPECT_EQ(PullAll(*back.Stream).size(), frames * 2);
+  auto back = DecodingStream::Open(path);
+  ASSERT_TRUE(back.Ok());
+  EXPECT_EQ(PullAll(*back.Value()).size(), frames * 2);
 }
 
 // A source of each layout, decoded and written again: every reader sees the same speaker
@@ -433,15 +433,15 @@ TEST_P(WavLayoutTest, TheSourcesChannelLayoutIsKept) {
   };
   ASSERT_EQ(probeLayout(source), c.layout);
 
-  OpenResult opened = DecodingStream::Open(source);
-  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
-  ASSERT_EQ(opened.Stream->Channels(), c.channels);
+  auto opened = DecodingStream::Open(source);
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
+  ASSERT_EQ(opened.Value()->Channels(), c.channels);
   const QString path = Path(QStringLiteral("out.wav"));
-  WavOpenResult writer = WavFileWriter::Open(path, opened.Stream->SampleRate(), c.channels, opened.Stream->ChannelMask());
-  ASSERT_TRUE(writer.Writer) << writer.Failure.Detail.toStdString();
-  const auto pcm = PullAll(*opened.Stream);
-  ASSERT_TRUE(writer.Writer->Write(pcm.data(), pcm.size()));
-  ASSERT_TRUE(writer.Writer->Finish().Ok());
+  auto writer = WavFileWriter::Open(path, opened.Value()->SampleRate(), c.channels, opened.Value()->ChannelMask());
+  ASSERT_TRUE(writer.Ok()) << writer.Reason().toStdString();
+  const auto pcm = PullAll(*opened.Value());
+  ASSERT_TRUE(writer.Value()->Write(pcm.data(), pcm.size()));
+  ASSERT_TRUE(writer.Value()->Finish().Ok());
 
   EXPECT_EQ(probeLayout(path), c.written);
   QFile f(path);
@@ -449,10 +449,10 @@ TEST_P(WavLayoutTest, TheSourcesChannelLayoutIsKept) {
   const QByteArray bytes = f.readAll();
   EXPECT_EQ(bytes.size(), c.headerBytes + qsizetype(pcm.size() * 2));
   EXPECT_EQ(bytes.mid(c.headerBytes - 8, 4), QByteArray("data"));
-  OpenResult back = DecodingStream::Open(path);
-  ASSERT_TRUE(back.Stream);
-  EXPECT_EQ(back.Stream->ChannelMask(), opened.Stream->ChannelMask());
-  EXPECT_EQ(PullAll(*back.Stream), pcm);
+  auto back = DecodingStream::Open(path);
+  ASSERT_TRUE(back.Ok());
+  EXPECT_EQ(back.Value()->ChannelMask(), opened.Value()->ChannelMask());
+  EXPECT_EQ(PullAll(*back.Value()), pcm);
 }
 INSTANTIATE_TEST_SUITE_P(Layouts, WavLayoutTest, ::testing::Values(
     LayoutCase{"mono", "mono", "mono", 1, 44, "unknown"},
@@ -468,15 +468,15 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WavLayoutTest, ::testing::Values(
     vt::test::LabelOf());
 
 TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
-  WavOpenResult opened = WavFileWriter::Open(Path(QStringLiteral("no/such/folder/x.wav")), 44100, 2);
-  EXPECT_FALSE(opened.Writer);
-  EXPECT_EQ(opened.Failure.Status, EncodeStatus::WriteFailed);
+  auto opened = WavFileWriter::Open(Path(QStringLiteral("no/such/folder/x.wav")), 44100, 2);
+  EXPECT_FALSE(opened.Ok());
+  EXPECT_EQ(opened.Error().Status, EncodeStatus::WriteFailed);
   if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
-    WavOpenResult full = WavFileWriter::Open(QStringLiteral("/dev/full"), 44100, 2);
-    if (full.Writer) {
+    auto full = WavFileWriter::Open(QStringLiteral("/dev/full"), 44100, 2);
+    if (full.Ok()) {
       const auto pcm = Sine(440, 1.0, 44100, 2);
-      full.Writer->Write(pcm.data(), pcm.size());
-      EXPECT_EQ(full.Writer->Finish().Status, EncodeStatus::WriteFailed);
+      full.Value()->Write(pcm.data(), pcm.size());
+      EXPECT_EQ(full.Value()->Finish().Error().Status, EncodeStatus::WriteFailed);
     }
   }
 }
@@ -485,18 +485,18 @@ TEST_F(EncoderFixtures, WavWriterReportsAnUncreatableFile) {
 // at Finish.
 TEST_F(EncoderFixtures, WavWriterWritesInPiecesOf64KiB) {
   const QString path = Path(QStringLiteral("pieces.wav"));
-  WavOpenResult opened = WavFileWriter::Open(path, 44100, 2);
-  ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
+  auto opened = WavFileWriter::Open(path, 44100, 2);
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
   const auto pcm = Sine(440, 1.0, 44100, 2);
   constexpr std::size_t kBlock = 1000;
   constexpr qint64 kPiece = 64 * 1024;
   qint64 given = 0;
   for (std::size_t at = 0; at + kBlock <= pcm.size(); at += kBlock) {
-    ASSERT_TRUE(opened.Writer->Write(pcm.data() + at, kBlock));
+    ASSERT_TRUE(opened.Value()->Write(pcm.data() + at, kBlock));
     given += qint64(kBlock) * 2;
     ASSERT_EQ(QFileInfo(path).size(), 44 + given / kPiece * kPiece) << "after " << given << " bytes";
   }
-  EXPECT_TRUE(opened.Writer->Finish().Ok());
+  EXPECT_TRUE(opened.Value()->Finish().Ok());
   EXPECT_EQ(QFileInfo(path).size(), 44 + given);
   EXPECT_NEAR(ProbeDuration(path), double(given) / 4 / 44100, 0.001);
 }
@@ -516,8 +516,8 @@ class WavWriterDiskFullTest : public EncoderFixtures, public ::testing::WithPara
 TEST_P(WavWriterDiskFullTest, GivesTheSystemsReason) {
   const DiskFullCase& c = GetParam();
   const QString path = Path(QStringLiteral("full.wav"));
-  WavOpenResult opened = WavFileWriter::Open(path, 44100, 2);
-  ASSERT_TRUE(opened.Writer) << opened.Failure.Detail.toStdString();
+  auto opened = WavFileWriter::Open(path, 44100, 2);
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -528,14 +528,14 @@ TEST_P(WavWriterDiskFullTest, GivesTheSystemsReason) {
   bool failed = false;
   const std::size_t total = c.aWriteFails ? pcm.size() : c.block;
   for (std::size_t at = 0; at < total && !failed; at += c.block)
-    failed = !opened.Writer->Write(pcm.data() + at, std::min<std::size_t>(c.block, total - at));
-  const EncodeResult result = opened.Writer->Finish();
+    failed = !opened.Value()->Write(pcm.data() + at, std::min<std::size_t>(c.block, total - at));
+  const EncodeResult result = opened.Value()->Finish();
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(failed, c.aWriteFails);
-  EXPECT_EQ(result.Status, EncodeStatus::WriteFailed);
-  EXPECT_TRUE(result.Detail.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << result.Detail.toStdString();
-  EXPECT_FALSE(result.Detail.contains(u"Unknown error")) << result.Detail.toStdString();
+  EXPECT_EQ(result.Error().Status, EncodeStatus::WriteFailed);
+  EXPECT_TRUE(result.Reason().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << result.Reason().toStdString();
+  EXPECT_FALSE(result.Reason().contains(u"Unknown error")) << result.Reason().toStdString();
   // What was written is still a readable WAV of that length.
   EXPECT_NEAR(ProbeDuration(path), (double(c.limit) - 44) / 4 / 44100, 0.01);
 }

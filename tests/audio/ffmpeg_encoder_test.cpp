@@ -37,25 +37,25 @@ TEST_P(FfmpegEncoderCodecTest, DecodesToTheSameLengthAndTone) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromLatin1(c.file));
   const std::vector<std::int16_t> pcm = Sine(440, 1.5, c.rate, c.channels);
-  FfmpegEncoderStartResult started = FfmpegEncoder::Start({.Path = path, .Codec = c.codec, .SampleRate = c.rate,
+  auto started = FfmpegEncoder::Start({.Path = path, .Codec = c.codec, .SampleRate = c.rate,
                                                            .Channels = c.channels, .OutputSampleRate = c.outputRate,
                                                            .BitRate = c.bitRate,
                                                            .Metadata = {{QStringLiteral("title"), QStringLiteral("Tö")}}});
-  ASSERT_TRUE(started.Encoder) << started.Failure.Detail.toStdString();
+  ASSERT_TRUE(started.Ok()) << started.Reason().toStdString();
   // Blocks of an odd size, so that frames of the codec and blocks never line up.
   for (std::size_t at = 0; at < pcm.size();) {
     const std::size_t n = std::min<std::size_t>(pcm.size() - at, std::size_t(777 * c.channels));
-    ASSERT_TRUE(started.Encoder->Write(pcm.data() + at, n));
+    ASSERT_TRUE(started.Value()->Write(pcm.data() + at, n));
     at += n;
   }
-  const EncodeResult result = started.Encoder->Finish();
-  ASSERT_TRUE(result.Ok()) << result.Detail.toStdString();
+  const EncodeResult result = started.Value()->Finish();
+  ASSERT_TRUE(result.Ok()) << result.Reason().toStdString();
 
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream) << opened.Detail.toStdString();
-  EXPECT_EQ(opened.Stream->SampleRate(), c.decodedRate);
-  EXPECT_EQ(opened.Stream->Channels(), c.channels);
-  const std::vector<std::int16_t> decoded = PullAll(*opened.Stream);
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok()) << opened.Reason().toStdString();
+  EXPECT_EQ(opened.Value()->SampleRate(), c.decodedRate);
+  EXPECT_EQ(opened.Value()->Channels(), c.channels);
+  const std::vector<std::int16_t> decoded = PullAll(*opened.Value());
   const auto frames = std::int64_t(decoded.size()) / c.channels;
   const std::int64_t expected = std::llround(1.5 * c.decodedRate);
   EXPECT_GE(frames, expected - 1);
@@ -95,10 +95,10 @@ TEST_F(FfmpegEncoderFailureTest, AnOutputThatCannotBeBegunIsNoEncoder) {
       {"no rate", {.Path = m_dir.filePath(u"a.opus"_s), .Codec = BuiltInCodec::Opus, .SampleRate = 0}, EncodeStatus::StartFailed},
   };
   for (const Case& c : cases) {
-    const FfmpegEncoderStartResult started = FfmpegEncoder::Start(c.start);
-    EXPECT_FALSE(started.Encoder) << c.label;
-    EXPECT_EQ(started.Failure.Status, c.status) << c.label;
-    EXPECT_FALSE(started.Failure.Detail.isEmpty()) << c.label;
+    const auto started = FfmpegEncoder::Start(c.start);
+    EXPECT_FALSE(started.Ok()) << c.label;
+    EXPECT_EQ(started.Error().Status, c.status) << c.label;
+    EXPECT_FALSE(started.Reason().isEmpty()) << c.label;
   }
   EXPECT_FALSE(QFile::exists(m_dir.filePath(u"a.flac"_s)));
 }
@@ -106,21 +106,21 @@ TEST_F(FfmpegEncoderFailureTest, AnOutputThatCannotBeBegunIsNoEncoder) {
 // A full disk: the writes fail, the result tells, and later writes are refused.
 TEST_F(FfmpegEncoderFailureTest, AFullDiskIsAWriteFailure) {
   if (!QFile::exists(u"/dev/full"_s)) GTEST_SKIP() << "no /dev/full";
-  FfmpegEncoderStartResult started =
+  auto started =
       FfmpegEncoder::Start({.Path = u"/dev/full"_s, .ShownAs = u"shown.flac"_s, .Codec = BuiltInCodec::Flac});
   // The header may already fail; else the samples or the trailer do.
-  if (!started.Encoder) {
-    EXPECT_EQ(started.Failure.Status, EncodeStatus::WriteFailed);
+  if (!started.Ok()) {
+    EXPECT_EQ(started.Error().Status, EncodeStatus::WriteFailed);
     return;
   }
   const std::vector<std::int16_t> pcm = Sine(440, 5, 44100, 2);
   bool refused = false;
-  for (int round = 0; round < 20 && !refused; ++round) refused = !started.Encoder->Write(pcm.data(), pcm.size());
-  const EncodeResult result = started.Encoder->Finish();
-  EXPECT_EQ(result.Status, EncodeStatus::WriteFailed);
-  EXPECT_TRUE(result.Detail.contains(u"shown.flac"_s)) << result.Detail.toStdString();
-  EXPECT_FALSE(started.Encoder->Write(pcm.data(), 2));
-  EXPECT_EQ(started.Encoder->Finish().Status, EncodeStatus::WriteFailed);  // once only
+  for (int round = 0; round < 20 && !refused; ++round) refused = !started.Value()->Write(pcm.data(), pcm.size());
+  const EncodeResult result = started.Value()->Finish();
+  EXPECT_EQ(result.Error().Status, EncodeStatus::WriteFailed);
+  EXPECT_TRUE(result.Reason().contains(u"shown.flac"_s)) << result.Reason().toStdString();
+  EXPECT_FALSE(started.Value()->Write(pcm.data(), 2));
+  EXPECT_EQ(started.Value()->Finish().Error().Status, EncodeStatus::WriteFailed);  // once only
 }
 
 // An output removed before the end (another program, a cleaner) leaves nothing to name: a
@@ -131,12 +131,12 @@ TEST_F(FfmpegEncoderFailureTest, AnOutputGoneBeforeTheEndIsAFailure) {
                                                          {BuiltInCodec::Aac, EncodeStatus::WriteFailed}};
   for (const auto& [codec, status] : cases) {
     const QString path = m_dir.filePath(u"gone"_s);
-    FfmpegEncoderStartResult started = FfmpegEncoder::Start({.Path = path, .Codec = codec, .BitRate = 64000});
-    ASSERT_TRUE(started.Encoder);
+    auto started = FfmpegEncoder::Start({.Path = path, .Codec = codec, .BitRate = 64000});
+    ASSERT_TRUE(started.Ok());
     const std::vector<std::int16_t> pcm = Sine(440, 0.5, 44100, 2);
-    ASSERT_TRUE(started.Encoder->Write(pcm.data(), pcm.size()));
+    ASSERT_TRUE(started.Value()->Write(pcm.data(), pcm.size()));
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_EQ(started.Encoder->Finish().Status, status) << int(codec);
+    EXPECT_EQ(started.Value()->Finish().Error().Status, status) << int(codec);
   }
 }
 
@@ -144,10 +144,10 @@ TEST_F(FfmpegEncoderFailureTest, AnOutputGoneBeforeTheEndIsAFailure) {
 TEST_F(FfmpegEncoderFailureTest, DestroyedUnfinishedItCompletesTheFile) {
   const QString path = m_dir.filePath(u"cut.flac"_s);
   {
-    FfmpegEncoderStartResult started = FfmpegEncoder::Start({.Path = path, .Codec = BuiltInCodec::Flac});
-    ASSERT_TRUE(started.Encoder);
+    auto started = FfmpegEncoder::Start({.Path = path, .Codec = BuiltInCodec::Flac});
+    ASSERT_TRUE(started.Ok());
     const std::vector<std::int16_t> pcm = Sine(440, 0.5, 44100, 2);
-    ASSERT_TRUE(started.Encoder->Write(pcm.data(), pcm.size()));
+    ASSERT_TRUE(started.Value()->Write(pcm.data(), pcm.size()));
   }
   EXPECT_NEAR(ProbeDuration(path), 0.5, 0.001);
 }

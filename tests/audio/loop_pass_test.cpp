@@ -57,9 +57,9 @@ class LoopPassTest : public ::testing::Test {
     ASSERT_TRUE(audio::testing::WriteTestWav(m_path, kRate, 1, Fixture()));
   }
   std::unique_ptr<TempoStream> Open(double tempo) {
-    OpenResult opened = DecodingStream::Open(m_path);
-    EXPECT_TRUE(opened.Stream);
-    std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
+    auto opened = DecodingStream::Open(m_path);
+    EXPECT_TRUE(opened.Ok());
+    std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened).Value());
     Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = tempo; });
     stream->Seek(kA);
     stream->SetLoop(std::llround(kA * kRate), std::llround(kB * kRate));

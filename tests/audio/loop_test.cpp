@@ -36,9 +36,9 @@ std::vector<std::int16_t> Sweep(double seconds) {
 }
 
 std::vector<double> Play(const QString& path, double tempo, double pitch, bool loop, double seconds) {
-  OpenResult opened = DecodingStream::Open(path);
-  EXPECT_TRUE(opened.Stream);
-  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
+  auto opened = DecodingStream::Open(path);
+  EXPECT_TRUE(opened.Ok());
+  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened).Value());
   Adjust(*stream, [&](StretchParameters& p) {
     p.TempoPercent = tempo;
     p.PitchSemitones = pitch;
@@ -181,9 +181,9 @@ TEST_P(StreamLoopPositionTest, ThePositionStaysInTheLoopAcrossWrapsAndALiveChang
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("sweep.wav"));
   ASSERT_TRUE(testing::WriteTestWav(path, kRate, 1, Sweep(4.0)));
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream);
-  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok());
+  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened).Value());
   Adjust(*stream, [&](StretchParameters& p) {
     p.TempoPercent = c.tempo;
     p.PitchSemitones = c.pitch;
@@ -235,9 +235,9 @@ TEST(StreamLoopEndTest, ClearingTheLoopPlaysOnToTheEnd) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("sweep.wav"));
   ASSERT_TRUE(testing::WriteTestWav(path, kRate, 1, Sweep(3.0)));
-  OpenResult opened = DecodingStream::Open(path);
-  ASSERT_TRUE(opened.Stream);
-  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened.Stream));
+  auto opened = DecodingStream::Open(path);
+  ASSERT_TRUE(opened.Ok());
+  std::unique_ptr<TempoStream> stream = TempoStream::Create(std::move(opened).Value());
   stream->SetLoop(0, kRate / 2);
   std::vector<std::int16_t> block(4410);
   std::size_t total = 0;

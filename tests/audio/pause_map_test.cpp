@@ -90,11 +90,11 @@ TEST(PauseShorteningTest, TheTempoStreamLeavesTheCutOutAndCountsTheFilesTime) {
   for (const double tempo : {0.0, 50.0}) {
     SCOPED_TRACE(tempo);
     auto opened = DecodingStream::Open(path);
-    ASSERT_TRUE(opened.Stream);
-    PauseMap map = ScanPauses(*opened.Stream, {0.5, -40});
+    ASSERT_TRUE(opened.Ok());
+    PauseMap map = ScanPauses(*opened.Value(), {0.5, -40});
     ASSERT_EQ(map.Cuts().size(), 1u);
     EXPECT_NEAR(double(map.Cuts()[0].End - map.Cuts()[0].Start) / kRate, 2.5, 0.01);
-    auto stream = TempoStream::Create(std::move(opened.Stream));
+    auto stream = TempoStream::Create(std::move(opened).Value());
     ASSERT_TRUE(stream);
     StretchParameters p;
     p.TempoPercent = tempo;

@@ -29,11 +29,11 @@ class PlaybackSoundTest : public ::testing::Test {
   }
 
   std::unique_ptr<Playback> Open(const QString& path) {
-    OpenResult opened = DecodingStream::Open(path);
-    if (!opened.Stream) return nullptr;
-    PlaybackOpenResult created = Playback::Create(TempoStream::Create(std::move(opened.Stream)), CreateSdlAudioOutput());
-    EXPECT_TRUE(created.Player) << created.Detail.toStdString();
-    return std::move(created.Player);
+    auto opened = DecodingStream::Open(path);
+    if (!opened.Ok()) return nullptr;
+    auto created = Playback::Create(TempoStream::Create(std::move(opened).Value()), CreateSdlAudioOutput());
+    EXPECT_TRUE(created.Ok()) << created.Reason().toStdString();
+    return std::move(created).Value();
   }
 
   std::unique_ptr<SoundRoute> m_route;

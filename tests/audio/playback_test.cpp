@@ -40,9 +40,9 @@ class PlaybackTest : public ::testing::Test {
 
  protected:
   static std::unique_ptr<TempoStream> Stream(double tempo = 0) {
-    OpenResult opened = DecodingStream::Open(Path(u"tone2.wav"));
-    if (!opened.Stream) return nullptr;
-    auto stream = TempoStream::Create(std::move(opened.Stream));
+    auto opened = DecodingStream::Open(Path(u"tone2.wav"));
+    if (!opened.Ok()) return nullptr;
+    auto stream = TempoStream::Create(std::move(opened).Value());
     if (tempo != 0) Adjust(*stream, [&](StretchParameters& p) { p.TempoPercent = tempo; });
     return stream;
   }
@@ -55,9 +55,9 @@ class PlaybackTest : public ::testing::Test {
     m_output = output.get();
     auto watched = std::make_unique<WatchedOutput>(std::move(output));
     m_watched = watched.get();
-    PlaybackOpenResult created = Playback::Create(std::move(stream), std::move(watched));
-    EXPECT_TRUE(created.Player) << created.Detail.toStdString();
-    return std::move(created.Player);
+    auto created = Playback::Create(std::move(stream), std::move(watched));
+    EXPECT_TRUE(created.Ok()) << created.Reason().toStdString();
+    return std::move(created).Value();
   }
   static RecordingAudioOutput::Options Fast() { return {.PeriodFrames = 1024, .Pace = 0, .SkipSilence = true}; }
   // As fast, but the output waits once it has taken that many frames: a test that pauses there
@@ -297,11 +297,11 @@ TEST_F(SdlPlaybackTest, PlaysToTheEndOnTheDiskDriver) {
   SetEnv("SDL_AUDIODRIVER", "disk");
   SetEnv("SDL_DISKAUDIOFILE", QFile::encodeName(file));
   SetEnv("SDL_DISKAUDIODELAY", "0");  // no need to wait in real time
-  PlaybackOpenResult created = Playback::Create(Stream(), CreateSdlAudioOutput());
-  ASSERT_TRUE(created.Player) << created.Detail.toStdString();
-  created.Player->Play();
-  ASSERT_TRUE(WaitUntil([&] { return !created.Player->IsActive(); }));
-  created.Player.reset();
+  auto created = Playback::Create(Stream(), CreateSdlAudioOutput());
+  ASSERT_TRUE(created.Ok()) << created.Reason().toStdString();
+  created.Value()->Play();
+  ASSERT_TRUE(WaitUntil([&] { return !created.Value()->IsActive(); }));
+  created.Value().reset();
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
@@ -319,9 +319,9 @@ TEST_F(SdlPlaybackTest, PlaysToTheEndOnTheDiskDriver) {
 
 TEST_F(SdlPlaybackTest, FailsCleanlyWithoutADevice) {
   SetEnv("SDL_AUDIODRIVER", "no-such-driver");
-  PlaybackOpenResult created = Playback::Create(Stream(), CreateSdlAudioOutput());
-  EXPECT_FALSE(created.Player);
-  EXPECT_FALSE(created.Detail.isEmpty());
+  auto created = Playback::Create(Stream(), CreateSdlAudioOutput());
+  EXPECT_FALSE(created.Ok());
+  EXPECT_FALSE(created.Reason().isEmpty());
 }
 
 }  // namespace

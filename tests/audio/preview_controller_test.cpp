@@ -72,7 +72,7 @@ QTemporaryDir* PreviewControllerTest::s_dir = nullptr;
 TEST_F(PreviewControllerTest, StartsWithAFadeInAndEndsBackInTheStoppedState) {
   Make(0);
   Load(u"tone1.wav", 1);
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Playing);
   EXPECT_TRUE(m_preview->IsActive());
   ASSERT_TRUE(WaitForEnd());
@@ -92,7 +92,7 @@ TEST_F(PreviewControllerTest, ADurationOfZeroStartsAtTheSliderVolumeAtOnce) {
   Make(0);
   Load(u"tone1.wav", 0);
   m_preview->SetVolume(50);
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   ASSERT_TRUE(WaitForEnd());
   const auto played = m_factory->Recorded();
   const auto tone = Sine(440, 1.0, kRate, 2);
@@ -116,7 +116,9 @@ TEST_P(PreviewFailureTest, ReportsTheErrorAndStaysStopped) {
     return std::make_unique<RecordingAudioOutput>();
   });
   m_preview->Load(Path(c.file), kRate, 1);
-  const QString error = m_preview->Start({}, {});
+  const core::Result<void> started = m_preview->Start({}, {});
+  EXPECT_FALSE(started.Ok());
+  const QString& error = started.Reason();
   const QString expected = c.message == core::MessageId::CannotStartPlayback
                                ? core::Message(c.message).arg(Path(c.file))
                                : core::Message(c.message);
@@ -139,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PreviewControllerTest, PauseReportsOnceAndHoldsSeekMovesThePausePoint) {
   Make(1.0);
   Load(u"tone3.wav", 3);
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   ASSERT_TRUE(WaitWithEvents([&] { return !m_positions.empty(); }));  // the 300 ms tick runs
   m_preview->Pause();
   EXPECT_EQ(m_preview->State(), PreviewController::PlayState::Paused);
@@ -173,7 +175,7 @@ TEST_F(PreviewControllerTest, PauseReportsOnceAndHoldsSeekMovesThePausePoint) {
 TEST_F(PreviewControllerTest, StopFadesOutAndTheEndIsSeenSoonAfter) {
   Make(1.0);
   Load(u"tone3.wav", 3);
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   WaitWithEvents([] { return false; }, 400ms);
   const auto stopAt = std::chrono::steady_clock::now();
   m_preview->Stop();
@@ -188,7 +190,7 @@ TEST_F(PreviewControllerTest, SetsTheItemsParametersAndChangesThemLive) {
   Load(u"tone3.wav", 3);
   const core::SpeedValues speeds{12, -2, 5};
   const core::TimeStretchSettings settings{60, 20, 10};
-  ASSERT_EQ(m_preview->Start(speeds, settings), QString());
+  ASSERT_EQ(m_preview->Start(speeds, settings).Reason(), QString());
   StretchParameters expected = StretchParametersFor(speeds, settings, kRate);
   expected.PreventClick = true;
   EXPECT_EQ(m_preview->Parameters(), expected);
@@ -207,7 +209,7 @@ TEST_F(PreviewControllerTest, SpeechChosenLiveTakesTheSpeechWindows) {
   Make(1.0);
   Load(u"tone3.wav", 3);
   core::TimeStretchSettings settings{60, 20, 10};
-  ASSERT_EQ(m_preview->Start({20, 0, 0}, settings), QString());
+  ASSERT_EQ(m_preview->Start({20, 0, 0}, settings).Reason(), QString());
   settings.Content = core::StretchContent::Speech;
   m_preview->SetTimeStretch(settings);
   EXPECT_TRUE(m_preview->Parameters().Speech);
@@ -239,7 +241,7 @@ TEST_F(PreviewControllerTest, ShortensPausesOnceTheyAreKnown) {
   Load(u"paused.wav", 5);
   m_preview->SetPauseShortening(PauseSettings{0.5, -40});
   EXPECT_FALSE(m_preview->PausesKnown());
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   ASSERT_TRUE(WaitWithEvents([&] {
     m_preview->ProgressTick();
     return m_preview->PausesKnown();
@@ -251,7 +253,7 @@ TEST_F(PreviewControllerTest, ShortensPausesOnceTheyAreKnown) {
     m_ended = 0;
     m_preview->SetPauseShortening(c.shortening);
     if (c.shortening && !m_preview->PausesKnown()) {
-      ASSERT_EQ(m_preview->Start({}, {}), QString());
+      ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
       ASSERT_TRUE(WaitWithEvents([&] {
         m_preview->ProgressTick();
         return m_preview->PausesKnown();
@@ -259,7 +261,7 @@ TEST_F(PreviewControllerTest, ShortensPausesOnceTheyAreKnown) {
       ASSERT_TRUE(WaitForEnd());
       m_ended = 0;
     }
-    ASSERT_EQ(m_preview->Start({}, {}), QString());
+    ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
     ASSERT_TRUE(WaitForEnd());
     EXPECT_NEAR(LongestQuiet(m_factory->Recorded(), 2), c.pause, 0.02) << c.pause;
   }
@@ -274,7 +276,7 @@ TEST_F(PreviewControllerTest, CutsFoundWhilePlayingTakeOverInStride) {
   QObject::connect(m_preview.get(), &PreviewController::Ended, [this] { ++m_ended; });
   Load(u"paused.wav", 5);
   m_preview->SetPauseShortening(PauseSettings{0.5, -40});
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   ASSERT_TRUE(WaitWithEvents([&] { return m_factory->Last() != nullptr && m_factory->Last()->IsHeld(); }));
   ASSERT_TRUE(WaitWithEvents([&] {
     m_preview->ProgressTick();
@@ -294,7 +296,7 @@ TEST_F(PreviewControllerTest, VolumeChangesWhilePlayingAndIsKeptForTheNextStart)
   m_preview->SetVolume(250);
   EXPECT_EQ(m_preview->Volume(), 100);
   m_preview->SetVolume(25);
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   ASSERT_TRUE(WaitForEnd());
   EXPECT_NEAR(PeakOf(m_factory->Recorded()), 0.25 * 16384, 100);
 }
@@ -303,7 +305,7 @@ TEST_F(PreviewControllerTest, StartsAtTheFilesOwnRateMappedAsTheConversionDoes) 
   Make(1.0);
   // A 22050 Hz item at -21 %: 22050 + Round(-4630.5), the half to even.
   m_preview->Load(Path(u"tone3.wav"), 22050, 3);
-  ASSERT_EQ(m_preview->Start({20, -2, -21}, {40, 15, 10}), QString());
+  ASSERT_EQ(m_preview->Start({20, -2, -21}, {40, 15, 10}).Reason(), QString());
   EXPECT_EQ(m_preview->Parameters().RateHz, 17420);
   EXPECT_EQ(m_preview->Speeds(), (core::SpeedValues{20, -2, -21}));
   // A live change of one value keeps the others.
@@ -318,7 +320,7 @@ TEST_F(PreviewControllerTest, StartsAtTheFilesOwnRateMappedAsTheConversionDoes) 
 TEST_F(PreviewControllerTest, StopAndWaitForFadeReturnsOnceItIsSilent) {
   Make(1.0);
   Load(u"tone3.wav", 3);
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   WaitWithEvents([] { return false; }, 300ms);
   m_preview->StopAndWaitForFade();
   EXPECT_FALSE(m_preview->IsActive());
@@ -331,7 +333,7 @@ TEST_F(PreviewControllerTest, StopAndWaitForFadeReturnsOnceItIsSilent) {
 class LosableOutput final : public AudioOutput {
  public:
   explicit LosableOutput(std::shared_ptr<std::atomic<bool>> lost) : m_lost(std::move(lost)) {}
-  OutputOpenResult Open(const OutputFormat& format, RenderCallback render) override {
+  core::Result<void> Open(const OutputFormat& format, RenderCallback render) override {
     return m_recording.Open(format, std::move(render));
   }
   void Start() override { m_recording.Start(); }
@@ -353,7 +355,7 @@ TEST_F(PreviewControllerTest, ADeviceThatGoesAwayEndsThePreviewAndSaysSo) {
   QObject::connect(m_preview.get(), &PreviewController::DeviceLost,
                    [&](const QString& text) { events.push_back(text.toStdString()); });
   Load(u"tone3.wav", 3);
-  ASSERT_EQ(m_preview->Start({}, {}), QString());
+  ASSERT_EQ(m_preview->Start({}, {}).Reason(), QString());
   WaitWithEvents([] { return false; }, 300ms);
   ASSERT_TRUE(events.empty());
   lost->store(true);

@@ -20,7 +20,7 @@ namespace vt::audio::testing {
 class SharedRecordingOutput final : public AudioOutput {
  public:
   explicit SharedRecordingOutput(std::shared_ptr<RecordingAudioOutput> target) : m_target(std::move(target)) {}
-  OutputOpenResult Open(const OutputFormat& format, RenderCallback render) override {
+  core::Result<void> Open(const OutputFormat& format, RenderCallback render) override {
     return m_target->Open(format, std::move(render));
   }
   void Start() override { m_target->Start(); }

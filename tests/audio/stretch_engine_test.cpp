@@ -46,9 +46,9 @@ class EngineFixtures : public ::testing::Test {
   }
   static QString Path(QStringView name) { return s_dir->filePath(name.toString()); }
   static std::unique_ptr<TempoStream> Open(QStringView name, TimeStretchEngine engine) {
-    OpenResult opened = DecodingStream::Open(Path(name));
-    if (!opened.Stream) return nullptr;
-    auto stream = TempoStream::Create(std::move(opened.Stream));
+    auto opened = DecodingStream::Open(Path(name));
+    if (!opened.Ok()) return nullptr;
+    auto stream = TempoStream::Create(std::move(opened).Value());
     if (stream) Adjust(*stream, [&](StretchParameters& p) { p.Engine = engine; });
     return stream;
   }
@@ -172,7 +172,7 @@ TEST_P(EngineTest, ALivePitchChangeInThePreviewIsHeardWithin150Ms) {
   preview.Load(Path(u"stereo4.wav"), 44100, 4);
   core::TimeStretchSettings settings;
   settings.Engine = GetParam();
-  ASSERT_EQ(preview.Start({}, settings), QString());
+  ASSERT_EQ(preview.Start({}, settings).Reason(), QString());
   ASSERT_TRUE(WaitWithEvents([&] { return factory.Recorded().size() >= 44100 * 2; }, 30s));
   preview.SetSpeeds({0, 12, 0});
   const std::size_t changedAt = factory.Recorded().size() / 2;
@@ -204,7 +204,7 @@ TEST_P(EngineTest, APlayingPreviewSwitchesToTheOtherEngine) {
   preview.Load(Path(u"mono10.wav"), 44100, 10);
   core::TimeStretchSettings settings;
   settings.Engine = GetParam();
-  ASSERT_EQ(preview.Start({25, 0, 0}, settings), QString());
+  ASSERT_EQ(preview.Start({25, 0, 0}, settings).Reason(), QString());
   ASSERT_TRUE(WaitWithEvents([&] { return factory.Recorded().size() >= 44100 * 2; }, 30s));
   settings.Engine = GetParam() == TimeStretchEngine::Standard ? TimeStretchEngine::HighQuality : TimeStretchEngine::Standard;
   preview.SetTimeStretch(settings);

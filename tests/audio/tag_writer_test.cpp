@@ -99,7 +99,7 @@ TEST_P(TagWriterRoundTripTest, ReadsBackWhatWasWritten) {
                                QString::fromLatin1(c.codec), path}));
   core::TTags tags{7, u"Jóga \"live\""_s, u"Björk"_s, u"Homogenic"_s, 1997, u"a \"quoted\"\nnote"_s};
   const core::TagExtras extras = FullExtras();
-  ASSERT_EQ(WriteTags(path, c.container, tags, extras), QString());
+  ASSERT_EQ(WriteTags(path, c.container, tags, extras).Reason(), QString());
 
   const TagSources read = ReadTagSources(path, QFile(path).size(), c.type, 1000);
   const core::TTags imported = ImportTags(c.type, read);
@@ -119,7 +119,7 @@ TEST_P(TagWriterRoundTripTest, ReadsBackWhatWasWritten) {
   fewer.Comment.clear();
   fewer.Year = -1;
   core::TagExtras none;
-  ASSERT_EQ(WriteTags(path, c.container, fewer, none), QString());
+  ASSERT_EQ(WriteTags(path, c.container, fewer, none).Reason(), QString());
   const TagSources again = ReadTagSources(path, QFile(path).size(), c.type, 1000);
   EXPECT_EQ(ImportTags(c.type, again), fewer);
   EXPECT_EQ(again.Extras, none);
@@ -169,7 +169,9 @@ TEST(TagWriter, RefusesAFileOfAnotherKind) {
   f.close();
   for (const TagContainer c : {TagContainer::Mp3, TagContainer::OggVorbis, TagContainer::OggOpus, TagContainer::Flac,
                                TagContainer::Mp4, TagContainer::Wav}) {
-    EXPECT_FALSE(WriteTags(path, c, core::TTags{1, u"t"_s, {}, {}, -1, {}}, FullExtras()).isEmpty()) << int(c);
+    const auto tagged = WriteTags(path, c, core::TTags{1, u"t"_s, {}, {}, -1, {}}, FullExtras());
+    EXPECT_FALSE(tagged.Ok()) << int(c);
+    EXPECT_FALSE(tagged.Reason().isEmpty()) << int(c);
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), garbage) << int(c);

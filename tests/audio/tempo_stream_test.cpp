@@ -51,9 +51,9 @@ class TempoFixtures : public ::testing::Test {
   }
   static QString Path(QStringView name) { return s_dir->filePath(name.toString()); }
   static std::unique_ptr<TempoStream> OpenTempo(QStringView name) {
-    OpenResult opened = DecodingStream::Open(Path(name));
-    if (!opened.Stream) return nullptr;
-    return TempoStream::Create(std::move(opened.Stream));
+    auto opened = DecodingStream::Open(Path(name));
+    if (!opened.Ok()) return nullptr;
+    return TempoStream::Create(std::move(opened).Value());
   }
 
  protected:

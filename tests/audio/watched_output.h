@@ -18,7 +18,7 @@ class WatchedOutput final : public AudioOutput {
  public:
   explicit WatchedOutput(std::unique_ptr<AudioOutput> inner) : m_inner(std::move(inner)) {}
 
-  OutputOpenResult Open(const OutputFormat& format, RenderCallback render) override {
+  core::Result<void> Open(const OutputFormat& format, RenderCallback render) override {
     return m_inner->Open(format, [this, render = std::move(render)](std::int16_t* dst, std::size_t frames) {
       const std::size_t real = render(dst, frames);
       m_periods.fetch_add(1);

@@ -27,13 +27,13 @@ std::vector<std::int16_t> Swelling(double seconds, int rate, int channels) {
 
 // The overview by its definition, from one plain pass of the decoder.
 std::vector<core::PeakRange> ReferenceOverview(const QString& path, std::size_t columns) {
-  OpenResult opened = DecodingStream::Open(path);
-  EXPECT_TRUE(opened.Stream) << opened.Detail.toStdString();
-  if (!opened.Stream) return {};
-  const int channels = opened.Stream->Channels();
+  auto opened = DecodingStream::Open(path);
+  EXPECT_TRUE(opened.Ok()) << opened.Reason().toStdString();
+  if (!opened.Ok()) return {};
+  const int channels = opened.Value()->Channels();
   std::vector<float> all;
   std::vector<float> block(4096 * std::size_t(channels));
-  while (std::size_t got = opened.Stream->ReadFloat(block.data(), block.size())) {
+  while (std::size_t got = opened.Value()->ReadFloat(block.data(), block.size())) {
     all.insert(all.end(), block.begin(), block.begin() + std::ptrdiff_t(got));
   }
   const std::int64_t frames = std::int64_t(all.size()) / channels;
@@ -64,14 +64,14 @@ TEST_P(WaveformReaderTest, EqualsTheMinMaxOfTheDecodedSamples) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("swell.wav"));
   ASSERT_TRUE(testing::WriteTestWav(path, c.rate, c.channels, Swelling(c.seconds, c.rate, c.channels)));
-  const WaveformResult result = ReadWaveform(path, c.columns, c.threads);
-  ASSERT_TRUE(result.Detail.isEmpty()) << result.Detail.toStdString();
-  EXPECT_NEAR(result.LengthSeconds, c.seconds, 1e-6);
-  EXPECT_EQ(result.SampleRate, c.rate);
+  const auto result = ReadWaveform(path, c.columns, c.threads);
+  ASSERT_TRUE(result.Reason().isEmpty()) << result.Reason().toStdString();
+  EXPECT_NEAR(result->LengthSeconds, c.seconds, 1e-6);
+  EXPECT_EQ(result->SampleRate, c.rate);
   const std::vector<core::PeakRange> reference = ReferenceOverview(path, c.columns);
-  ASSERT_EQ(result.Columns.size(), reference.size());
+  ASSERT_EQ(result->Columns.size(), reference.size());
   for (std::size_t i = 0; i < reference.size(); ++i) {
-    ASSERT_EQ(result.Columns[i], reference[i]) << "column " << i;
+    ASSERT_EQ(result->Columns[i], reference[i]) << "column " << i;
     ASSERT_FALSE(reference[i].IsEmpty()) << "column " << i;
   }
 }
@@ -106,17 +106,17 @@ TEST_P(WaveformReaderCompressedTest, MatchesThePlainDecodeButForThePartStarts) {
                               QString::fromLatin1(c.codecArgs).split(u' ') + QStringList{path}));
   constexpr int kThreads = 8;
   constexpr std::size_t kColumns = 4096;
-  const WaveformResult result = ReadWaveform(path, kColumns, kThreads);
-  ASSERT_TRUE(result.Detail.isEmpty()) << result.Detail.toStdString();
+  const auto result = ReadWaveform(path, kColumns, kThreads);
+  ASSERT_TRUE(result.Reason().isEmpty()) << result.Reason().toStdString();
   const std::vector<core::PeakRange> reference = ReferenceOverview(path, kColumns);
-  ASSERT_EQ(result.Columns.size(), reference.size());
-  EXPECT_NEAR(result.LengthSeconds, seconds, 0.1);
+  ASSERT_EQ(result->Columns.size(), reference.size());
+  EXPECT_NEAR(result->LengthSeconds, seconds, 0.1);
   int differing = 0;
   float worst = 0;
   for (std::size_t i = 0; i < reference.size(); ++i) {
-    ASSERT_FALSE(result.Columns[i].IsEmpty()) << "column " << i;
-    const float step = std::max(std::abs(result.Columns[i].Min - reference[i].Min),
-                                std::abs(result.Columns[i].Max - reference[i].Max));
+    ASSERT_FALSE(result->Columns[i].IsEmpty()) << "column " << i;
+    const float step = std::max(std::abs(result->Columns[i].Min - reference[i].Min),
+                                std::abs(result->Columns[i].Max - reference[i].Max));
     if (step > 1e-4F) ++differing;
     worst = std::max(worst, step);
   }
@@ -137,9 +137,9 @@ TEST(WaveformReaderFaultTest, AFileThatIsNoAudioFailsWithAReason) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("this is no audio at all");
   f.close();
-  const WaveformResult result = ReadWaveform(path, 100);
-  EXPECT_TRUE(result.Columns.empty());
-  EXPECT_FALSE(result.Detail.isEmpty());
+  const auto result = ReadWaveform(path, 100);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_FALSE(result.Reason().isEmpty());
 }
 
 TEST(WaveformReaderFaultTest, ACancelledReadReturnsNothing) {
@@ -147,7 +147,7 @@ TEST(WaveformReaderFaultTest, ACancelledReadReturnsNothing) {
   const QString path = dir.filePath(QStringLiteral("long.wav"));
   ASSERT_TRUE(testing::WriteTestWav(path, 44100, 2, testing::Sine(440, 60, 44100, 2)));
   std::atomic<bool> cancel{true};
-  EXPECT_TRUE(ReadWaveform(path, 100, 4, &cancel).Columns.empty());
+  EXPECT_FALSE(ReadWaveform(path, 100, 4, &cancel).Ok());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +73,7 @@ struct CommitCase {
   const char* label;
   bool existing;  // a file of the final name is there before
   bool replace;
-  CommitStatus status;
+  std::optional<CommitStatus> status;  // nullopt: done
   const char* finalContent;
 };
 
@@ -83,17 +85,18 @@ TEST_P(CommitPartialTest, GivesTheFinalNameOnlyWhenAllowed) {
   const QString final = dir.filePath("Song.mp3");
   if (c.existing) Write(final, "old");
   const QString partial = Write(dir.filePath(PartialFileName("Song.mp3")), "new");
-  EXPECT_EQ(CommitPartial(partial, final, c.replace).Status, c.status);
+  const auto committed = CommitPartial(partial, final, c.replace);
+  EXPECT_EQ(committed.Ok() ? std::nullopt : std::optional(committed.Error().Status), c.status);
   EXPECT_EQ(Read(final), c.finalContent);
   EXPECT_FALSE(QFile::exists(partial));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommitPartialTest,
-    testing::Values(CommitCase{"free", false, false, CommitStatus::Done, "new"},
-                    CommitCase{"free_replace", false, true, CommitStatus::Done, "new"},
+    testing::Values(CommitCase{"free", false, false, std::nullopt, "new"},
+                    CommitCase{"free_replace", false, true, std::nullopt, "new"},
                     CommitCase{"taken_meanwhile", true, false, CommitStatus::NameTaken, "old"},
-                    CommitCase{"replaced", true, true, CommitStatus::Done, "new"}),
+                    CommitCase{"replaced", true, true, std::nullopt, "new"}),
     vt::test::LabelOf());
 
 TEST(PartialOutputTest, ThePartialFileIsRemovedWhenTheNameCannotBeReplaced) {
@@ -101,7 +104,11 @@ TEST(PartialOutputTest, ThePartialFileIsRemovedWhenTheNameCannotBeReplaced) {
   // A non-empty folder of the final name cannot be renamed over.
   ASSERT_TRUE(QDir(dir.path()).mkpath("Song.mp3/inside"));
   const QString partial = Write(dir.filePath(PartialFileName("Song.mp3")), "new");
-  EXPECT_EQ(CommitPartial(partial, dir.filePath("Song.mp3"), true).Status, CommitStatus::CannotReplace);
+  const auto committed = CommitPartial(partial, dir.filePath("Song.mp3"), true);
+  ASSERT_FALSE(committed.Ok());
+  EXPECT_EQ(committed.Error().Status, CommitStatus::CannotReplace);
+  EXPECT_NE(committed.Error().Error, 0);
+  EXPECT_EQ(committed.Reason(), core::SystemErrorText(committed.Error().Error));
   EXPECT_FALSE(QFile::exists(partial));
   EXPECT_TRUE(QFileInfo(dir.filePath("Song.mp3")).isDir());
 }

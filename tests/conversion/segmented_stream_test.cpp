@@ -49,8 +49,8 @@ audio::StretchParameters ParametersOf(const Stretch& s) {
 
 std::unique_ptr<audio::TempoStream> OpenTempo(const QString& path, const Stretch& s) {
   auto opened = audio::DecodingStream::Open(path, {.Prescan = true});
-  if (!opened.Stream) return nullptr;
-  auto tempo = audio::TempoStream::Create(std::move(opened.Stream));
+  if (!opened.Ok()) return nullptr;
+  auto tempo = audio::TempoStream::Create(std::move(opened).Value());
   if (tempo) tempo->SetParameters(ParametersOf(s));
   return tempo;
 }
@@ -290,7 +290,7 @@ TEST(PiecesOfSpeech, JoinsAreNoWorseThanTheRest) {
                     "Seven silver swans swam silently seaward. The quick brown fox jumps over the lazy dog, "
                     "while a gentle breeze carries the smell of rain across the valley."});
   ASSERT_EQ(spoken.ExitCode, 0) << spoken.Output.toStdString();
-  const int rate = audio::DecodingStream::Open(path).Stream->SampleRate();
+  const int rate = audio::DecodingStream::Open(path).Value()->SampleRate();
   const Stretch with{20, 0, 0, TimeStretchEngine::Standard};
   const std::vector<std::int16_t> one = OnePass(path, with);
   // Joins every second, on whatever is being said there.

@@ -164,7 +164,7 @@ TEST_F(TempoFaultsTest, ThePreviewPlaysWhatTheConversionWrites) {
   bool ended = false;
   QObject::connect(&preview, &audio::PreviewController::Ended, [&] { ended = true; });
   preview.Load(source, kRate, 2);
-  ASSERT_EQ(preview.Start({12, -2, 7}, {60, 20, 10}), QString());
+  ASSERT_EQ(preview.Start({12, -2, 7}, {60, 20, 10}).Reason(), QString());
   ASSERT_TRUE(audio::testing::WaitWithEvents([&] { return ended; }));
   const auto played = factory.Recorded();
 
@@ -179,7 +179,7 @@ TEST_F(TempoFaultsTest, ThePreviewPlaysWhatTheConversionWrites) {
   ended = false;
   QObject::connect(&changed, &audio::PreviewController::Ended, [&] { ended = true; });
   changed.Load(source, kRate, 2);
-  ASSERT_EQ(changed.Start({12, -2, 7}, {60, 20, 12}), QString());
+  ASSERT_EQ(changed.Start({12, -2, 7}, {60, 20, 12}).Reason(), QString());
   ASSERT_TRUE(audio::testing::WaitWithEvents([&] { return ended; }));
   const auto differs = other.Recorded();
   EXPECT_FALSE(differs.size() == converted.Samples.size() &&
@@ -218,7 +218,7 @@ TEST_F(TempoFaultsTest, TheHighQualityEngineIsChosenByPreferenceOrSwitchAndPrevi
   preview.Load(source, kRate, 2);
   core::TimeStretchSettings settings;
   settings.Engine = core::TimeStretchEngine::HighQuality;
-  ASSERT_EQ(preview.Start({12, -2, 7}, settings), QString());
+  ASSERT_EQ(preview.Start({12, -2, 7}, settings).Reason(), QString());
   ASSERT_TRUE(audio::testing::WaitWithEvents([&] { return ended; }));
   const auto played = factory.Recorded();
   ASSERT_EQ(played.size(), bySwitch.Samples.size());

@@ -168,8 +168,9 @@ TEST_F(LoopStoreTest, AStoreFileThatIsNotOursIsMovedAsideNotWrittenOver) {
 TEST_F(LoopStoreTest, AFolderThatCannotBeMadeIsAReasonNotASilentLoss) {
   const QString path = Song(QStringLiteral("Etude.wav"));
   Song(QStringLiteral("data"));  // a file where the data folder should be: even root cannot
-  QString reason;
-  EXPECT_FALSE(NextRun().Remember(path, {1, 2, true}, &reason));
+  const auto kept = NextRun().Remember(path, {1, 2, true});
+  EXPECT_FALSE(kept.Ok());
+  const QString& reason = kept.Reason();
   EXPECT_TRUE(reason.contains(QStringLiteral("Velotune Pro"))) << reason.toStdString();
   EXPECT_FALSE(reason.isEmpty());
 }

@@ -51,7 +51,7 @@ TEST_F(HandOverListFileTest, HoldsEveryPathWholeInUtf16LeWithCrLf) {
   ASSERT_GT(longPath.size(), 259);
 
   const auto result = WriteHandOverListFile({folder, special, longPath}, Folder(), 0x2A);
-  ASSERT_EQ(result.Status, HandOverStatus::Written) << result.Detail.toStdString();
+  ASSERT_EQ(result.Status, HandOverStatus::Written) << result.Reason.toStdString();
 
   QByteArray expected("\xFF\xFE", 2);
   expected += Utf16Le(u"/srv/Music/Sets\r\n");
@@ -160,7 +160,7 @@ TEST_F(HandOverListFileTest, ReportsAFolderItCannotCreateIn) {
       WriteHandOverListFile({QStringLiteral("/a.mp3")}, m_dir.filePath(QStringLiteral("missing")), 5);
   EXPECT_EQ(result.Status, HandOverStatus::NotCreated);
   EXPECT_TRUE(result.Path.isEmpty());
-  EXPECT_FALSE(result.Detail.isEmpty());
+  EXPECT_FALSE(result.Reason.isEmpty());
   EXPECT_TRUE(ListNames().isEmpty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(HandOverListFileTest, LeavesAListItCannotWriteWholeEmpty) {
   ::sigaction(SIGXFSZ, &saved, nullptr);
 
   EXPECT_EQ(result.Status, HandOverStatus::NotWritten);
-  EXPECT_FALSE(result.Detail.isEmpty());
+  EXPECT_FALSE(result.Reason.isEmpty());
   EXPECT_EQ(QFileInfo(result.Path).fileName(), QStringLiteral("VTL7.TMP"));
   EXPECT_EQ(QFileInfo(result.Path).size(), 0);  // no cut-off path that could name another file
 }

@@ -119,7 +119,7 @@ class ShellRegistrarTest : public testing::Test {
 };
 
 TEST_F(ShellRegistrarTest, DolphinServiceMenuIsExecutableAndNamesTheTypesAndTheProgram) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   const auto menu = ParseKeyFile(ReadAll(Entry(kDolphin)));
   EXPECT_TRUE(menu.Bad.isEmpty()) << menu.Bad.join(u'|').toStdString();
   EXPECT_EQ(menu.Groups, (QStringList{QStringLiteral("Desktop Entry"),
@@ -146,7 +146,7 @@ TEST_F(ShellRegistrarTest, DolphinServiceMenuIsExecutableAndNamesTheTypesAndTheP
 
 // Not a finding, not even a hint.
 TEST_F(ShellRegistrarTest, DolphinServiceMenuPassesDesktopFileValidate) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   const auto validation = RunProgram(QStringLiteral("desktop-file-validate"), {Entry(kDolphin)},
                                      QProcessEnvironment::systemEnvironment());
   ASSERT_TRUE(validation.Finished);
@@ -155,7 +155,7 @@ TEST_F(ShellRegistrarTest, DolphinServiceMenuPassesDesktopFileValidate) {
 }
 
 TEST_F(ShellRegistrarTest, NemoActionNamesTheTypesTheToolTipAndTheProgram) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   const auto action = ParseKeyFile(ReadAll(Entry(kNemo)));
   EXPECT_TRUE(action.Bad.isEmpty()) << action.Bad.join(u'|').toStdString();
   EXPECT_EQ(action.Groups, QStringList{QStringLiteral("Nemo Action")});
@@ -177,7 +177,7 @@ class RegistrarProgramPathTest : public ShellRegistrarTest,
 };
 
 TEST_P(RegistrarProgramPathTest, ReachesEveryEntryIntact) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   const auto dolphin = ParseKeyFile(ReadAll(Entry(kDolphin)));
   EXPECT_EQ(ExecArgv(dolphin.Values.value(QStringLiteral("Desktop Action processInVelotune/Exec")),
                      QStringLiteral("/a.mp3")).value(0), StandIn());
@@ -214,7 +214,7 @@ void MakeSongsFolder(const QDir& songs) {
 class GnomeFilesScriptTest : public ShellRegistrarTest, public testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(GnomeFilesScriptTest, HandsOnOnlyMp3WavAndFolders) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   QTemporaryDir songsDir;
   const QDir songs(songsDir.path());
   MakeSongsFolder(songs);
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.Label); });
 
 TEST_F(ShellRegistrarTest, GnomeFilesScriptTakesTheArgumentsWithoutTheVariable) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   QTemporaryDir songsDir;
   MakeSongsFolder(QDir(songsDir.path()));
   // Without local paths GNOME Files passes the names, relative to the folder it runs in.
@@ -259,7 +259,7 @@ TEST_F(ShellRegistrarTest, GnomeFilesScriptTakesTheArgumentsWithoutTheVariable) 
 }
 
 TEST_F(ShellRegistrarTest, GnomeFilesScriptDoesNotSplitAPathHoldingALineBreak) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   QTemporaryDir songsDir;
   const QDir songs(songsDir.path());
   MakeSongsFolder(songs);
@@ -275,9 +275,9 @@ TEST_F(ShellRegistrarTest, GnomeFilesScriptDoesNotSplitAPathHoldingALineBreak) {
 }
 
 TEST_F(ShellRegistrarTest, RegisteringTwiceGivesTheSameFilesAsOnce) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   const Snapshot once = TakeSnapshot(Data());
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   EXPECT_EQ(TakeSnapshot(Data()), once);
   EXPECT_EQ(once.size(), 3u);  // and no temporary file is left beside them
 }
@@ -292,17 +292,17 @@ TEST_F(ShellRegistrarTest, UnregisteringRemovesExactlyWhatRegisteringAdded) {
   }
   const Snapshot before = TakeSnapshot(Data());
   const ShellRegistrar registrar = Registrar();
-  ASSERT_TRUE(registrar.Register().Ok);
+  ASSERT_TRUE(registrar.Register().Ok());
   std::set<QString> added;
   for (const auto& [path, file] : TakeSnapshot(Data())) {
     if (!before.count(path)) added.insert(path);
   }
   EXPECT_EQ(added, (std::set<QString>{kDolphin, kScript, kNemo}));
   const auto outcome = registrar.Unregister();
-  EXPECT_TRUE(outcome.Ok) << outcome.Message.toStdString();
+  EXPECT_TRUE(outcome.Ok()) << outcome.Reason().toStdString();
   EXPECT_EQ(TakeSnapshot(Data()), before);
   // A second time finds nothing to remove and is no failure.
-  EXPECT_TRUE(registrar.Unregister().Ok);
+  EXPECT_TRUE(registrar.Unregister().Ok());
 }
 
 // Every folder below a folder, by relative path.
@@ -327,10 +327,10 @@ class RegistrarFolderTest : public ShellRegistrarTest, public testing::WithParam
 // Unregistering removes the folders that registering made, when they are empty, and no other.
 TEST_P(RegistrarFolderTest, UnregisteringRemovesOnlyTheEmptyFoldersRegisteringMade) {
   for (const QString& folder : GetParam().Before) ASSERT_TRUE(QDir().mkpath(Entry(folder)));
-  for (int i = 0; i < GetParam().Registrations; ++i) ASSERT_TRUE(Registrar().Register().Ok);
+  for (int i = 0; i < GetParam().Registrations; ++i) ASSERT_TRUE(Registrar().Register().Ok());
   for (const QString& file : GetParam().AddedLater) ASSERT_TRUE(vt::test::WriteAll(Entry(file), "not ours"));
   const auto outcome = Registrar().Unregister();
-  EXPECT_TRUE(outcome.Ok) << outcome.Message.toStdString();
+  EXPECT_TRUE(outcome.Ok()) << outcome.Reason().toStdString();
   EXPECT_EQ(FoldersBelow(Data()), GetParam().After);
   for (const QString& file : GetParam().AddedLater) EXPECT_TRUE(QFileInfo::exists(Entry(file))) << file.toStdString();
 }
@@ -359,7 +359,7 @@ TEST_F(ShellRegistrarTest, UnregisteringRemovesNoFolderAChangedEntryNames) {
   ASSERT_TRUE(QDir().mkpath(Entry(QStringLiteral("empty of others"))));
   ASSERT_TRUE(vt::test::WriteAll(
       Entry(kDolphin), "# Folders made by vltext --register: empty of others;..;kio/servicemenus/..\n"));
-  ASSERT_TRUE(Registrar().Unregister().Ok);
+  ASSERT_TRUE(Registrar().Unregister().Ok());
   EXPECT_EQ(FoldersBelow(Data()), (std::set<QString>{QStringLiteral("empty of others"), QStringLiteral("kio"),
                                                      QStringLiteral("kio/servicemenus")}));
 }
@@ -367,25 +367,25 @@ TEST_F(ShellRegistrarTest, UnregisteringRemovesNoFolderAChangedEntryNames) {
 TEST_F(ShellRegistrarTest, StatusFollowsTheFiles) {
   const ShellRegistrar registrar = Registrar();
   EXPECT_FALSE(registrar.IsRegistered());
-  ASSERT_TRUE(registrar.Register().Ok);
+  ASSERT_TRUE(registrar.Register().Ok());
   EXPECT_TRUE(registrar.IsRegistered());
   ASSERT_TRUE(QFile::remove(Entry(kScript)));
   EXPECT_FALSE(registrar.IsRegistered());
-  ASSERT_TRUE(registrar.Register().Ok);
-  ASSERT_TRUE(registrar.Unregister().Ok);
+  ASSERT_TRUE(registrar.Register().Ok());
+  ASSERT_TRUE(registrar.Unregister().Ok());
   EXPECT_FALSE(registrar.IsRegistered());
 }
 
 TEST_F(ShellRegistrarTest, AFailureToWriteReplacesNothing) {
-  ASSERT_TRUE(Registrar().Register().Ok);
+  ASSERT_TRUE(Registrar().Register().Ok());
   const Snapshot before = TakeSnapshot(Data());
   // The Nemo folder cannot be made: a file stands in its place. Even root cannot write there.
   ASSERT_TRUE(QDir(Entry(QStringLiteral("nemo"))).removeRecursively());
   ASSERT_TRUE(vt::test::WriteAll(Entry(QStringLiteral("nemo")), "in the way"));
   const ShellRegistrar moved(Data(), Path(QStringLiteral("elsewhere/vltext")));
   const auto outcome = moved.Register();
-  EXPECT_FALSE(outcome.Ok);
-  EXPECT_TRUE(outcome.Message.contains(Entry(kNemo))) << outcome.Message.toStdString();
+  EXPECT_FALSE(outcome.Ok());
+  EXPECT_TRUE(outcome.Reason().contains(Entry(kNemo))) << outcome.Reason().toStdString();
   Snapshot expected = before;
   expected.erase(kNemo);
   expected[QStringLiteral("nemo")] = {0644, "in the way"};
@@ -394,7 +394,7 @@ TEST_F(ShellRegistrarTest, AFailureToWriteReplacesNothing) {
 
 TEST_F(ShellRegistrarTest, AFailureOnAFreshFolderLeavesNoEntry) {
   ASSERT_TRUE(vt::test::WriteAll(Entry(QStringLiteral("nemo")), "in the way"));
-  EXPECT_FALSE(Registrar().Register().Ok);
+  EXPECT_FALSE(Registrar().Register().Ok());
   EXPECT_EQ(TakeSnapshot(Data()).size(), 1u);
   // Nor the folders it made for the entries that it could write.
   EXPECT_TRUE(FoldersBelow(Data()).empty());
@@ -406,15 +406,15 @@ TEST_F(ShellRegistrarTest, AReadOnlyFolderIsAFailure) {
   ::chmod(QFile::encodeName(Entry(QStringLiteral("kio/servicemenus"))).constData(), 0555);
   const auto outcome = Registrar().Register();
   ::chmod(QFile::encodeName(Entry(QStringLiteral("kio/servicemenus"))).constData(), 0755);
-  EXPECT_FALSE(outcome.Ok);
+  EXPECT_FALSE(outcome.Ok());
   EXPECT_TRUE(TakeSnapshot(Data()).empty());
 }
 
 TEST_F(ShellRegistrarTest, RefusesAProgramPathWithALineBreak) {
   const ShellRegistrar registrar(Data(), Path(QStringLiteral("bad\nname/vltext")));
   const auto outcome = registrar.Register();
-  EXPECT_FALSE(outcome.Ok);
-  EXPECT_FALSE(outcome.Message.isEmpty());
+  EXPECT_FALSE(outcome.Ok());
+  EXPECT_FALSE(outcome.Reason().isEmpty());
   EXPECT_TRUE(TakeSnapshot(Data()).empty());
 }
 

@@ -250,8 +250,8 @@ TEST_F(PreviewPanelTest, ADeletedFileGivesTheErrorNamingItAndStaysStopped) {
 // An output whose device cannot be opened, as on a machine without sound.
 class MissingDevice final : public audio::AudioOutput {
  public:
-  audio::OutputOpenResult Open(const audio::OutputFormat&, audio::RenderCallback) override {
-    return {false, QStringLiteral("Couldn't connect to PulseAudio")};
+  core::Result<void> Open(const audio::OutputFormat&, audio::RenderCallback) override {
+    return core::Failure{QStringLiteral("Couldn't connect to PulseAudio")};
   }
   void Start() override {}
   void Stop() override {}
