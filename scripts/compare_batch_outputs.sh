@@ -3,7 +3,7 @@
 # byte: a fixed generated list (WAV, MP3 and Ogg sources of several lengths, rates and channel
 # counts, two of the same name in different folders) converted to WAV and MP3 with several
 # speed settings, one run with normalising and mono mix-down, one with the folder tree kept.
-# The exit codes and the standard error lines must match too.
+# The exit codes and the standard error lines (but for the progress lines) must match too.
 #
 #   scripts/compare_batch_outputs.sh OLD_VELOTOOL NEW_VELOTOOL [WORK_DIR]
 #
@@ -73,13 +73,15 @@ for spec in "${runs[@]}"; do
   run_one "$new" new "$spec"
   a=$work/old/$name
   b=$work/new/$name
+  messages() { sed -E -e "s|$1|DIR|g" -e '/  file [0-9]+%  overall [0-9]+%/d' "$1/stderr"; }
   # Every file of either side, outputs and playlist, plus the exit code and the messages.
   files=$( (cd "$a" && find out -type f; cd "$b" && find out -type f) | sort -u)
   count=0
   for f in $files exit_code stderr; do
     if [ "$f" = stderr ]; then
-      # The lines name the run's own folder, which differs only by the label.
-      if ! diff -q <(sed "s|$a|DIR|g" "$a/stderr") <(sed "s|$b|DIR|g" "$b/stderr") >/dev/null; then
+      # The lines name the run's own folder, which differs only by the label. The progress lines
+      # are paced by the clock and differ between two runs of one binary: they are left out.
+      if ! diff -q <(messages "$a") <(messages "$b") >/dev/null; then
         echo "DIFFERENT  $name/stderr"
         status=1
       fi
