@@ -271,6 +271,8 @@ void FileList::TakeInResults(const AddJob* waitFor) {
         job->Probed.wait(lock, [&job] { return job->DoneCount == job->Steps(); });
       }
       InsertReady(*job);
+      // A slot on the new rows made an add that waits: it has taken this one in to the end.
+      if (m_jobs.empty() || m_jobs.front() != job) continue;
       if (job->Next < job->Paths.size()) {
         if (waitFor != nullptr) continue;  // a probe started late: wait for it too
         break;  // the rest is still being probed
