@@ -58,7 +58,9 @@ struct FileList::AddJob : std::enable_shared_from_this<FileList::AddJob> {
   // Probes and the scan; DoneCount reaches it when all are done.
   [[nodiscard]] int Steps() const { return static_cast<int>(Paths.size()) + (HasScan ? 1 : 0); }
 
-  QStringList Paths;  // set once, before its probes start
+  // Set once, before its probes start; read with const access only, as the probes read it at
+  // the same time (a non-const QList access detaches).
+  QStringList Paths;
   const bool Notify;  // post a take-in to the GUI thread after each probe
   const bool HasScan;
   std::atomic<bool> Cancelled{false};
@@ -169,7 +171,7 @@ void FileList::StartScan(const std::shared_ptr<AddJob>& job) {
   m_scanPool.start([this, job] {
     QStringList found;
     try {
-      for (const QString& path : job->Sources) {
+      for (const QString& path : std::as_const(job->Sources)) {
         if (job->Cancelled.load()) break;
         if (StatPath(path).IsDirectory) {
           found.append(m_scanFolder(path, job->Cancelled));
@@ -220,7 +222,7 @@ void FileList::StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i) {
     if (job->Cancelled.load()) return;
     std::optional<ProbeResult> result;
     try {
-      result = m_probe(job->Paths[i]);
+      result = m_probe(job->Paths.at(i));
     } catch (...) {
       // A probe that throws has not recognised the file; nothing may leave a pool thread.
     }
@@ -321,7 +323,7 @@ void FileList::InsertReady(AddJob& job) {
   std::vector<std::unique_ptr<AudioFileItem>> added;
   for (std::optional<ProbeResult>& probed : ready) {
     const qsizetype at = job.Next;
-    const QString& path = job.Paths[at];
+    const QString& path = job.Paths.at(at);
     if (job.Unprobed[static_cast<std::size_t>(at)]) {
       if (m_paths.Contains(path)) {
         ReportOnce(job.Result.AlreadyListed, job.AlreadyListedPaths, path);

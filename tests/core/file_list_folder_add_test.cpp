@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "tests/support/core_application.h"
 #include "core/scan_folder.h"
 #include "tests/support/loop_stall_meter.h"
 #include "tests/support/scripted_front_end.h"
@@ -37,14 +38,6 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "core_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
-}
 
 // "Decodes" every file whose name ends in .mp3 or .wav; the others are not recognised.
 std::optional<ProbeResult> ProbeByName(const QString& path) {
@@ -95,7 +88,7 @@ class HeldScan {
 
 class FileListFolderAddTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureApplication(); }
+  static void SetUpTestSuite() { vt::test::EnsureCoreApplication(); }
 
   void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
@@ -145,7 +138,9 @@ class FileListFolderAddTest : public testing::Test {
   };
 
   static void ExpectSameMessages(const vt::test::ScriptedFrontEnd& got, const vt::test::ScriptedFrontEnd& want) {
-    ASSERT_EQ(got.Messages.size(), want.Messages.size());
+    QStringList texts;
+    for (const auto& shown : got.Messages) texts.append(shown.Text);
+    ASSERT_EQ(got.Messages.size(), want.Messages.size()) << texts.join(u'|').toStdString();
     for (std::size_t i = 0; i < got.Messages.size(); ++i) {
       EXPECT_EQ(got.Messages[i].Kind, want.Messages[i].Kind) << i;
       EXPECT_EQ(got.Messages[i].Text, want.Messages[i].Text) << i;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "tests/support/core_application.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/test_label.h"
 
@@ -21,14 +22,6 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "core_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
-}
 
 // Every path "decodes" but those ending in .txt.
 std::optional<ProbeResult> Probe(const QString& path) {
@@ -49,7 +42,7 @@ struct TakeInCase {
 
 class FileListTakeInTest : public testing::TestWithParam<TakeInCase> {
  protected:
-  static void SetUpTestSuite() { EnsureApplication(); }
+  static void SetUpTestSuite() { vt::test::EnsureCoreApplication(); }
 };
 
 TEST_P(FileListTakeInTest, AnAddMadeWhileAnotherIsTakenInComesAfterItWhole) {
