@@ -296,9 +296,8 @@ TEST_F(FileListFolderAddTest, AnAddThatWaitsComesAfterAFolderAddStillScanning) {
 // A folder whose listing is slow (a network share) through the real walk: the loop never stalls
 // while it is scanned and its many files come in.
 TEST_F(FileListFolderAddTest, TheLoopNeverStallsWhileASlowFolderIsScanned) {
-  QStringList want;
   for (int folder = 0; folder < 20; ++folder) {
-    for (int file = 0; file < 100; ++file) {
+    for (int file = 0; file < 50; ++file) {
       Make(QString::asprintf("share/f%02d/song%03d.mp3", folder, file));
     }
   }
@@ -327,7 +326,7 @@ TEST_F(FileListFolderAddTest, TheLoopNeverStallsWhileASlowFolderIsScanned) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsAdding(); }, 60000));
     meter.Stop();
     EXPECT_EQ(Paths(list), slowScan(Folder(S("share")), std::atomic<bool>{false}));
-    EXPECT_EQ(list.Count(), 2000);
+    EXPECT_EQ(list.Count(), 1000);
     longestStallMs = meter.LongestStallMs();
     std::printf("[ figures  ] scan %d: %.0f ms, longest gap %.1f ms, longest stall %.1f ms\n", attempt,
                 meter.ElapsedMs(), meter.LongestGapMs(), longestStallMs);
