@@ -68,7 +68,6 @@ class SingleWindow : public QObject {
   void HandOverReceived(const vt::app::HandOver& handOver);
 
  private:
-  bool TryHandOver(const HandOver& handOver);
   void TakeConnections();
   void Read(QLocalSocket* socket);
 

@@ -157,7 +157,7 @@ class PreviewController : public QObject {
   bool m_tailHeard = false;  // the stop-detection tick has let a finished output play its tail
   PlayState m_state = PlayState::Stopped;
   core::TimeStretchSettings m_timeStretch;
-  std::uint32_t m_streamRate = 0;
+  std::uint32_t m_streamRate = 0;  // the sample rate the playing stream's parameters were made for
   std::optional<PauseSettings> m_pauseSettings;
   std::unique_ptr<PauseScan> m_pauseScan;  // running or finished, for the loaded file
   std::optional<PauseMap> m_pauseMap;      // the loaded file's cuts under m_pauseSettings

@@ -12,10 +12,12 @@
 #include <utility>
 
 #include "core/file_path.h"
+#include "core/file_system.h"
 #include "core/front_end.h"
 #include "core/list_column_texts.h"
 #include "core/message_table.h"
 #include "core/number_text.h"
+#include "core/scan_folder.h"
 
 namespace vt::core {
 namespace {
@@ -39,24 +41,45 @@ QString PathLines(const QStringList& paths) {
 // One add: its paths, the probe results as the pool delivers them, and what the GUI thread has
 // taken in so far. A path that is listed already, or named earlier in the same add, is not
 // probed: it is ready from the start, with no result, and settled when it is taken in.
+// An add that names folders gets its paths when their scan is over; the scan counts as one
+// step of its progress.
 struct FileList::AddJob : std::enable_shared_from_this<FileList::AddJob> {
-  explicit AddJob(const QStringList& paths, bool notify)
-      : Paths(paths), Notify(notify), Results(static_cast<std::size_t>(paths.size())),
-        Ready(static_cast<std::size_t>(paths.size()), false),
-        Unprobed(static_cast<std::size_t>(paths.size()), false) {}
+  AddJob(bool notify, bool scanned) : Notify(notify), HasScan(scanned), HasPaths(!scanned) {}
 
-  const QStringList Paths;
+  // Before the probes start (GUI thread).
+  void SetPaths(const QStringList& paths) {
+    const auto n = static_cast<std::size_t>(paths.size());
+    Paths = paths;
+    const std::lock_guard lock(Lock);
+    Results.assign(n, std::nullopt);
+    Ready.assign(n, false);
+    Unprobed.assign(n, false);
+  }
+  // Probes and the scan; DoneCount reaches it when all are done.
+  [[nodiscard]] int Steps() const { return static_cast<int>(Paths.size()) + (HasScan ? 1 : 0); }
+
+  // Set once, before its probes start; read with const access only, as the probes read it at
+  // the same time (a non-const QList access detaches).
+  QStringList Paths;
   const bool Notify;  // post a take-in to the GUI thread after each probe
+  const bool HasScan;
   std::atomic<bool> Cancelled{false};
 
-  // Written by the probes, read by the GUI thread.
+  // What the scan thread reads: set before it starts.
+  QStringList Sources;
+  FolderRule Rule = FolderRule::FoldersOnly;
+
+  // Written by the probes and the scan, read by the GUI thread.
   std::mutex Lock;
   std::condition_variable Probed;
   std::vector<std::optional<ProbeResult>> Results;
   std::vector<bool> Ready;
-  int DoneCount = 0;  // how many are Ready
+  int DoneCount = 0;  // how many steps are done: Ready paths, and the scan
+  bool Scanned = false;
+  QStringList ScannedPaths;
 
   // GUI thread only.
+  bool HasPaths;  // false while the scan has not been taken in
   std::vector<bool> Unprobed;  // ready without a probe
   // Each path goes into a report once, however often it is named.
   QSet<QString> NotRecognizedPaths;
@@ -70,11 +93,17 @@ FileList::FileList(ProbeFunction probe, FrontEnd& frontEnd, QObject* parent)
     : QAbstractTableModel(parent),
       m_probe(std::move(probe)),
       m_frontEnd(frontEnd),
-      m_decimalSeparator(LocaleDecimalSeparator()) {}
+      m_decimalSeparator(LocaleDecimalSeparator()) {
+  SetFolderScanFunction({});
+  m_scanPool.setMaxThreadCount(1);
+}
 
 FileList::~FileList() {
+  // A scan under way sees the stop at its next folder entry.
   for (const auto& job : m_jobs) job->Cancelled.store(true);
+  m_scanPool.clear();
   m_pool.clear();
+  m_scanPool.waitForDone();
   m_pool.waitForDone();
 }
 
@@ -89,12 +118,26 @@ void FileList::SetDecimalSeparator(QChar separator) {
 
 void FileList::SetProbeThreadCount(int count) { m_pool.setMaxThreadCount(std::max(count, 1)); }
 
+void FileList::SetFolderScanFunction(FolderScanFunction scan) {
+  m_scanFolder = scan ? std::move(scan) : [](const QString& folder, const std::atomic<bool>& stop) {
+    return ScanForSupportedAudioFiles(folder, false, nullptr, &stop);
+  };
+}
+
 // ---- adding ----
 
 std::shared_ptr<FileList::AddJob> FileList::QueueAdd(const QStringList& paths, bool notify) {
-  auto job = std::make_shared<AddJob>(paths, notify);
+  auto job = std::make_shared<AddJob>(notify, false);
+  job->SetPaths(paths);
   m_jobs.push_back(job);
-  m_queuedTotal += static_cast<int>(paths.size());
+  m_queuedTotal += job->Steps();
+  if (notify) Q_EMIT AddProgress(m_finishedPaths, m_queuedTotal);
+  StartProbes(job);
+  return job;
+}
+
+void FileList::StartProbes(const std::shared_ptr<AddJob>& job) {
+  const QStringList& paths = job->Paths;
   // A list file of many equal lines would otherwise open the same file once per line.
   QSet<QString> named;
   named.reserve(paths.size());
@@ -109,11 +152,69 @@ std::shared_ptr<FileList::AddJob> FileList::QueueAdd(const QStringList& paths, b
       ++job->DoneCount;
     }
   }
-  if (notify) Q_EMIT AddProgress(m_finishedPaths, m_queuedTotal);
   for (qsizetype i = 0; i < paths.size(); ++i) {
     if (!job->Unprobed[static_cast<std::size_t>(i)]) StartProbe(job, i);
   }
-  return job;
+}
+
+void FileList::AddWithFoldersAsync(const QStringList& paths, FolderRule rule) {
+  auto job = std::make_shared<AddJob>(true, true);
+  job->Sources = paths;
+  job->Rule = rule;
+  m_jobs.push_back(job);
+  m_queuedTotal += job->Steps();
+  Q_EMIT AddProgress(m_finishedPaths, m_queuedTotal);
+  StartScan(job);
+}
+
+void FileList::StartScan(const std::shared_ptr<AddJob>& job) {
+  m_scanPool.start([this, job] {
+    QStringList found;
+    try {
+      for (const QString& path : std::as_const(job->Sources)) {
+        if (job->Cancelled.load()) break;
+        if (StatPath(path).IsDirectory) {
+          found.append(m_scanFolder(path, job->Cancelled));
+        } else if (job->Rule == FolderRule::FileOrFolder) {
+          found.append(path);
+        }
+      }
+    } catch (...) {
+      // Nothing may leave a pool thread; what was found before stays.
+    }
+    {
+      const std::lock_guard lock(job->Lock);
+      job->ScannedPaths = std::move(found);
+      job->Scanned = true;
+      ++job->DoneCount;
+    }
+    job->Probed.notify_all();
+    PostTakeIn();
+  });
+}
+
+void FileList::TakeInScans(const AddJob* waitFor) {
+  for (const std::shared_ptr<AddJob>& job : m_jobs) {
+    if (job->HasPaths) continue;
+    QStringList paths;
+    {
+      std::unique_lock lock(job->Lock);
+      if (job.get() == waitFor) job->Probed.wait(lock, [&job] { return job->Scanned; });
+      if (!job->Scanned) continue;
+      paths = std::move(job->ScannedPaths);
+    }
+    job->HasPaths = true;
+    job->SetPaths(paths);
+    m_queuedTotal += static_cast<int>(paths.size());
+    StartProbes(job);
+  }
+}
+
+void FileList::PostTakeIn() {
+  // One take-in on its way is enough: it collects whatever is ready by then.
+  if (!m_takeInPosted.exchange(true)) {
+    QMetaObject::invokeMethod(this, [this] { TakeInResults(); }, Qt::QueuedConnection);
+  }
 }
 
 void FileList::StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i) {
@@ -121,7 +222,7 @@ void FileList::StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i) {
     if (job->Cancelled.load()) return;
     std::optional<ProbeResult> result;
     try {
-      result = m_probe(job->Paths[i]);
+      result = m_probe(job->Paths.at(i));
     } catch (...) {
       // A probe that throws has not recognised the file; nothing may leave a pool thread.
     }
@@ -132,19 +233,14 @@ void FileList::StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i) {
       ++job->DoneCount;
     }
     job->Probed.notify_all();
-    // One take-in on its way is enough: it collects whatever is ready by then.
-    if (job->Notify && !m_takeInPosted.exchange(true)) {
-      QMetaObject::invokeMethod(this, [this] { TakeInResults(); }, Qt::QueuedConnection);
-    }
+    if (job->Notify) PostTakeIn();
   });
 }
 
 void FileList::AddItemsToFileListAsync(const QStringList& paths) {
   (void)QueueAdd(paths, true);
   // An empty add has no probe to report it; it still goes through the queue after the others.
-  if (paths.isEmpty() && !m_takeInPosted.exchange(true)) {
-    QMetaObject::invokeMethod(this, [this] { TakeInResults(); }, Qt::QueuedConnection);
-  }
+  if (paths.isEmpty()) PostTakeIn();
 }
 
 FileList::AddResult FileList::AddItemsToFileList(const QStringList& paths) {
@@ -169,17 +265,24 @@ void FileList::TakeInResults(const AddJob* waitFor) {
     m_takeInAgain = false;
     while (!m_jobs.empty()) {
       const std::shared_ptr<AddJob> job = m_jobs.front();
+      // The adds behind are probed while this one comes in.
+      TakeInScans(waitFor != nullptr ? job.get() : nullptr);
+      if (!job->HasPaths) break;  // still scanning
       if (waitFor != nullptr) {
         std::unique_lock lock(job->Lock);
-        job->Probed.wait(lock, [&job] { return job->DoneCount == job->Paths.size(); });
+        job->Probed.wait(lock, [&job] { return job->DoneCount == job->Steps(); });
       }
       InsertReady(*job);
+      // A slot on the new rows made an add that waits: it has taken this one in to the end.
+      if (m_jobs.empty() || m_jobs.front() != job) continue;
       if (job->Next < job->Paths.size()) {
         if (waitFor != nullptr) continue;  // a probe started late: wait for it too
         break;  // the rest is still being probed
       }
       m_jobs.pop_front();
-      m_finishedPaths += static_cast<int>(job->Paths.size());
+      m_finishedPaths += job->Steps();
+      // Folders without a file: the add leaves no trace, as if none had been asked for.
+      if (job->HasScan && job->Paths.isEmpty()) continue;
       FinishAdd(*job);
       if (job.get() == waitFor) waitFor = nullptr;
     }
@@ -220,7 +323,7 @@ void FileList::InsertReady(AddJob& job) {
   std::vector<std::unique_ptr<AudioFileItem>> added;
   for (std::optional<ProbeResult>& probed : ready) {
     const qsizetype at = job.Next;
-    const QString& path = job.Paths[at];
+    const QString& path = job.Paths.at(at);
     if (job.Unprobed[static_cast<std::size_t>(at)]) {
       if (m_paths.Contains(path)) {
         ReportOnce(job.Result.AlreadyListed, job.AlreadyListedPaths, path);

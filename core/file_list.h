@@ -1,7 +1,8 @@
 #pragma once
 // The file list: the working set of files, in list order, each with its AudioFileItem, and the
 // path index that keeps a file from being listed twice; a Qt table model with the list view's
-// four columns. Lives on the GUI thread; files are probed on a thread pool of its own.
+// four columns. Lives on the GUI thread; files are probed on a thread pool of its own, and the
+// folders named in an add are scanned on a thread of its own.
 
 #include <QAbstractTableModel>
 #include <QChar>
@@ -33,6 +34,16 @@ class FileList : public QAbstractTableModel {
   using IconIndexFunction = std::function<int(const QString& path)>;
   // What the view shows as an entry's icon (a QIcon in a QVariant) for its IconIndex.
   using DecorationFunction = std::function<QVariant(int iconIndex)>;
+  // The files of a folder named in an add, in the order they are added; called on the list's
+  // scan thread. stop turns true when the list goes: the scan may end early then, as its
+  // result is not used.
+  using FolderScanFunction = std::function<QStringList(const QString& folder, const std::atomic<bool>& stop)>;
+
+  // How AddWithFoldersAsync reads its paths.
+  enum class FolderRule {
+    FoldersOnly,   // each path is a folder; one that is not adds nothing
+    FileOrFolder,  // a folder stands for its files, any other path is a file
+  };
 
   struct AddResult {
     int AddedCount = 0;
@@ -54,6 +65,9 @@ class FileList : public QAbstractTableModel {
   void SetDecimalSeparator(QChar separator);
   // How many probes run at once; one per core by default.
   void SetProbeThreadCount(int count);
+  // Set before the first add that names a folder. Without one (or with an empty one) a folder's
+  // supported audio files, WMA not among them, are found by the recursive walk.
+  void SetFolderScanFunction(FolderScanFunction scan);
 
   // Adding: each path that is not listed yet is probed (on the pool, several at once) and the
   // files that decode are appended in the order of the paths, whatever order the probes end
@@ -65,6 +79,12 @@ class FileList : public QAbstractTableModel {
   //
   // Returns at once; entries appear as their probes and those before them are done.
   void AddItemsToFileListAsync(const QStringList& paths);
+  // The same, with the folders among paths first scanned on the list's scan thread (one scan at
+  // a time, in the order of the adds), so that a slow folder does not hold up the GUI thread: a
+  // folder's files take its place. The add keeps its place in the queue meanwhile, and counts
+  // as under way (IsAdding, AddProgress). An add whose folders hold no file at all ends without
+  // a trace: no count refresh, no reports, no AddFinished, as if it had never been asked for.
+  void AddWithFoldersAsync(const QStringList& paths, FolderRule rule);
   // The same, returning when the add is in (after any add still queued). For the start-up,
   // before the event loop runs; the calling thread waits, the probes still run on the pool.
   AddResult AddItemsToFileList(const QStringList& paths);
@@ -139,6 +159,13 @@ class FileList : public QAbstractTableModel {
   };
 
   std::shared_ptr<AddJob> QueueAdd(const QStringList& paths, bool notify);
+  // Marks the paths already listed or named before in the add, and probes the others.
+  void StartProbes(const std::shared_ptr<AddJob>& job);
+  void StartScan(const std::shared_ptr<AddJob>& job);
+  // The adds whose scan is over get their paths and their probes; waitFor: the calling thread
+  // waits for that add's scan.
+  void TakeInScans(const AddJob* waitFor);
+  void PostTakeIn();
   void StartProbe(const std::shared_ptr<AddJob>& job, qsizetype i);
   // Takes in the results that are ready, in order, and finishes the adds that are complete.
   // waitFor: the calling thread waits for that add's probes instead of returning.
@@ -158,6 +185,7 @@ class FileList : public QAbstractTableModel {
 
   ProbeFunction m_probe;
   FrontEnd& m_frontEnd;
+  FolderScanFunction m_scanFolder;
   IconIndexFunction m_iconIndex;
   DecorationFunction m_decoration;
   QChar m_decimalSeparator;
@@ -174,6 +202,7 @@ class FileList : public QAbstractTableModel {
   bool m_takeInAgain = false;
   std::atomic<bool> m_takeInPosted{false};  // a take-in is on its way to the GUI thread
   int m_finishedPaths = 0;  // paths of the adds finished since the queue was last empty
+  QThreadPool m_scanPool;  // one thread: the folders are scanned in the order of their adds
   QThreadPool m_pool;  // last: destroyed (and waited for) before anything a probe reports to
 };
 

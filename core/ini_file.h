@@ -30,8 +30,6 @@ class IniFile {
 
   [[nodiscard]] QByteArray ToBytes() const;
 
-  [[nodiscard]] Encoding FileEncoding() const { return m_encoding; }
-
  private:
   struct Line {
     QString Text;

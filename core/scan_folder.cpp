@@ -35,8 +35,9 @@ using FolderId = std::pair<dev_t, ino_t>;
 class Walk {
  public:
   Walk(const QString& mask, bool recursive, const ScanVisit& visit, int userValue, QStringList& list,
-       QStringList* tooLong)
-      : m_recursive(recursive), m_visit(visit), m_userValue(userValue), m_list(list), m_tooLong(tooLong) {
+       QStringList* tooLong, const std::atomic<bool>* stop)
+      : m_recursive(recursive), m_visit(visit), m_userValue(userValue), m_list(list), m_tooLong(tooLong),
+        m_stop(stop) {
     if (!mask.isEmpty() && mask != QLatin1String("*.*") && mask != QLatin1String("*")) {
       m_mask = QRegularExpression(
           QRegularExpression::wildcardToRegularExpression(mask),
@@ -46,6 +47,7 @@ class Walk {
 
   // Returns false when the visit callback ended the walk.
   bool Folder(const QString& folder) {
+    if (Stopped()) return false;
     const QByteArray encoded = EncodeFileName(folder);
     if (encoded.size() >= PATH_MAX) return TooLong(folder);
     struct stat st {};
@@ -56,8 +58,10 @@ class Walk {
 
     std::vector<Listed> entries;
     if (!List(encoded, entries)) return true;
+    if (Stopped()) return false;
 
     for (const Listed& e : entries) {
+      if (Stopped()) return false;
       if (e.Entry.IsDirectory || !Matches(e.Entry.Name)) continue;
       // The system takes no longer path: such a file cannot be opened, and says so.
       if (encoded.size() + e.Encoded.size() >= PATH_MAX) {
@@ -81,10 +85,12 @@ class Walk {
   }
 
  private:
-  static bool List(const QByteArray& folder, std::vector<Listed>& out) {
+  // A slow folder (a network share) is left between two entries when the walk is stopped.
+  bool List(const QByteArray& folder, std::vector<Listed>& out) const {
     const DirPtr dir(opendir(folder.constData()));
     if (!dir) return false;
     while (const dirent* d = readdir(dir.get())) {
+      if (Stopped()) return true;
       const QByteArray name(d->d_name);
       if (name == "." || name == "..") continue;
       bool isDir = d->d_type == DT_DIR;
@@ -107,6 +113,8 @@ class Walk {
     return true;
   }
 
+  bool Stopped() const { return m_stop != nullptr && m_stop->load(std::memory_order_relaxed); }
+
   bool Matches(const QString& name) const { return !m_mask || m_mask->match(name).hasMatch(); }
 
   bool m_recursive;
@@ -114,6 +122,7 @@ class Walk {
   int m_userValue;
   QStringList& m_list;
   QStringList* m_tooLong;
+  const std::atomic<bool>* m_stop;  // nullptr: never stopped
   std::optional<QRegularExpression> m_mask;  // none = every name
   std::vector<FolderId> m_path;
 };
@@ -121,9 +130,9 @@ class Walk {
 }  // namespace
 
 void ScanFolder(const QString& folder, const QString& mask, bool recursive, const ScanVisit& visit,
-                int userValue, QStringList& list, QStringList* tooLong) {
+                int userValue, QStringList& list, QStringList* tooLong, const std::atomic<bool>* stop) {
   const QString start = WithTrailingSlash(folder.isEmpty() ? CurrentDirectory() : folder);
-  Walk(mask, recursive, visit, userValue, list, tooLong).Folder(start);
+  Walk(mask, recursive, visit, userValue, list, tooLong, stop).Folder(start);
 }
 
 ScanVisit SupportedAudioFileCollector(bool wmaSupported) {
@@ -133,9 +142,11 @@ ScanVisit SupportedAudioFileCollector(bool wmaSupported) {
   };
 }
 
-QStringList ScanForSupportedAudioFiles(const QString& folder, bool wmaSupported, QStringList* tooLong) {
+QStringList ScanForSupportedAudioFiles(const QString& folder, bool wmaSupported, QStringList* tooLong,
+                                       const std::atomic<bool>* stop) {
   QStringList found;
-  ScanFolder(folder, QStringLiteral("*.*"), true, SupportedAudioFileCollector(wmaSupported), 0, found, tooLong);
+  ScanFolder(folder, QStringLiteral("*.*"), true, SupportedAudioFileCollector(wmaSupported), 0, found, tooLong,
+             stop);
   return found;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The recursive folder walk used wherever a folder is named (command line, hand-over list,
-// Add Directory, drops). Runs on the caller's thread and blocks until the walk is over.
+// Add Directory, drops). Runs on the caller's thread and blocks until the walk is over; the
+// file list runs it on a thread of its own for the window.
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 namespace vt::core {
@@ -25,16 +27,19 @@ using ScanVisit =
 // name. Symbolic links are followed, but a folder already on the current path of the walk
 // is not entered again. Folders that cannot be listed are skipped silently; files and folders
 // whose path is too long for the system (4096 bytes with its end) are skipped and, when tooLong
-// is given, appended to it.
+// is given, appended to it. When stop is given and turns true, the walk ends at its next entry
+// (what it collected until then stays in list).
 void ScanFolder(const QString& folder, const QString& mask, bool recursive, const ScanVisit& visit,
-                int userValue, QStringList& list, QStringList* tooLong = nullptr);
+                int userValue, QStringList& list, QStringList* tooLong = nullptr,
+                const std::atomic<bool>* stop = nullptr);
 
 // The visit callback every caller uses: appends folder + name when IsSupportedAudioFile
 // accepts the name; always goes on.
 [[nodiscard]] ScanVisit SupportedAudioFileCollector(bool wmaSupported);
 
-// ScanFolder(folder, "*.*", recursive, SupportedAudioFileCollector, 0, a fresh list, tooLong).
+// ScanFolder(folder, "*.*", recursive, SupportedAudioFileCollector, 0, a fresh list, tooLong, stop).
 [[nodiscard]] QStringList ScanForSupportedAudioFiles(const QString& folder, bool wmaSupported,
-                                                     QStringList* tooLong = nullptr);
+                                                     QStringList* tooLong = nullptr,
+                                                     const std::atomic<bool>* stop = nullptr);
 
 }  // namespace vt::core

@@ -102,6 +102,9 @@ TfmMain::TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& fro
   m_frontEnd.SetOwner(this);
   m_list.SetIconIndexFunction([this](const QString& path) { return m_icons.IconIndex(path); });
   m_list.SetDecorationFunction([this](int iconIndex) { return QVariant(m_icons.Icon(iconIndex)); });
+  m_list.SetFolderScanFunction([wma = m_wmaSupported](const QString& folder, const std::atomic<bool>& stop) {
+    return core::ScanForSupportedAudioFiles(folder, wma, nullptr, &stop);
+  });
 
   BuildToolBar();
   BuildMenus();
@@ -506,21 +509,20 @@ void TfmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfmMain::dropEvent(QDropEvent* event) {
-  QStringList collected;
+  QStringList dropped;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (!url.isLocalFile()) continue;
     // The URL's bytes, not toLocalFile: a name that is not UTF-8 must name the dropped file.
-    const QString path = QDir::cleanPath(core::LocalPathOfUrl(url));
-    if (core::StatPath(path).IsDirectory) {
-      collected.append(core::ScanForSupportedAudioFiles(path, m_wmaSupported));
-    } else {
-      collected.append(path);
-    }
+    if (url.isLocalFile()) dropped.append(QDir::cleanPath(core::LocalPathOfUrl(url)));
   }
   event->acceptProposedAction();
   // Added after the drop has ended, so that the file manager is not kept waiting for the
-  // probing and for the message boxes about the files.
-  if (!collected.isEmpty()) QTimer::singleShot(0, this, [this, collected] { AddItemsToFileList(collected); });
+  // probing and for the message boxes about the files; the folders are scanned off this
+  // thread, as a slow one (a network share) would freeze the window.
+  if (!dropped.isEmpty()) {
+    QTimer::singleShot(0, this, [this, dropped] {
+      m_list.AddWithFoldersAsync(dropped, core::FileList::FolderRule::FileOrFolder);
+    });
+  }
 }
 
 void TfmMain::AddItemsToFileList(const QStringList& paths) { m_list.AddItemsToFileListAsync(paths); }
@@ -598,8 +600,7 @@ void TfmMain::actAddDirectoryExecute() {
   if (folder.isEmpty()) return;
   m_prefs.LastAddedDirectory = folder;
   core::SaveLastAddedDirectory(m_prefs);
-  const QStringList files = core::ScanForSupportedAudioFiles(folder, m_wmaSupported);
-  if (!files.isEmpty()) AddItemsToFileList(files);
+  m_list.AddWithFoldersAsync({folder}, core::FileList::FolderRule::FoldersOnly);
 }
 
 void TfmMain::actRemoveFromListExecute() {

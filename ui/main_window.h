@@ -51,7 +51,6 @@ class TfmMain : public QMainWindow {
 
   [[nodiscard]] PanelState& State() const { return *m_state; }
   [[nodiscard]] const MainActions& Actions() const { return m_actions; }
-  [[nodiscard]] FileIconCache& Icons() { return m_icons; }
   [[nodiscard]] FileListView* FileListWidget() const { return vstFileList; }
 
   // The two tabs of the right panel (each page scrolls its contents when the window is too
@@ -59,13 +58,11 @@ class TfmMain : public QMainWindow {
   // hides the tab's prompt while it shows them (ShowSpeedControls, ShowTagControls).
   [[nodiscard]] QWidget* SpeedSettingsTab() const { return tsSpeedSettings; }
   [[nodiscard]] QVBoxLayout* SpeedSettingsLayout() const;
-  [[nodiscard]] SelectPrompt* SpeedSettingsPrompt() const { return m_speedPrompt; }
   [[nodiscard]] SpeedPanel* SpeedSettings() const { return m_speedPanel; }
   // A note in status panel 0 until the next hint replaces it ("No sound output device: ...").
   void ShowStatusNote(const QString& text);
   [[nodiscard]] QWidget* TagsTab() const { return tsTags; }
   [[nodiscard]] QVBoxLayout* TagsLayout() const;
-  [[nodiscard]] SelectPrompt* TagsPrompt() const { return m_tagsPrompt; }
 
   // Returns at once: the paths are probed on all cores in the background, the files that decode
   // and are not listed yet appear in the paths' order, and the rest is reported at the end.

@@ -81,8 +81,4 @@ QColor Distinct(const QColor& c, std::initializer_list<QColor> backgrounds, cons
   return toward;
 }
 
-QColor Legible(const QColor& background, const QColor& first, const QColor& second) {
-  return Contrast(background, first) >= Contrast(background, second) ? first : second;
-}
-
 }  // namespace vt::ui

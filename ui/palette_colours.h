@@ -33,7 +33,5 @@ struct StripColours {
 // one of the backgrounds; `toward` itself when no step does.
 [[nodiscard]] QColor Distinct(const QColor& c, std::initializer_list<QColor> backgrounds, const QColor& toward,
                               double minimum);
-// Of the two candidates, the one that stands out more from background (for text on a tint).
-[[nodiscard]] QColor Legible(const QColor& background, const QColor& first, const QColor& second);
 
 }  // namespace vt::ui

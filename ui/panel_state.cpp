@@ -33,11 +33,6 @@ int PanelState::SelectedCount() const {
   return selection ? static_cast<int>(selection->selectedRows().size()) : 0;
 }
 
-bool PanelState::IsSelected(int row) const {
-  QItemSelectionModel* selection = Selection();
-  return selection && selection->isRowSelected(row, QModelIndex());
-}
-
 void PanelState::SelectFirst() {
   QItemSelectionModel* selection = Selection();
   if (!selection || m_view->model()->rowCount() == 0) return;

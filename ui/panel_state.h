@@ -27,12 +27,10 @@ class PanelState : public QObject {
 
   // The list's view; set once by the main window. Until then nothing is selected.
   void SetView(QAbstractItemView* view);
-  [[nodiscard]] QAbstractItemView* View() const { return m_view; }
 
   // The selected rows, in list order (ascending).
   [[nodiscard]] QList<int> SelectedRows() const;
   [[nodiscard]] int SelectedCount() const;
-  [[nodiscard]] bool IsSelected(int row) const;
 
   // Marks the first row as selected (others stay selected) and scrolls it into view.
   void SelectFirst();

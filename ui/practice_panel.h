@@ -61,7 +61,6 @@ class PracticePanel : public QWidget {
 
   [[nodiscard]] WaveformView* Waveform() const { return pbWaveform; }
   [[nodiscard]] const QString& OverviewFile() const { return m_file; }
-  [[nodiscard]] bool IsLoadingOverview() const { return m_loader.IsLoading(); }
 
   // The transport keys work while the focus is within scope (the list, the speed tab).
   void AddKeyScope(QWidget* scope);

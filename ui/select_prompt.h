@@ -24,8 +24,6 @@ class SelectPrompt : public QWidget {
   SelectPrompt(const Names& names, const QString& message, PanelState& state, QWidget* parent);
 
   [[nodiscard]] QLabel* Message() const { return m_message; }
-  [[nodiscard]] QPushButton* SelectFirstButton() const { return m_selectFirst; }
-  [[nodiscard]] QPushButton* SelectAllButton() const { return m_selectAll; }
 
  private:
   QLabel* m_message = nullptr;

@@ -218,7 +218,6 @@ void SpeedPanel::ChangeByUser(core::SpeedKind kind, double value) {
 
 void SpeedPanel::ChangeTempoScaling(double percent) { ChangeByUser(core::SpeedKind::Tempo, percent); }
 void SpeedPanel::ChangePitchShifting(double semitones) { ChangeByUser(core::SpeedKind::Pitch, semitones); }
-void SpeedPanel::ChangePlaybackRate(double percent) { ChangeByUser(core::SpeedKind::Rate, percent); }
 
 void SpeedPanel::StepBy(const core::SpeedKeyStep& step) {
   // Nothing to change without a file on the tab (the list has the focus, nothing selected).

@@ -62,10 +62,9 @@ class SpeedPanel : public QWidget {
   [[nodiscard]] QSize ControlsSizeHint() const;
 
   // Sets a value as a slider move by the user does (stored in the selected items, heard at
-  // once), brought into what the time-stretcher accepts; used by the keys and the typed values.
+  // once), brought into what the time-stretcher accepts; used by the speed keys.
   void ChangeTempoScaling(double percent);
   void ChangePitchShifting(double semitones);
-  void ChangePlaybackRate(double percent);
   // A speed key's step, from the current value.
   void StepBy(const core::SpeedKeyStep& step);
   // The speed keys count while the focus is in the scope (the list, the speed tab).

@@ -38,7 +38,6 @@ class WaveformView : public QWidget {
   void SetNamedLoops(std::vector<core::NamedLoop> loops);
   // The marker shown as selected (Delete removes it); nullopt for none.
   void SelectMarker(std::optional<std::size_t> index);
-  [[nodiscard]] std::optional<std::size_t> SelectedMarker() const { return m_selectedMarker; }
 
   // The part of the file shown: from ViewStart() on, ViewSeconds() long (the whole file
   // unzoomed). Zoom is how many times the whole file's width the view is, 1 to kMaxZoom; the

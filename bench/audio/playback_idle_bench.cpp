@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "audio/playback.h"
-#include "audio/recording_audio_output.h"
+#include "tests/support/recording_audio_output.h"
 #include "audio/wav_file_writer.h"
 
 using namespace vt::audio;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "audio/recording_audio_output.h"
+#include "tests/support/recording_audio_output.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/audio/watched_output.h"
 

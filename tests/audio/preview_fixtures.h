@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/preview_controller.h"
-#include "audio/recording_audio_output.h"
+#include "tests/support/recording_audio_output.h"
 
 namespace vt::audio::testing {
 

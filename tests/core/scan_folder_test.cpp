@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 
 #include "core/scan_folder.h"
 
@@ -114,6 +115,41 @@ TEST_F(ScanFolderTest, VisitAnsweringFalseEndsTheWholeWalk) {
              },
              42, seen);
   EXPECT_EQ(Relative(seen), (QStringList{QStringLiteral("a/1.mp3"), QStringLiteral("a/2.mp3")}));
+}
+
+// The file list stops a walk that is still under way when it goes: the walk ends at its next
+// entry, keeping what it found, whether the stop comes before it starts or in the middle.
+TEST_F(ScanFolderTest, AStopEndsTheWalkAtItsNextEntry) {
+  Touch(QStringLiteral("a/1.mp3"));
+  Touch(QStringLiteral("a/2.mp3"));
+  Touch(QStringLiteral("b/3.mp3"));
+  Touch(QStringLiteral("b/c/4.mp3"));
+  struct Case {
+    const char* Label;
+    int StopAfter;  // files seen before the stop turns true; -1 = never
+    QStringList Found;
+  };
+  const Case cases[] = {
+      {"never", -1, {QStringLiteral("a/1.mp3"), QStringLiteral("a/2.mp3"), QStringLiteral("b/3.mp3"),
+                     QStringLiteral("b/c/4.mp3")}},
+      {"before the start", 0, {}},
+      {"within a folder", 1, {QStringLiteral("a/1.mp3")}},
+      {"before a subfolder", 3, {QStringLiteral("a/1.mp3"), QStringLiteral("a/2.mp3"), QStringLiteral("b/3.mp3")}},
+  };
+  for (const Case& c : cases) {
+    std::atomic<bool> stop{c.StopAfter == 0};
+    QStringList seen;
+    ScanFolder(Root(), QString(), true,
+               [&](const QString& folder, const FolderEntry& e, int, QStringList& list) {
+                 list.append(folder + e.Name);
+                 if (list.size() == c.StopAfter) stop.store(true);
+                 return true;
+               },
+               0, seen, nullptr, &stop);
+    EXPECT_EQ(Relative(seen), c.Found) << c.Label;
+  }
+  std::atomic<bool> stopped{true};
+  EXPECT_TRUE(ScanForSupportedAudioFiles(Root(), false, nullptr, &stopped).isEmpty());
 }
 
 TEST_F(ScanFolderTest, MaskAndRecursion) {

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "audio/probe_audio_file.h"
-#include "audio/recording_audio_output.h"
+#include "tests/support/recording_audio_output.h"
 #include "core/file_list.h"
 #include "core/preferences.h"
 #include "tests/audio/audio_fixtures.h"

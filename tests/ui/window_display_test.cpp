@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
 #include <QApplication>
 #include <QMessageBox>
 #include <QFile>
@@ -14,13 +20,18 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "audio/probe_audio_file.h"
 #include "core/file_list.h"
+#include "core/scan_folder.h"
 #include "core/preferences.h"
 #include "tests/support/qt_printers.h"
+#include "ui/file_list_view.h"
+#include "ui/main_actions.h"
 #include "ui/main_window.h"
 #include "ui/qt_front_end.h"
 
@@ -119,6 +130,74 @@ TEST_F(WindowDisplayTest, TheAddProgressFitsTheLargestCountAtAnyWindowWidth) {
         << "window " << width << " px, bar " << bar->width() << " px";
     EXPECT_GE(label.height(), bar->fontMetrics().height()) << "window " << width << " px";
   }
+}
+
+// A folder dropped on the window on a real screen, its scan held as a slow share would hold it:
+// the window goes on painting with the add under way (Convert off, nothing listed yet), and the
+// folder's files arrive in the walk's order. VT_SHOT_DIR, when set, gets a picture of each.
+TEST_F(WindowDisplayTest, ADroppedFolderIsScannedWhileTheWindowGoesOnPainting) {
+  const QString share = m_dir.filePath(u"share"_s);
+  ASSERT_TRUE(QDir().mkpath(share));
+  const QString tone = m_dir.filePath(u"tone.wav"_s);
+  ASSERT_EQ(QProcess::execute(u"sox"_s, {u"-n"_s, u"-r"_s, u"8000"_s, u"-c"_s, u"1"_s, tone, u"synth"_s, u"0.2"_s,
+                                          u"sine"_s, u"440"_s}),
+            0);
+  for (int folder = 0; folder < 4; ++folder) {
+    ASSERT_TRUE(QDir().mkpath(share + u"/disc %1"_s.arg(folder + 1)));
+    for (int track = 1; track <= 30; ++track) {
+      ASSERT_TRUE(QFile::copy(tone, share + u"/disc %1/track %2.wav"_s.arg(folder + 1).arg(track, 2, 10, QChar(u'0'))));
+    }
+  }
+  std::atomic<bool> open{false};
+  std::atomic<bool> entered{false};
+  m_list.SetFolderScanFunction([&](const QString& folder, const std::atomic<bool>& stop) {
+    entered.store(true);
+    // Held on the window's own thread it would hang the test instead of failing it.
+    const bool onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    while (!onWindowThread && !open.load() && !stop.load()) QThread::msleep(5);
+    return vt::core::ScanForSupportedAudioFiles(folder, true, nullptr, &stop);
+  });
+  const auto shoot = [this](const char* name) {
+    const QString dir = qEnvironmentVariable("VT_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(100);
+    m_window->screen()->grabWindow(m_window->winId()).save(dir + u"/"_s + QString::fromUtf8(name) + u".png"_s);
+  };
+  m_window->resize(900, 500);
+  m_window->AcceptDroppedFiles();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(share)});
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(m_window.get(), &drop);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30000));
+  // The scan is held: the window still takes events and repaints.
+  int painted = 0;
+  struct PaintCounter : QObject {
+    int* Count;
+    explicit PaintCounter(int* count) : Count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++*Count;
+      return false;
+    }
+  } counter(&painted);
+  m_window->FileListWidget()->viewport()->installEventFilter(&counter);
+  m_window->FileListWidget()->viewport()->update();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 30000));
+  EXPECT_TRUE(m_list.IsAdding());
+  EXPECT_EQ(m_list.Count(), 0);
+  EXPECT_FALSE(m_window->Actions().actConvert->isEnabled());
+  shoot("drop_while_scanning");
+  open.store(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.IsAdding(); }, 60000));
+  m_window->FileListWidget()->viewport()->removeEventFilter(&counter);
+  ASSERT_EQ(m_list.Count(), 120);
+  EXPECT_EQ(m_list.Item(0).FilePath, share + u"/disc 1/track 01.wav"_s);
+  EXPECT_EQ(m_list.Item(119).FilePath, share + u"/disc 4/track 30.wav"_s);
+  EXPECT_TRUE(m_window->Actions().actConvert->isEnabled());
+  shoot("drop_after_scanning");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "audio/recording_audio_output.h"
+#include "tests/support/recording_audio_output.h"
 
 #include <chrono>
 
