@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "core/file_list.h"
+#include "tests/support/core_application.h"
 #include "tests/support/scripted_front_end.h"
 
 using namespace vt::core;
@@ -27,16 +28,6 @@ using namespace vt::core;
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
-
-// The adds report through queued calls, which need an application's event loop.
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "core_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
-}
 
 // A probe whose files are declared by the test; each probe of a path may be held until the
 // test opens the gate, or delayed, so that probes end out of order.
@@ -114,7 +105,7 @@ class FileListAsyncTest : public testing::Test {
   }
   ~FileListAsyncTest() override { m_probe.OpenGate(); }
 
-  static void SetUpTestSuite() { EnsureApplication(); }
+  static void SetUpTestSuite() { vt::test::EnsureCoreApplication(); }
 
   // Runs the event loop until that many adds have finished; false after a generous wait.
   bool WaitForAdds(std::size_t count) {
@@ -294,7 +285,7 @@ TEST_F(FileListAsyncTest, SortingWhileAnAddComesInIsClearedByTheAdd) {
 }
 
 TEST(FileListDestruction, DropsQueuedProbesAndWaitsForRunningOnes) {
-  EnsureApplication();
+  vt::test::EnsureCoreApplication();
   FakeProbe probe;
   vt::test::ScriptedFrontEnd frontEnd;
   QStringList paths;
