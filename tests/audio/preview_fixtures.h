@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "audio/preview_controller.h"
+#include "tests/support/core_application.h"
 #include "tests/support/recording_audio_output.h"
 
 namespace vt::audio::testing {
+
+// The controller's timers need an application object on the test's thread.
+using vt::test::EnsureCoreApplication;
 
 // Hands everything to a recording output the test keeps, so that what was played can still
 // be read once the controller has freed its playback.
@@ -49,15 +53,6 @@ class RecordingFactory {
   RecordingAudioOutput::Options m_options;
   std::shared_ptr<RecordingAudioOutput> m_last;
 };
-
-// The controller's timers need an application object on the test's thread.
-inline void EnsureCoreApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "preview_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-}
 
 // Turns the event loop until the condition holds; false after the timeout.
 template <typename Pred>

@@ -22,24 +22,17 @@
 #include "support/loop_stall_meter.h"
 #include "support/stall_bound.h"
 #include "support/scripted_front_end.h"
+#include "tests/support/core_application.h"
 
 namespace vt::conversion {
 namespace {
 
 using testing::ReadAll;
 
-QCoreApplication& Application() {
-  static int argc = 1;
-  static char name[] = "conversion_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-  return application;
-}
-
 class ConversionJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    (void)Application();
+    (void)vt::test::EnsureCoreApplication();
     ASSERT_TRUE(m_dir.isValid());
     m_out = m_dir.filePath("out");
     m_settings.Options.DestFolders = {m_out};

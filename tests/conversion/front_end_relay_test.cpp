@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/core_application.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/test_label.h"
 
@@ -21,14 +22,6 @@ namespace vt::conversion {
 namespace {
 
 using namespace std::chrono_literals;
-
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "conversion_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-}
 
 // Turns the event loop until the condition holds; false after a generous wait.
 template <typename Pred>
@@ -63,7 +56,7 @@ struct RelayCase {
 
 class FrontEndRelayTest : public testing::TestWithParam<RelayCase> {
  protected:
-  static void SetUpTestSuite() { EnsureApplication(); }
+  static void SetUpTestSuite() { vt::test::EnsureCoreApplication(); }
 };
 
 // A worker opens the box (a message, or the overwrite question, which holds it); a second
@@ -167,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Close while a thread waits for its answer: the question is answered Cancel and the thread goes
 // on; nothing given afterwards reaches the front end.
 TEST(FrontEndRelayCloseTest, AnswersAWaitingQuestionCancel) {
-  EnsureApplication();
+  vt::test::EnsureCoreApplication();
   test::ScriptedFrontEnd frontEnd;
   frontEnd.Answers = {core::TReplaceAction::raReplace};
   auto relay = std::make_shared<FrontEndRelay>(frontEnd, frontEnd);

@@ -24,6 +24,7 @@
 #include "core/message_table.h"
 #include "support/run_program.h"
 #include "support/scripted_front_end.h"
+#include "tests/support/core_application.h"
 #include "tests/support/test_label.h"
 
 namespace vt::conversion {
@@ -31,14 +32,6 @@ namespace {
 
 using testing::Decode;
 using testing::ReadAll;
-
-QCoreApplication& Application() {
-  static int argc = 1;
-  static char name[] = "conversion_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-  return application;
-}
 
 // Every file below folder (relative name -> bytes).
 std::map<QString, QByteArray> FilesBelow(const QString& folder) {
@@ -54,7 +47,7 @@ std::map<QString, QByteArray> FilesBelow(const QString& folder) {
 class ParallelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    (void)Application();
+    (void)vt::test::EnsureCoreApplication();
     ASSERT_TRUE(m_dir.isValid());
     m_settings.Options.OpenDestFolder = false;
     m_settings.Options.CreatePlaylist = true;

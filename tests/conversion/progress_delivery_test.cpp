@@ -17,18 +17,11 @@
 #include "conversion/front_end_relay.h"
 #include "conversion/item_progress.h"
 #include "conversion/progress_reporter.h"
+#include "tests/support/core_application.h"
 #include "tests/support/test_label.h"
 
 namespace vt::conversion {
 namespace {
-
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "conversion_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-}
 
 // Everything delivered, in order: "P<file value>" for a progress value, the text of a message,
 // "call" for a posted call.
@@ -101,7 +94,7 @@ class RelayBurstTest : public testing::TestWithParam<RelayCase> {};
 // last value always arrives.
 TEST_P(RelayBurstTest, DeliversFewValuesInOrderAndTheLastOne) {
   const RelayCase& c = GetParam();
-  EnsureApplication();
+  vt::test::EnsureCoreApplication();
   Recorder recorder;
   auto relay = std::make_shared<FrontEndRelay>(recorder, recorder, c.pause);
   std::atomic<bool> workerDone = false;
