@@ -86,6 +86,10 @@ void ApplyHandOverSpeeds(const HandOverRequest& request, core::FileList& list) {
   ApplySpeeds(request, list, [&](int row) { return files.contains(list.Item(row).FilePath); });
 }
 
+namespace {
+
+// The parameters and paths of ApplyCommandLine, reported as it reports them, without adding
+// anything: the files, resolved against currentDir, for the caller to add.
 QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir, bool wmaSupported,
                              core::FrontEnd* frontEnd, int* unusable) {
   QStringList tooLong;
@@ -98,6 +102,8 @@ QStringList ResolveAndReport(const CommandLineRequest& request, const QString& c
   if (unusable != nullptr) *unusable = static_cast<int>(tooLong.size() + missing.size());
   return files;
 }
+
+}  // namespace
 
 HandOverRequest ReadHandOver(const QStringList& parameters, const QString& currentDir, QChar decimalSeparator,
                              core::Preferences& prefs, core::FrontEnd& frontEnd, bool wmaSupported) {

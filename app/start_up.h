@@ -76,11 +76,6 @@ struct StartUpOutcome {
 int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
                      bool wmaSupported, core::FrontEnd* frontEnd = nullptr);
 
-// The parameters and paths of ApplyCommandLine, reported as it reports them, without adding
-// anything: the files, resolved against currentDir, for the caller to add.
-[[nodiscard]] QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir,
-                                           bool wmaSupported, core::FrontEnd* frontEnd, int* unusable);
-
 // What a later start hands to the open window: its files and its speed values.
 struct HandOverRequest {
   QStringList Files;

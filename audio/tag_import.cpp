@@ -90,13 +90,6 @@ class BlockFile final : public TagLib::File {
   bool save() override { return false; }
 };
 
-QString ToQString(const TagLib::String& s) { return QString::fromStdWString(s.toWString()); }
-
-QString FrameText(const TagLib::ID3v2::Tag& tag, const char* frameId) {
-  const TagLib::ID3v2::FrameList& frames = tag.frameList(frameId);
-  return frames.isEmpty() ? QString() : ToQString(frames.front()->toString());
-}
-
 void ImportId3v2(const QByteArray& block, TTags& tags) {
   const std::optional<qsizetype> length = Id3v2BlockLength(block);
   if (!length) return;
@@ -112,8 +105,8 @@ void ImportId3v2(const QByteArray& block, TTags& tags) {
   tags.Album = ToQString(tag.album());
   tags.Comment = ToQString(tag.comment());
   // The year text: the year of the recording time (TagLib reads a version 2.3 TYER as TDRC).
-  SetNumber(tags.Year, ParseWholeNumber(YearPart(FrameText(tag, "TDRC"))));
-  SetNumber(tags.TrackNo, TrackBeforeSlash(FrameText(tag, "TRCK")));
+  SetNumber(tags.Year, ParseWholeNumber(YearPart(Id3FrameText(tag, "TDRC"))));
+  SetNumber(tags.TrackNo, TrackBeforeSlash(Id3FrameText(tag, "TRCK")));
 }
 
 // A text field of the ID3v1 block: up to the first zero byte of its range, padding kept.
@@ -144,6 +137,13 @@ void ImportId3v1(const QByteArray& block, TTags& tags) {
 }
 
 }  // namespace
+
+QString ToQString(const TagLib::String& text) { return QString::fromStdWString(text.toWString()); }
+
+QString Id3FrameText(const TagLib::ID3v2::Tag& tag, const char* frameId) {
+  const TagLib::ID3v2::FrameList& frames = tag.frameList(frameId);
+  return frames.isEmpty() ? QString() : ToQString(frames.front()->toString());
+}
 
 void SilenceTagLib() {
   // TagLib writes its complaints about broken frames to stderr otherwise.

@@ -10,6 +10,13 @@
 #include "audio/tag_sources.h"
 #include "core/tags.h"
 
+namespace TagLib {
+class String;
+namespace ID3v2 {
+class Tag;
+}  // namespace ID3v2
+}  // namespace TagLib
+
 namespace vt::audio {
 
 // Vorbis comments for Ogg Vorbis, Opus and FLAC, the ID3v2 block and then the ID3v1 block for MP3, Windows Media
@@ -26,6 +33,11 @@ namespace vt::audio {
 
 // Keeps TagLib's complaints about broken tags off stderr; once for the process, any thread.
 void SilenceTagLib();
+
+// TagLib's text as Qt's.
+[[nodiscard]] QString ToQString(const TagLib::String& text);
+// The text of the first frame with that ID (such as "TCOM"); empty when there is none.
+[[nodiscard]] QString Id3FrameText(const TagLib::ID3v2::Tag& tag, const char* frameId);
 
 // Windows-1252 bytes as text; the five unassigned bytes map to the control characters of
 // the same value, as the system conversion does.

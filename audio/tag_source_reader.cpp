@@ -32,7 +32,6 @@ namespace {
 
 using core::TagExtras;
 
-QString ToQString(const TagLib::String& s) { return QString::fromStdWString(s.toWString()); }
 QByteArray ToBytes(const TagLib::ByteVector& v) { return QByteArray(v.data(), qsizetype(v.size())); }
 
 // "3/12": the number before the slash and the total after it, each -1 when it is none.
@@ -105,18 +104,13 @@ void ReadXiph(TagLib::Ogg::XiphComment& xiph, std::int64_t lengthMs, TagSources&
   }
 }
 
-QString Id3Text(const TagLib::ID3v2::Tag& tag, const char* frameId) {
-  const TagLib::ID3v2::FrameList& frames = tag.frameList(frameId);
-  return frames.isEmpty() ? QString() : ToQString(frames.front()->toString());
-}
-
 void ReadId3v2Extras(const TagLib::ID3v2::Tag& tag, TagExtras& extras) {
-  extras.AlbumArtist = Id3Text(tag, "TPE2");
-  std::tie(extras.DiscNumber, extras.DiscTotal) = NumberAndTotal(Id3Text(tag, "TPOS"));
-  extras.TrackTotal = NumberAndTotal(Id3Text(tag, "TRCK")).second;
+  extras.AlbumArtist = Id3FrameText(tag, "TPE2");
+  std::tie(extras.DiscNumber, extras.DiscTotal) = NumberAndTotal(Id3FrameText(tag, "TPOS"));
+  extras.TrackTotal = NumberAndTotal(Id3FrameText(tag, "TRCK")).second;
   extras.Genre = ToQString(tag.genre());  // "(17)" and "17" as the genre's name
-  extras.Composer = Id3Text(tag, "TCOM");
-  extras.Date = Id3Text(tag, "TDRC");
+  extras.Composer = Id3FrameText(tag, "TCOM");
+  extras.Date = Id3FrameText(tag, "TDRC");
   for (const TagLib::ID3v2::Frame* frame : tag.frameList("USLT")) {
     if (const auto* lyrics = dynamic_cast<const TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame)) {
       extras.Lyrics = ToQString(lyrics->text());

@@ -27,7 +27,6 @@ constexpr std::size_t kDrainChunkFrames = 128;
 // long, the new one shifted by up to kAlignSeconds to where it runs in step with the old.
 constexpr double kCrossfadeSeconds = 0.010;
 constexpr double kAlignSeconds = 0.010;
-constexpr double kLevelSeconds = 0.020;
 // The time-stretcher throws for anything faster (hi-res recordings at 352.8 or 384 kHz).
 constexpr int kMaxStretchRate = 192000;
 // Its anti-alias filter asserts fewer channels than this, whatever the values.
@@ -521,10 +520,14 @@ LevelReading LevelOf(const std::int16_t* samples, std::size_t count, std::size_t
   return level;
 }
 
+std::size_t LevelBlockSamples(int rate, std::size_t channels) {
+  return std::size_t(std::lround(0.020 * rate)) * channels;
+}
+
 std::optional<LevelReading> TempoStream::ReadLevel() {
   const std::size_t channels = m_impl->ChannelCount;
   detail::SampleBuffer<std::int16_t>& block = m_impl->Level;
-  block.resize(std::size_t(std::lround(kLevelSeconds * m_impl->Rate)) * channels);
+  block.resize(LevelBlockSamples(m_impl->Rate, channels));
   const std::size_t got = Read(block.data(), block.size());
   if (got == 0) return std::nullopt;
   return LevelOf(block.data(), got, channels);

@@ -28,6 +28,8 @@ struct LevelReading {
 
 // The peaks of count interleaved samples of channels each.
 [[nodiscard]] LevelReading LevelOf(const std::int16_t* samples, std::size_t count, std::size_t channels);
+// How many interleaved samples one ReadLevel() reads: 20 ms of audio.
+[[nodiscard]] std::size_t LevelBlockSamples(int rate, std::size_t channels);
 
 class TempoStream final : public PcmSource {
  public:

@@ -264,6 +264,9 @@ Piece& SegmentedStream::Impl::Wait(std::size_t index) {
 }
 
 void SegmentedStream::Impl::Restart() {
+  // From the start with nothing read yet (an analysis' first rewind): the pieces asked for are
+  // the ones a restart would ask for again.
+  if (Current == 0 && Position == 0 && Out.empty() && !Done && !Broken) return;
   {
     const std::lock_guard lock(Shared->Mutex);
     ++Shared->Generation;
@@ -463,7 +466,7 @@ std::size_t SegmentedStream::Read(std::int16_t* dst, std::size_t maxSamples) {
 
 std::optional<audio::LevelReading> SegmentedStream::ReadLevel() {
   Impl& d = *m_impl;
-  d.Level.resize(std::size_t(std::lround(0.020 * d.Rate)) * d.ChannelCount);
+  d.Level.resize(audio::LevelBlockSamples(d.Rate, d.ChannelCount));
   const std::size_t got = Read(d.Level.data(), d.Level.size());
   if (got == 0) return std::nullopt;
   return audio::LevelOf(d.Level.data(), got, d.ChannelCount);

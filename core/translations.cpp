@@ -23,11 +23,13 @@ QString Install(QCoreApplication& application, const QLocale& locale, const QStr
   return {};
 }
 
-}  // namespace
-
+// The folder the installed translations lie in, beside the program's share folder; the
+// program's own resources hold them as well, for a program run from its build tree.
 QString InstalledTranslationsFolder(const QString& programFolder) {
   return QDir::cleanPath(programFolder + QStringLiteral("/../share/velotune-pro/translations"));
 }
+
+}  // namespace
 
 QStringList InstallTranslations(QCoreApplication& application, const QString& programFolder) {
   const QLocale locale;  // the desktop's: Qt reads LANGUAGE, then LC_ALL, LC_MESSAGES and LANG

@@ -14,10 +14,6 @@ class QCoreApplication;
 
 namespace vt::core {
 
-// The folder the installed translations lie in, beside the program's share folder; the
-// program's own resources hold them as well, for a program run from its build tree.
-[[nodiscard]] QString InstalledTranslationsFolder(const QString& programFolder);
-
 // Installs the translators that fit uiLanguages (QLocale's list, best first); returns the
 // languages whose translation of the program was found ("de"), empty for English.
 QStringList InstallTranslations(QCoreApplication& application, const QString& programFolder);

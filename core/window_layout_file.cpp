@@ -1,5 +1,7 @@
 #include "core/window_layout_file.h"
 
+#include "core/file_path.h"
+
 namespace vt::core {
 namespace {
 
@@ -12,8 +14,7 @@ QString& LayoutFilePath() {
 
 QString WindowLayoutFileBeside(const QString& prefsFile) {
   if (prefsFile.isEmpty()) return {};
-  const qsizetype slash = prefsFile.lastIndexOf(u'/');
-  return prefsFile.left(slash + 1) + QStringLiteral("VelotoolLayout.ini");
+  return FolderOfPath(prefsFile) + QStringLiteral("VelotoolLayout.ini");
 }
 
 void SetWindowLayoutFile(const QString& path) { LayoutFilePath() = path; }

@@ -29,6 +29,7 @@ packages=(
   qt6-tools-dev
   qt6-l10n-tools
   qt6-translations-l10n
+  python3
   python3-mutagen
   aubio-tools
 )

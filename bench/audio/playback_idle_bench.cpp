@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
     (void)opened.Value()->Write(pcm.data(), pcm.size());
     if (!opened.Value()->Finish().Ok()) return 1;
   }
-  auto stream = TempoStream::Create(DecodingStream::Open(path).Value());
+  auto opened = DecodingStream::Open(path);
+  if (!opened.Ok()) return 1;
+  auto stream = TempoStream::Create(std::move(opened).Value());
   if (!stream) return 1;
   const std::set<QString> without = Threads();
   auto created = Playback::Create(std::move(stream), std::make_unique<RecordingAudioOutput>(

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   const QString path = dir.filePath(QStringLiteral("tone.wav"));
   {
     auto out = WavFileWriter::Open(path, kRate, 2);
+    if (!out.Ok()) return 1;
     std::vector<std::int16_t> pcm(std::size_t(kRate) * 12 * 2);
     for (std::size_t i = 0; i < pcm.size() / 2; ++i) {
       pcm[2 * i] = pcm[2 * i + 1] = std::int16_t(12000 * std::sin(2 * std::numbers::pi * 440 * double(i) / kRate));
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     if (!out.Value()->Finish().Ok()) return 1;
   }
   auto opened = DecodingStream::Open(path);
+  if (!opened.Ok()) return 1;
   auto stream = TempoStream::Create(std::move(opened).Value());
   const QString diskFile = dir.filePath(QStringLiteral("played.raw"));
   std::unique_ptr<AudioOutput> output;
