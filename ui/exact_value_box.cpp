@@ -1,5 +1,6 @@
 #include "ui/exact_value_box.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -77,10 +78,11 @@ void ExactValueBox::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-// Leaving the field without Enter keeps the value as it was, as Escape does.
+// Leaving the field without Enter keeps the value as it was, as Escape does; its own context
+// menu (to paste a value) does not leave it.
 void ExactValueBox::focusOutEvent(QFocusEvent* event) {
   QDoubleSpinBox::focusOutEvent(event);
-  if (isVisible()) Q_EMIT Cancelled();
+  if (isVisible() && event->reason() != Qt::PopupFocusReason) Q_EMIT Cancelled();
 }
 
 }  // namespace vt::ui

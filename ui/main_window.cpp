@@ -708,8 +708,9 @@ void TfmMain::StartConversion() {
 void TfmMain::FinishConversion(conversion::RunOutcome outcome) {
   m_converting = false;
   m_frontEnd.SetRunSources({});
-  // Asked before the window comes to the front: was the user elsewhere while it ran?
-  const bool watched = isActiveWindow();
+  // Asked before the window comes to the front: was the user elsewhere while it ran? The
+  // progress window, still open at this moment, counts as the program's.
+  const bool watched = QApplication::activeWindow() != nullptr;
   BringToFront(*this);
   EnableDisableListControls(true);
   if (m_quitAfterRun) {
