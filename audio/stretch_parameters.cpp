@@ -22,6 +22,15 @@ bool IsAcceptedTempoScaling(double percent) { return Within(percent, kMinTempoSc
 bool IsAcceptedPitchShifting(double semitones) { return Within(semitones, kMinPitchShifting, kMaxPitchShifting); }
 bool IsAcceptedPlaybackRate(double percent) { return Within(percent, kMinPlaybackRate, kMaxPlaybackRate); }
 
+AcceptedRange AcceptedRangeOf(core::SpeedKind kind) {
+  switch (kind) {
+    case core::SpeedKind::Tempo: return {kMinTempoScaling, kMaxTempoScaling};
+    case core::SpeedKind::Pitch: return {kMinPitchShifting, kMaxPitchShifting};
+    case core::SpeedKind::Rate: return {kMinPlaybackRate, kMaxPlaybackRate};
+  }
+  return {0, 0};
+}
+
 std::int64_t PlaybackFrequency(std::uint32_t sampleRate, double playbackRate) {
   return static_cast<std::int64_t>(sampleRate) +
          core::RoundHalfEven(static_cast<double>(sampleRate) * playbackRate / 100.0);

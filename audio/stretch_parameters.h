@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/speed_scale.h"
 #include "core/speed_values.h"
 #include "core/time_stretch_settings.h"
 
@@ -32,6 +33,13 @@ inline constexpr int kMaxTimeStretchMs = 10000;
 [[nodiscard]] bool IsAcceptedTempoScaling(double percent);
 [[nodiscard]] bool IsAcceptedPitchShifting(double semitones);
 [[nodiscard]] bool IsAcceptedPlaybackRate(double percent);
+
+struct AcceptedRange {
+  double Min;
+  double Max;
+};
+// The limits above of one kind of speed value.
+[[nodiscard]] AcceptedRange AcceptedRangeOf(core::SpeedKind kind);
 
 // The parameters of a tempo stream, in the stretcher's units.
 struct StretchParameters {

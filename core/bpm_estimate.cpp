@@ -229,4 +229,8 @@ BpmEstimate EstimateBpm(const std::vector<float>& mono, int sampleRate, const st
   return result;
 }
 
+double HeardFactor(double tempoPercent, double ratePercent) {
+  return (1 + tempoPercent / 100) * std::max(0.05, 1 + ratePercent / 100);
+}
+
 }  // namespace vt::core

@@ -24,4 +24,8 @@ struct BpmEstimate {
 [[nodiscard]] BpmEstimate EstimateBpm(const std::vector<float>& mono, int sampleRate,
                                       const std::atomic<bool>* cancel = nullptr);
 
+// How much faster a file's beat is heard with these tempo and playback-rate changes (percent):
+// a detected BPM times this is the BPM the listener hears.
+[[nodiscard]] double HeardFactor(double tempoPercent, double ratePercent);
+
 }  // namespace vt::core

@@ -12,50 +12,35 @@ namespace vt::ui {
 
 namespace {
 
-struct Range {
-  double Min;
-  double Max;
-  int Decimals;
-  double Step;
-};
-
-Range RangeOf(core::SpeedKind kind) {
-  switch (kind) {
-    case core::SpeedKind::Tempo: return {audio::kMinTempoScaling, audio::kMaxTempoScaling, 1, 1};
-    case core::SpeedKind::Pitch: return {audio::kMinPitchShifting, audio::kMaxPitchShifting, 2, 0.5};
-    case core::SpeedKind::Rate: return {audio::kMinPlaybackRate, audio::kMaxPlaybackRate, 1, 1};
-  }
-  return {0, 0, 0, 1};
-}
+// Semitones take hundredths and half steps; percent tenths and whole steps.
+bool IsPitch(core::SpeedKind kind) { return kind == core::SpeedKind::Pitch; }
 
 }  // namespace
 
 ExactValueBox::ExactValueBox(core::SpeedKind kind, BpmSource heardBpm, QWidget* parent)
     : QDoubleSpinBox(parent), m_kind(kind), m_heardBpm(std::move(heardBpm)) {
-  const Range range = RangeOf(kind);
-  setDecimals(range.Decimals);
+  const audio::AcceptedRange range = audio::AcceptedRangeOf(kind);
+  setDecimals(IsPitch(kind) ? 2 : 1);
   setRange(range.Min, range.Max);
-  setSingleStep(range.Step);
+  setSingleStep(IsPitch(kind) ? 0.5 : 1);
   setKeyboardTracking(false);
   setAlignment(Qt::AlignHCenter);
 }
 
-std::optional<double> ExactValueBox::TypedValue() const {
-  const std::optional<double> value =
-      core::ParseSpeedValue(m_kind, text(), m_heardBpm ? m_heardBpm() : std::nullopt);
+std::optional<double> ExactValueBox::Parsed(const QString& text) const {
+  const std::optional<double> value = core::ParseSpeedValue(m_kind, text, m_heardBpm ? m_heardBpm() : std::nullopt);
   if (!value) return std::nullopt;
   return std::clamp(*value, minimum(), maximum());
 }
 
+std::optional<double> ExactValueBox::TypedValue() const { return Parsed(text()); }
+
 QValidator::State ExactValueBox::validate(QString& input, int&) const {
-  if (core::ParseSpeedValue(m_kind, input, m_heardBpm ? m_heardBpm() : std::nullopt)) return QValidator::Acceptable;
+  if (Parsed(input)) return QValidator::Acceptable;
   return core::IsPartialSpeedValue(m_kind, input) ? QValidator::Intermediate : QValidator::Invalid;
 }
 
-double ExactValueBox::valueFromText(const QString& text) const {
-  const std::optional<double> value = core::ParseSpeedValue(m_kind, text, m_heardBpm ? m_heardBpm() : std::nullopt);
-  return value ? std::clamp(*value, minimum(), maximum()) : this->value();
-}
+double ExactValueBox::valueFromText(const QString& text) const { return Parsed(text).value_or(value()); }
 
 QString ExactValueBox::textFromValue(double value) const {
   const QString number = QString::number(value, 'f', decimals());

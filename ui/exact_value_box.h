@@ -36,6 +36,9 @@ class ExactValueBox : public QDoubleSpinBox {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The value text gives, within the box's range; none when it is no value.
+  [[nodiscard]] std::optional<double> Parsed(const QString& text) const;
+
   core::SpeedKind m_kind;
   BpmSource m_heardBpm;
 };

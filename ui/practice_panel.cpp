@@ -22,6 +22,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/bpm_estimate.h"
 #include "core/file_list.h"
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
@@ -517,7 +518,7 @@ void PracticePanel::RetimeCountIn() {
 std::optional<double> PracticePanel::HeardBpmAtTheOwnTempo() const {
   const std::optional<double> bpm = m_bpm ? m_bpm() : std::nullopt;
   if (!bpm) return std::nullopt;
-  return *bpm * std::max(0.05, 1 + m_preview.Controller().Speeds().PlaybackRate / 100);
+  return *bpm * core::HeardFactor(0, m_preview.Controller().Speeds().PlaybackRate);
 }
 
 void PracticePanel::ShowMarks() {
@@ -729,8 +730,7 @@ void PracticePanel::ApplyCountIn() {
 std::optional<audio::CountInBeat> PracticePanel::CountInBeatFor(double tempoPercent) const {
   const std::optional<double> bpm = m_bpm ? m_bpm() : std::nullopt;
   if (!bpm || !(*bpm > 0)) return audio::CountInBeat{};  // four clicks a second apart
-  const double rate = 1 + m_preview.Controller().Speeds().PlaybackRate / 100;
-  const double heardBpm = *bpm * (1 + tempoPercent / 100) * std::max(0.05, rate);
+  const double heardBpm = *bpm * core::HeardFactor(tempoPercent, m_preview.Controller().Speeds().PlaybackRate);
   return audio::CountInBeat{kBeatsPerBar, 60.0 / std::max(1.0, heardBpm)};
 }
 

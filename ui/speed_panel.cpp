@@ -83,8 +83,9 @@ SpeedPanel::SpeedPanel(PanelState& state, SelectPrompt* prompt, const PreviewPan
     ExactValueBox::BpmSource bpm;
     if (c.Kind == core::SpeedKind::Tempo) {
       bpm = [this]() -> std::optional<double> {
-        if (!DetectedBpm()) return std::nullopt;
-        return *DetectedBpm() * HeardFactor(false);
+        const std::optional<double> detected = DetectedBpm();
+        if (!detected) return std::nullopt;
+        return *detected * HeardFactor(false);
       };
     }
     c.Edit = new ExactValueBox(c.Kind, bpm, m_controls);
@@ -174,12 +175,8 @@ double ShownValue(const core::SpeedScale& scale, double value) {
 }
 
 double Accepted(core::SpeedKind kind, double value) {
-  switch (kind) {
-    case core::SpeedKind::Tempo: return std::clamp(value, audio::kMinTempoScaling, audio::kMaxTempoScaling);
-    case core::SpeedKind::Pitch: return std::clamp(value, audio::kMinPitchShifting, audio::kMaxPitchShifting);
-    case core::SpeedKind::Rate: return std::clamp(value, audio::kMinPlaybackRate, audio::kMaxPlaybackRate);
-  }
-  return value;
+  const audio::AcceptedRange range = audio::AcceptedRangeOf(kind);
+  return std::clamp(value, range.Min, range.Max);
 }
 }  // namespace
 
@@ -282,8 +279,7 @@ void SpeedPanel::ShowCaption(const SpeedControl& control) {
 }
 
 double SpeedPanel::HeardFactor(bool withTempo) const {
-  const double rate = 1 + GetPlaybackRateValue() / 100;
-  return withTempo ? rate * (1 + GetTempoScalingValue() / 100) : rate;
+  return core::HeardFactor(withTempo ? GetTempoScalingValue() : 0, GetPlaybackRateValue());
 }
 
 std::optional<double> SpeedPanel::DetectedBpm() const {
