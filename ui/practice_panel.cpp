@@ -682,12 +682,7 @@ void PracticePanel::SetTrainer(const core::TrainerSettings& settings) {
 }
 
 // The trainer's tempo as the user's: on the slider, in the selected files, in the preview.
-void PracticePanel::StepTempo(double percent) {
-  SpeedPanel& speeds = m_preview.Speeds();
-  speeds.SetTempoScalingValue(percent);
-  speeds.ApplyTempoScalingToAllSelected(percent);
-  m_preview.LiveTempo(percent);
-}
+void PracticePanel::StepTempo(double percent) { m_preview.Speeds().ChangeTempoScaling(percent); }
 
 // At each wrap the playing stream has already taken the queued tempo: the slider follows, the
 // passes are counted, and the tempo of the pass after next is queued.

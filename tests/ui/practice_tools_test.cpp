@@ -144,6 +144,18 @@ TEST_F(PracticeToolsTest, TheTrainerPutsItsStartOnTheSliderAndItsSettingsStayWit
   EXPECT_DOUBLE_EQ(Child<QDoubleSpinBox>("spnTrainerTarget")->value(), 10);
 }
 
+// A tempo between two slider positions stays itself in the tab as in the file: the next speed
+// key and the BPM line start from what plays.
+TEST_F(PracticeToolsTest, ATrainerTempoBetweenTheSliderPositionsIsTheTabsTempoToo) {
+  const int a = AddTone(QStringLiteral("a.wav"), 10.0);
+  ASSERT_TRUE(Show(a, QStringLiteral("a.wav")));
+  m_practice->ShowTools(true);
+  Child<QDoubleSpinBox>("spnTrainerStart")->setValue(-17.5);
+  Child<QCheckBox>("chbTrainer")->click();
+  EXPECT_DOUBLE_EQ(m_list.Item(a).TempoScaling, -17.5);
+  EXPECT_DOUBLE_EQ(Preview().Speeds().GetTempoScalingValue(), -17.5);
+}
+
 TEST_F(PracticeToolsTest, WhatAFileHadComesBackInTheNextRunAndWhenItIsAddedAgain) {
   int row = AddTone(QStringLiteral("a.wav"), 20.0);
   const QString path = m_list.Item(row).FilePath;
