@@ -333,18 +333,22 @@ TEST(PiecesOfSpeech, JoinsAreNoWorseThanTheRest) {
 }
 
 // A cancel ends the stream soon, marked as broken off, whether its pieces run on workers or
-// here; a piece that cannot be read (the file has gone) ends it the same way.
+// here; a piece that cannot be read (the file has gone) ends it the same way. The stream asks
+// for at most the workers and two pieces ahead, and on a fast worker all of those may be made
+// before the cancel: the file is long enough that even they are far from the whole.
 TEST(PiecesStop, OnCancelAndWhenTheFileGoes) {
+  constexpr double kSeconds = 30;
+  constexpr double kPieceSeconds = 1.5;
   QTemporaryDir dir;
   const QString path = dir.filePath("tone.wav");
-  ASSERT_TRUE(audio::testing::WriteTestWav(path, kRate, 2, audio::testing::Sine(440, 12.0, kRate, 2)));
+  ASSERT_TRUE(audio::testing::WriteTestWav(path, kRate, 2, audio::testing::Sine(440, kSeconds, kRate, 2)));
   const Stretch with{20, 0, 0, TimeStretchEngine::Standard};
   for (const int workers : {0, 3}) {
     core::ContinueFlag flag{true};
     auto tempo = OpenTempo(path, with);
     ASSERT_TRUE(tempo);
     std::unique_ptr<TaskPool> pool = workers > 0 ? std::make_unique<TaskPool>(workers) : nullptr;
-    auto stream = SegmentedStream::Create(path, *tempo, Plan(1.5, 0), pool.get(), flag);
+    auto stream = SegmentedStream::Create(path, *tempo, Plan(kPieceSeconds, 0), pool.get(), flag);
     ASSERT_TRUE(stream);
     std::vector<std::int16_t> block(8192);
     ASSERT_GT(stream->Read(block.data(), block.size()), 0u);
@@ -352,14 +356,16 @@ TEST(PiecesStop, OnCancelAndWhenTheFileGoes) {
     std::size_t after = 0;
     while (const std::size_t got = stream->Read(block.data(), block.size())) after += got;
     EXPECT_TRUE(stream->Failed()) << workers << " workers";
-    // At most the pieces already made are delivered: far from the whole.
-    EXPECT_LT(after, std::size_t(kRate * 2 * 12 / 1.2 / 2)) << workers << " workers";
+    // At most the pieces asked for before the cancel are delivered.
+    const double asked = kPieceSeconds * (workers > 0 ? workers + 2 : 1);
+    EXPECT_LE(after, std::size_t(kRate * 2 * asked / 1.2)) << workers << " workers";
+    EXPECT_LT(after, std::size_t(kRate * 2 * kSeconds / 1.2 / 2)) << workers << " workers";
   }
   {
     const core::ContinueFlag flag{true};
     auto tempo = OpenTempo(path, with);
     ASSERT_TRUE(tempo);
-    auto stream = SegmentedStream::Create(path, *tempo, Plan(1.5, 0), nullptr, flag);
+    auto stream = SegmentedStream::Create(path, *tempo, Plan(kPieceSeconds, 0), nullptr, flag);
     ASSERT_TRUE(stream);
     std::vector<std::int16_t> block(8192);
     ASSERT_GT(stream->Read(block.data(), block.size()), 0u);
