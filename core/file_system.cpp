@@ -160,7 +160,7 @@ bool SameFile(const QString& a, const QString& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool OpenFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error) {
+Result<void> OpenFile(QFile& file, const QString& path, QIODevice::OpenMode mode) {
   int flags = O_CLOEXEC;
   if (mode.testFlag(QIODevice::ReadOnly) && mode.testFlag(QIODevice::WriteOnly)) {
     flags |= O_RDWR | O_CREAT;
@@ -176,17 +176,14 @@ bool OpenFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QStrin
   }
   const QByteArray name = EncodeFileName(path);
   const int fd = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
-  if (fd < 0) {
-    if (error != nullptr) *error = SystemErrorText(name.isEmpty() ? ENOENT : errno);
-    return false;
-  }
+  if (fd < 0) return Failure{SystemErrorText(name.isEmpty() ? ENOENT : errno)};
   const QIODevice::OpenMode qtMode = mode & ~(QIODevice::Truncate | QIODevice::NewOnly | QIODevice::ExistingOnly);
   if (!file.open(fd, qtMode, QFileDevice::AutoCloseHandle)) {
-    if (error != nullptr) *error = file.errorString();
+    const QString why = file.errorString();
     ::close(fd);
-    return false;
+    return Failure{why};
   }
-  return true;
+  return {};
 }
 
 bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
@@ -198,14 +195,11 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
   return file.error() == QFileDevice::NoError;
 }
 
-bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* error) {
+Result<void> WriteFileReplacing(const QString& path, const QByteArray& bytes) {
   const QByteArray name = EncodeFileName(path);
   QByteArray temporary = name + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  auto fail = [error](int e) {
-    if (error != nullptr) *error = SystemErrorText(e);
-    return false;
-  };
+  auto fail = [](int e) { return Failure{SystemErrorText(e)}; };
   if (fd < 0) return fail(errno);
   // mkstemp makes the file for the user only; a playlist is as readable as any other output.
   const mode_t mask = ::umask(0);
@@ -221,7 +215,7 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* e
     ::unlink(temporary.constData());
     return fail(e);
   }
-  return true;
+  return {};
 }
 
 bool IsExecutableFile(const QString& path) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/result.h"
+
 namespace vt::core {
 
 struct PathInfo {
@@ -63,16 +65,16 @@ using FileIdentity = std::pair<quint64, quint64>;
 // True when both paths name the same file (links followed, hard links count as the same).
 [[nodiscard]] bool SameFile(const QString& a, const QString& b);
 
-// Opens file on path with mode (ReadOnly, or WriteOnly with Truncate, Append or NewOnly);
-// false with the system's reason in error.
-[[nodiscard]] bool OpenFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error = nullptr);
+// Opens file on path with mode (ReadOnly, or WriteOnly with Truncate, Append or NewOnly); a
+// failure carries the system's reason.
+[[nodiscard]] Result<void> OpenFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
 
 // The whole content of a regular file of at most maxBytes; false when it cannot be read.
 [[nodiscard]] bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
 
 // Writes bytes to path through a temporary file in the same folder that then replaces it, so
-// that a reader never sees half a file; false with the system's reason in error.
-[[nodiscard]] bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// that a reader never sees half a file; a failure carries the system's reason.
+[[nodiscard]] Result<void> WriteFileReplacing(const QString& path, const QByteArray& bytes);
 
 // True when path is a regular file (after following links) that this process may execute.
 [[nodiscard]] bool IsExecutableFile(const QString& path);

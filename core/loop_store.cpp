@@ -99,9 +99,8 @@ Result<void> LoopStore::SetEnabled(bool on) {
   if (!MakePath(FolderOfPath(m_paths.Switch), &folderError)) {
     return Failure{Reason(m_paths.Switch, SystemErrorText(folderError))};
   }
-  QString why;
-  if (!WriteFileReplacing(m_paths.Switch, ini.ToBytes(), &why)) {
-    return Failure{Reason(m_paths.Switch, why)};
+  if (const Result<void> written = WriteFileReplacing(m_paths.Switch, ini.ToBytes()); !written) {
+    return Failure{Reason(m_paths.Switch, written.Reason())};
   }
   return {};
 }
@@ -177,10 +176,9 @@ Result<void> LoopStore::RememberRecord(const QString& audioPath, const PracticeR
   if (!MakePath(FolderOfPath(m_paths.Loops), &folderError)) {
     return Failure{Reason(m_paths.Loops, SystemErrorText(folderError))};
   }
-  QString why;
   const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("loops"), kept}}).toJson(QJsonDocument::Indented);
-  if (!WriteFileReplacing(m_paths.Loops, bytes, &why)) {
-    return Failure{Reason(m_paths.Loops, why)};
+  if (const Result<void> written = WriteFileReplacing(m_paths.Loops, bytes); !written) {
+    return Failure{Reason(m_paths.Loops, written.Reason())};
   }
   return {};
 }

@@ -58,9 +58,7 @@ std::optional<PracticeRecord> ImportPracticeJson(const QByteArray& bytes) {
 }
 
 Result<void> WritePracticeExchange(const QString& audioPath, const PracticeRecord& record) {
-  QString why;
-  if (WriteFileReplacing(PracticeExchangePath(audioPath), ExportPracticeJson(record), &why)) return {};
-  return Failure{why};
+  return WriteFileReplacing(PracticeExchangePath(audioPath), ExportPracticeJson(record));
 }
 
 std::optional<PracticeRecord> ReadPracticeExchange(const QString& audioPath) {

@@ -104,8 +104,8 @@ TEST(FileSystem, WorksOnANameThatIsNotUtf8) {
 
   const QString file = folder + QStringLiteral("/Caf") + Esc({0xDCE9}) + QStringLiteral(".wav");
   QFile out;
-  QString error;
-  ASSERT_TRUE(OpenFile(out, file, QIODevice::WriteOnly, &error)) << error.toStdString();
+  const Result<void> opened = OpenFile(out, file, QIODevice::WriteOnly);
+  ASSERT_TRUE(opened) << opened.Reason().toStdString();
   out.write("bytes");
   out.close();
   ASSERT_EQ(::stat((folderBytes + "/Caf\xE9.wav").constData(), &st), 0);
@@ -290,9 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileSystem, FailuresCarryTheSystemsReason) {
   QFile file;
-  QString error;
-  EXPECT_FALSE(OpenFile(file, QStringLiteral("/no/such/folder/x"), QIODevice::ReadOnly, &error));
-  EXPECT_EQ(error, SystemErrorText(ENOENT));
+  const Result<void> opened = OpenFile(file, QStringLiteral("/no/such/folder/x"), QIODevice::ReadOnly);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.Reason(), SystemErrorText(ENOENT));
+  const Result<void> written = WriteFileReplacing(QStringLiteral("/no/such/folder/x"), "bytes");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.Reason(), SystemErrorText(ENOENT));
   int why = 0;
   EXPECT_FALSE(MakePath(QStringLiteral("/dev/null/sub"), &why));
   EXPECT_EQ(why, ENOTDIR);
