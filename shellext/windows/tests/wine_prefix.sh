@@ -19,7 +19,7 @@ case "${1:-}" in
     # The server and the prefix's own processes live on: they must not inherit ctest's
     # pipes. The server is made persistent before anything else starts one.
     if ! "$VT_WINESERVER" -p </dev/null >"$log" 2>&1 ||
-       ! "$VT_WINE64" wineboot --init </dev/null >>"$log" 2>&1; then
+       ! wine64 wineboot --init >>"$log" 2>&1; then
       cat "$log"
       exit 1
     fi
