@@ -238,11 +238,12 @@ int main(int argc, char** argv) {
   if (singleWindow) {
     QObject::connect(singleWindow.get(), &vt::app::SingleWindow::HandOverReceived, window.get(),
                      [&, wmaSupported = outcome.WmaSupported](const vt::app::HandOver& handOver) {
-                       const vt::app::HandOverRequest request =
+                       vt::app::HandOverAdd add = vt::app::PrepareHandOverAdd(
                            vt::app::ReadHandOver(handOver.Parameters, handOver.CurrentDir,
-                                                 vt::core::LocaleDecimalSeparator(), prefs, *frontEnd, wmaSupported);
-                       window->TakeHandOver(request.Files, handOver.ActivationToken,
-                                            [&fileList, request] { vt::app::ApplyHandOverSpeeds(request, fileList); });
+                                                 vt::core::LocaleDecimalSeparator(), prefs, *frontEnd, wmaSupported),
+                           fileList, *frontEnd);
+                       window->TakeHandOver(std::move(add.Walk), handOver.ActivationToken, std::move(add.WhenWalked),
+                                            std::move(add.WhenIn));
                      });
     singleWindow->StartServing();
   }

@@ -41,10 +41,12 @@ void ReportTooLong(const QStringList& paths, core::FrontEnd& frontEnd) {
 }  // namespace
 
 QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
-                                    bool wmaSupported, QStringList* tooLong, QStringList* missing) {
+                                    bool wmaSupported, QStringList* tooLong, QStringList* missing,
+                                    const std::atomic<bool>* stop) {
   QStringList files;
   const QDir cwd(currentDir);
   for (const PathEntry& entry : entries) {
+    if (stop != nullptr && stop->load()) break;
     if (entry.Text.isEmpty()) continue;
     // The list keeps full paths: a relative line would name another file once the current
     // folder differs, and would slip past the duplicate check.
@@ -52,7 +54,7 @@ QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const
     const core::PathInfo info = core::StatPath(path);
     if (info.IsDirectory) {
       if (!core::CanListFolder(path) && missing != nullptr) missing->append(path);
-      files.append(core::ScanForSupportedAudioFiles(path, wmaSupported, tooLong));
+      files.append(core::ScanForSupportedAudioFiles(path, wmaSupported, tooLong, stop));
     } else if (info.Exists) {
       files.append(path);
     } else if (info.Error == ENAMETOOLONG) {
@@ -88,36 +90,73 @@ void ApplyHandOverSpeeds(const HandOverRequest& request, core::FileList& list) {
 
 namespace {
 
-// The parameters and paths of ApplyCommandLine, reported as it reports them, without adding
-// anything: the files, resolved against currentDir, for the caller to add.
-QStringList ResolveAndReport(const CommandLineRequest& request, const QString& currentDir, bool wmaSupported,
-                             core::FrontEnd* frontEnd, int* unusable) {
-  QStringList tooLong;
-  QStringList missing = request.UnreadableListFiles;
-  QStringList files = ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
-  if (frontEnd != nullptr) {
-    ReportTooLong(tooLong, *frontEnd);
-    WarnAboutPaths(*frontEnd, core::MessageId::PathsMissing, missing);
-  }
-  if (unusable != nullptr) *unusable = static_cast<int>(tooLong.size() + missing.size());
-  return files;
+// The paths of a command line, resolved against currentDir, with those that reach no file.
+struct ResolvedPaths {
+  QStringList Files;
+  QStringList TooLong;
+  QStringList Missing;
+};
+
+ResolvedPaths Resolve(const std::vector<PathEntry>& entries, const QStringList& unreadableListFiles,
+                      const QString& currentDir, bool wmaSupported, const std::atomic<bool>* stop = nullptr) {
+  ResolvedPaths resolved;
+  resolved.Missing = unreadableListFiles;
+  resolved.Files =
+      ResolveCommandLinePaths(entries, currentDir, wmaSupported, &resolved.TooLong, &resolved.Missing, stop);
+  return resolved;
+}
+
+// As ApplyCommandLine reports them: the paths too long, then those missing.
+void ReportUnresolved(const QStringList& tooLong, const QStringList& missing, core::FrontEnd& frontEnd) {
+  ReportTooLong(tooLong, frontEnd);
+  WarnAboutPaths(frontEnd, core::MessageId::PathsMissing, missing);
 }
 
 }  // namespace
 
 HandOverRequest ReadHandOver(const QStringList& parameters, const QString& currentDir, QChar decimalSeparator,
                              core::Preferences& prefs, core::FrontEnd& frontEnd, bool wmaSupported) {
-  const CommandLineRequest request = ParseCommandLine(parameters, currentDir, decimalSeparator, prefs, frontEnd);
-  return {ResolveAndReport(request, currentDir, wmaSupported, &frontEnd, nullptr), request.Tempo, request.Pitch,
-          request.Rate};
+  const CommandLineRequest parsed = ParseCommandLine(parameters, currentDir, decimalSeparator, prefs, frontEnd);
+  HandOverRequest request;
+  request.PathEntries = parsed.PathEntries;
+  request.UnreadableListFiles = parsed.UnreadableListFiles;
+  request.CurrentDir = currentDir;
+  request.WmaSupported = wmaSupported;
+  request.Tempo = parsed.Tempo;
+  request.Pitch = parsed.Pitch;
+  request.Rate = parsed.Rate;
+  return request;
+}
+
+QStringList WalkHandOver(HandOverRequest& request, const std::atomic<bool>* stop) {
+  ResolvedPaths resolved =
+      Resolve(request.PathEntries, request.UnreadableListFiles, request.CurrentDir, request.WmaSupported, stop);
+  request.Files = std::move(resolved.Files);
+  request.TooLong = std::move(resolved.TooLong);
+  request.Missing = std::move(resolved.Missing);
+  return request.Files;
+}
+
+void ReportHandOverWalk(const HandOverRequest& request, core::FrontEnd& frontEnd) {
+  ReportUnresolved(request.TooLong, request.Missing, frontEnd);
+}
+
+HandOverAdd PrepareHandOverAdd(HandOverRequest request, core::FileList& list, core::FrontEnd& frontEnd) {
+  // A start without paths only raises the window.
+  if (request.PathEntries.empty() && request.UnreadableListFiles.isEmpty()) return {};
+  auto shared = std::make_shared<HandOverRequest>(std::move(request));
+  return {[shared](const std::atomic<bool>& stop) { return WalkHandOver(*shared, &stop); },
+          [shared, &frontEnd] { ReportHandOverWalk(*shared, frontEnd); },
+          [shared, &list] { ApplyHandOverSpeeds(*shared, list); }};
 }
 
 int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
                      bool wmaSupported, core::FrontEnd* frontEnd) {
-  int unusable = 0;
-  const QStringList files = ResolveAndReport(request, currentDir, wmaSupported, frontEnd, &unusable);
-  if (files.isEmpty()) return unusable;
-  const core::FileList::AddResult added = list.AddItemsToFileList(files);
+  const ResolvedPaths resolved = Resolve(request.PathEntries, request.UnreadableListFiles, currentDir, wmaSupported);
+  if (frontEnd != nullptr) ReportUnresolved(resolved.TooLong, resolved.Missing, *frontEnd);
+  const int unusable = static_cast<int>(resolved.TooLong.size() + resolved.Missing.size());
+  if (resolved.Files.isEmpty()) return unusable;
+  const core::FileList::AddResult added = list.AddItemsToFileList(resolved.Files);
   ApplyCommandLineSpeeds(request, list);
   return unusable + static_cast<int>(added.NotRecognized.size());
 }

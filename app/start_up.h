@@ -7,7 +7,9 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "app/command_line.h"
 #include "core/file_list.h"
@@ -63,10 +65,12 @@ struct StartUpOutcome {
 // subfolders), an existing file is taken whatever its extension, anything else goes
 // into missing (a folder that cannot be read too). A relative list line is looked up, and
 // listed, against currentDir. A path too long for the system (named, or met in a folder) is no
-// file it can open: it goes into tooLong.
+// file it can open: it goes into tooLong. Once stop turns true the walk ends early, its result
+// unused.
 [[nodiscard]] QStringList ResolveCommandLinePaths(const std::vector<PathEntry>& entries, const QString& currentDir,
                                                   bool wmaSupported, QStringList* tooLong = nullptr,
-                                                  QStringList* missing = nullptr);
+                                                  QStringList* missing = nullptr,
+                                                  const std::atomic<bool>* stop = nullptr);
 
 // Adds the resolved files to the list (its reports go to the list's front end), then the
 // request's speed values when the collection was not empty. Paths too long for the system, and
@@ -76,24 +80,51 @@ struct StartUpOutcome {
 int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
                      bool wmaSupported, core::FrontEnd* frontEnd = nullptr);
 
-// What a later start hands to the open window: its files and its speed values.
+// A later start's command line, handed to the open window: read at once, its paths walked
+// later, off the GUI thread, by WalkHandOver.
 struct HandOverRequest {
-  QStringList Files;
+  std::vector<PathEntry> PathEntries;
+  QStringList UnreadableListFiles;
+  QString CurrentDir;
+  bool WmaSupported = true;
   double Tempo = 0;  // percent
   double Pitch = 0;  // semitones
   double Rate = 0;   // percent
+  // What the walk found: written by WalkHandOver, read once it has ended.
+  QStringList Files;
+  QStringList TooLong;
+  QStringList Missing;
 };
 
-// A later start's command line, handed to the open window: read as at a start (its warnings
-// on frontEnd; the format, folder and time-stretch switches go into prefs), its paths against
-// the folder it was started in. The files are for the window's background add.
+// Reads the command line as at a start (its warnings on frontEnd; the format, folder and
+// time-stretch switches go into prefs), its paths to be walked against the folder it was
+// started in.
 [[nodiscard]] HandOverRequest ReadHandOver(const QStringList& parameters, const QString& currentDir,
                                            QChar decimalSeparator, core::Preferences& prefs,
                                            core::FrontEnd& frontEnd, bool wmaSupported);
 
+// Resolves the request's paths as a start does, into its Files, TooLong and Missing; returns
+// Files. Runs on any thread.
+QStringList WalkHandOver(HandOverRequest& request, const std::atomic<bool>* stop = nullptr);
+
+// The walk's warnings, as a start gives them: the paths too long, then those missing.
+void ReportHandOverWalk(const HandOverRequest& request, core::FrontEnd& frontEnd);
+
 // Once the handed-over files are in: as at a start, when any of the three values differs from
 // 0, all three go into the entries of those files (also of those that were listed already).
 void ApplyHandOverSpeeds(const HandOverRequest& request, core::FileList& list);
+
+// The three steps of a hand-over for the list's background add (FileList::AddFoundAsync): the
+// walk on the scan thread, its warnings on frontEnd once it has ended, the speeds once the
+// files are in. Each shares the request; list and frontEnd must outlive them. All three are
+// empty when the request names no path.
+struct HandOverAdd {
+  core::FileList::PathSearch Walk;
+  std::function<void()> WhenWalked;
+  std::function<void()> WhenIn;
+};
+[[nodiscard]] HandOverAdd PrepareHandOverAdd(HandOverRequest request, core::FileList& list,
+                                             core::FrontEnd& frontEnd);
 
 // When any of the three values differs from 0, all three go into every item of the list.
 void ApplyCommandLineSpeeds(const CommandLineRequest& request, core::FileList& list);

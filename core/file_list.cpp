@@ -65,9 +65,9 @@ struct FileList::AddJob : std::enable_shared_from_this<FileList::AddJob> {
   const bool HasScan;
   std::atomic<bool> Cancelled{false};
 
-  // What the scan thread reads: set before it starts.
-  QStringList Sources;
-  FolderRule Rule = FolderRule::FoldersOnly;
+  // What the scan thread runs: set before it starts.
+  PathSearch Search;
+  bool TracelessWhenEmpty = false;  // found nothing: the add ends without a trace
 
   // Written by the probes and the scan, read by the GUI thread.
   std::mutex Lock;
@@ -80,6 +80,7 @@ struct FileList::AddJob : std::enable_shared_from_this<FileList::AddJob> {
 
   // GUI thread only.
   bool HasPaths;  // false while the scan has not been taken in
+  std::function<void()> WhenFound;  // called once, when the add comes in after its scan
   std::vector<bool> Unprobed;  // ready without a probe
   // Each path goes into a report once, however often it is named.
   QSet<QString> NotRecognizedPaths;
@@ -100,7 +101,10 @@ FileList::FileList(ProbeFunction probe, FrontEnd& frontEnd, QObject* parent)
 
 FileList::~FileList() {
   // A scan under way sees the stop at its next folder entry.
-  for (const auto& job : m_jobs) job->Cancelled.store(true);
+  for (const auto& job : m_jobs) {
+    job->Cancelled.store(true);
+    job->Cancelled.notify_all();  // for a search that waits on it
+  }
   m_scanPool.clear();
   m_pool.clear();
   m_scanPool.waitForDone();
@@ -158,9 +162,35 @@ void FileList::StartProbes(const std::shared_ptr<AddJob>& job) {
 }
 
 void FileList::AddWithFoldersAsync(const QStringList& paths, FolderRule rule) {
+  QueueSearch(
+      [this, paths, rule](const std::atomic<bool>& stop) {
+        QStringList found;
+        try {
+          for (const QString& path : paths) {
+            if (stop.load()) break;
+            if (StatPath(path).IsDirectory) {
+              found.append(m_scanFolder(path, stop));
+            } else if (rule == FolderRule::FileOrFolder) {
+              found.append(path);
+            }
+          }
+        } catch (...) {
+          // What was found before stays.
+        }
+        return found;
+      },
+      {}, true);
+}
+
+void FileList::AddFoundAsync(PathSearch search, std::function<void()> whenFound) {
+  QueueSearch(std::move(search), std::move(whenFound), false);
+}
+
+void FileList::QueueSearch(PathSearch search, std::function<void()> whenFound, bool tracelessWhenEmpty) {
   auto job = std::make_shared<AddJob>(true, true);
-  job->Sources = paths;
-  job->Rule = rule;
+  job->Search = std::move(search);
+  job->TracelessWhenEmpty = tracelessWhenEmpty;
+  job->WhenFound = std::move(whenFound);
   m_jobs.push_back(job);
   m_queuedTotal += job->Steps();
   Q_EMIT AddProgress(m_finishedPaths, m_queuedTotal);
@@ -171,16 +201,9 @@ void FileList::StartScan(const std::shared_ptr<AddJob>& job) {
   m_scanPool.start([this, job] {
     QStringList found;
     try {
-      for (const QString& path : std::as_const(job->Sources)) {
-        if (job->Cancelled.load()) break;
-        if (StatPath(path).IsDirectory) {
-          found.append(m_scanFolder(path, job->Cancelled));
-        } else if (job->Rule == FolderRule::FileOrFolder) {
-          found.append(path);
-        }
-      }
+      if (!job->Cancelled.load()) found = job->Search(job->Cancelled);
     } catch (...) {
-      // Nothing may leave a pool thread; what was found before stays.
+      // Nothing may leave a pool thread.
     }
     {
       const std::lock_guard lock(job->Lock);
@@ -268,6 +291,12 @@ void FileList::TakeInResults(const AddJob* waitFor) {
       // The adds behind are probed while this one comes in.
       TakeInScans(waitFor != nullptr ? job.get() : nullptr);
       if (!job->HasPaths) break;  // still scanning
+      // The caller's word on what was found comes before the add's entries and reports; a
+      // report box it opens may take this add in meanwhile.
+      if (job->WhenFound) {
+        std::exchange(job->WhenFound, {})();
+        if (m_jobs.empty() || m_jobs.front() != job) continue;
+      }
       if (waitFor != nullptr) {
         std::unique_lock lock(job->Lock);
         job->Probed.wait(lock, [&job] { return job->DoneCount == job->Steps(); });
@@ -282,7 +311,7 @@ void FileList::TakeInResults(const AddJob* waitFor) {
       m_jobs.pop_front();
       m_finishedPaths += job->Steps();
       // Folders without a file: the add leaves no trace, as if none had been asked for.
-      if (job->HasScan && job->Paths.isEmpty()) continue;
+      if (job->TracelessWhenEmpty && job->Paths.isEmpty()) continue;
       FinishAdd(*job);
       if (job.get() == waitFor) waitFor = nullptr;
     }

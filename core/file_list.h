@@ -38,6 +38,8 @@ class FileList : public QAbstractTableModel {
   // scan thread. stop turns true when the list goes: the scan may end early then, as its
   // result is not used.
   using FolderScanFunction = std::function<QStringList(const QString& folder, const std::atomic<bool>& stop)>;
+  // The paths of an add, found on the list's scan thread; stop as for a folder scan.
+  using PathSearch = std::function<QStringList(const std::atomic<bool>& stop)>;
 
   // How AddWithFoldersAsync reads its paths.
   enum class FolderRule {
@@ -85,6 +87,11 @@ class FileList : public QAbstractTableModel {
   // as under way (IsAdding, AddProgress). An add whose folders hold no file at all ends without
   // a trace: no count refresh, no reports, no AddFinished, as if it had never been asked for.
   void AddWithFoldersAsync(const QStringList& paths, FolderRule rule);
+  // The same with the paths that search finds on the scan thread. whenFound is called on the GUI
+  // thread once they are found and the adds before are in, before this add's entries and
+  // reports. Unlike a folder add, this one always ends with its count refresh and AddFinished,
+  // also when nothing was found.
+  void AddFoundAsync(PathSearch search, std::function<void()> whenFound = {});
   // The same, returning when the add is in (after any add still queued). For the start-up,
   // before the event loop runs; the calling thread waits, the probes still run on the pool.
   AddResult AddItemsToFileList(const QStringList& paths);
@@ -161,6 +168,7 @@ class FileList : public QAbstractTableModel {
   std::shared_ptr<AddJob> QueueAdd(const QStringList& paths, bool notify);
   // Marks the paths already listed or named before in the add, and probes the others.
   void StartProbes(const std::shared_ptr<AddJob>& job);
+  void QueueSearch(PathSearch search, std::function<void()> whenFound, bool tracelessWhenEmpty);
   void StartScan(const std::shared_ptr<AddJob>& job);
   // The adds whose scan is over get their paths and their probes; waitFor: the calling thread
   // waits for that add's scan.

@@ -527,11 +527,11 @@ void TfmMain::dropEvent(QDropEvent* event) {
 
 void TfmMain::AddItemsToFileList(const QStringList& paths) { m_list.AddItemsToFileListAsync(paths); }
 
-void TfmMain::TakeHandOver(const QStringList& files, const QByteArray& activationToken,
-                           std::function<void()> whenIn) {
+void TfmMain::TakeHandOver(core::FileList::PathSearch walk, const QByteArray& activationToken,
+                           std::function<void()> whenWalked, std::function<void()> whenIn) {
   BringToFront(*this, activationToken);
-  if (files.isEmpty()) return;
-  m_handedOver.push_back({files, std::move(whenIn)});
+  if (!walk) return;
+  m_handedOver.push_back({std::move(walk), std::move(whenWalked), std::move(whenIn)});
   AddNextHandOver();
 }
 
@@ -542,7 +542,8 @@ void TfmMain::AddNextHandOver() {
   m_handedOver.pop_front();
   m_handOverInFlight = true;
   m_handOverAdding = std::move(next.WhenIn);
-  AddItemsToFileList(next.Files);
+  // Walked on the list's scan thread: a large or slow folder would freeze the window here.
+  m_list.AddFoundAsync(std::move(next.Walk), std::move(next.WhenWalked));
 }
 
 void TfmMain::AddProgress(int done, int total) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "conversion/conversion_job.h"
+#include "core/file_list.h"
 #include "ui/file_icon_cache.h"
 #include "ui/main_actions.h"
 
@@ -26,7 +27,6 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace vt::core {
-class FileList;
 struct Preferences;
 }  // namespace vt::core
 
@@ -67,11 +67,12 @@ class TfmMain : public QMainWindow {
   // Returns at once: the paths are probed on all cores in the background, the files that decode
   // and are not listed yet appear in the paths' order, and the rest is reported at the end.
   void AddItemsToFileList(const QStringList& paths);
-  // Files that a later start of the program handed over: added in the background, after the
-  // adds already under way and, during a run, once it has ended; whenIn is called once they are
-  // in. The window comes to the front at once.
-  void TakeHandOver(const QStringList& files, const QByteArray& activationToken,
-                    std::function<void()> whenIn = {});
+  // Files that a later start of the program handed over: found by walk on the list's scan
+  // thread and added in the background, after the adds already under way and, during a run,
+  // once it has ended; whenWalked is called once the walk has ended, whenIn once the files are
+  // in. The window comes to the front at once; without a walk that is all.
+  void TakeHandOver(core::FileList::PathSearch walk, const QByteArray& activationToken,
+                    std::function<void()> whenWalked = {}, std::function<void()> whenIn = {});
   // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
   void EnableDisableListControls(bool enable);
   // The window takes files and folders dropped from a file manager from now on.
@@ -141,7 +142,8 @@ class TfmMain : public QMainWindow {
   // Hand-overs in the order they came, each added once the list is unlocked and no other add
   // is under way, so that the next AddFinished is its own.
   struct HandedOver {
-    QStringList Files;
+    core::FileList::PathSearch Walk;
+    std::function<void()> WhenWalked;
     std::function<void()> WhenIn;
   };
   std::deque<HandedOver> m_handedOver;

@@ -144,8 +144,9 @@ TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindow) {
       },
       front);
   vt::core::Preferences prefs;
-  const QStringList files =
-      ReadHandOver(received[0].Parameters, received[0].CurrentDir, u'.', prefs, front, true).Files;
+  HandOverRequest request = ReadHandOver(received[0].Parameters, received[0].CurrentDir, u'.', prefs, front, true);
+  const QStringList files = WalkHandOver(request);
+  ReportHandOverWalk(request, front);
   EXPECT_EQ(files, (QStringList{dir.filePath(u"a.wav"_s), dir.filePath(u"sub/b.wav"_s)}));
   ASSERT_EQ(front.Messages.size(), 1u);
   EXPECT_TRUE(front.Messages[0].Text.contains(dir.filePath(u"missing.wav"_s))) << front.Messages[0].Text.toStdString();

@@ -2,9 +2,14 @@
 // when it begins with "AUDIO") and the scripted front end.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <optional>
 
 #include "app/start_up.h"
 #include "core/message_table.h"
@@ -20,14 +25,15 @@ using namespace vt::app;
 using namespace Qt::StringLiterals;
 using vt::core::MessageKind;
 
+std::optional<vt::core::ProbeResult> ProbeByContent(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || !f.read(5).startsWith("AUDIO")) return std::nullopt;
+  return vt::core::ProbeResult{};
+}
+
 class StartUpTest : public testing::Test {
  protected:
-  StartUpTest()
-      : m_list([](const QString& path) -> std::optional<vt::core::ProbeResult> {
-          QFile f(path);
-          if (!f.open(QIODevice::ReadOnly) || !f.read(5).startsWith("AUDIO")) return std::nullopt;
-          return vt::core::ProbeResult{};
-        }, m_front) {
+  StartUpTest() : m_list(ProbeByContent, m_front) {
     m_steps.StartEngine = [this] {
       m_calls.append(u"engine"_s);
       return m_engine;
@@ -144,9 +150,10 @@ TEST_F(StartUpTest, HandedOverSpeedsGoIntoTheHandedOverFilesOnly) {
   File(u"other.mp3"_s);
   File(u"new.mp3"_s);
   (void)Run({u"-tempo=5"_s, Path(u"listed.mp3"_s), Path(u"other.mp3"_s)});
-  const HandOverRequest request =
+  HandOverRequest request =
       ReadHandOver({u"-pitch=-3"_s, u"-frequency=8"_s, u"listed.mp3"_s, u"new.mp3"_s}, m_dir.path(), u'.', m_prefs,
                    m_front, true);
+  EXPECT_EQ(WalkHandOver(request), (QStringList{Path(u"listed.mp3"_s), Path(u"new.mp3"_s)}));
   EXPECT_EQ(request.Files, (QStringList{Path(u"listed.mp3"_s), Path(u"new.mp3"_s)}));
   (void)m_list.AddItemsToFileList(request.Files);
   ApplyHandOverSpeeds(request, m_list);
@@ -154,8 +161,88 @@ TEST_F(StartUpTest, HandedOverSpeedsGoIntoTheHandedOverFilesOnly) {
   const std::vector<vt::core::SpeedValues> wanted{{0, -3, 8}, {5, 0, 0}, {0, -3, 8}};
   for (int row = 0; row < 3; ++row) EXPECT_EQ(m_list.Item(row).Speeds(), wanted[std::size_t(row)]) << row;
 
-  ApplyHandOverSpeeds(ReadHandOver({u"other.mp3"_s}, m_dir.path(), u'.', m_prefs, m_front, true), m_list);
+  HandOverRequest withoutSpeeds = ReadHandOver({u"other.mp3"_s}, m_dir.path(), u'.', m_prefs, m_front, true);
+  (void)WalkHandOver(withoutSpeeds);
+  ApplyHandOverSpeeds(withoutSpeeds, m_list);
   EXPECT_EQ(m_list.Item(1).Speeds(), (vt::core::SpeedValues{5, 0, 0}));
+}
+
+// A hand-over's walk runs on the list's scan thread, yet it lists the same files with the same
+// messages in the same order as the same command line at a start: the parse's, the walk's
+// (too long, missing), then the add's; its warnings are shown on the GUI thread.
+TEST_F(StartUpTest, HandOverWalkedInTheBackgroundEndsAsAStartDoes) {
+  File(u"a.mp3"_s);
+  File(u"dir/b.ogg"_s);
+  File(u"dir/notes.txt"_s);
+  File(u"dir/sub/c.wav"_s);
+  File(u"dir/sub/broken.mp3"_s, "junk");
+  File(u"dir/sub/readme.md"_s);
+  File(u"notes.txt"_s, "text");
+  const QStringList parameters{u"-bogus"_s,
+                               u"-tempo=7"_s,
+                               Path(u"a.mp3"_s),
+                               u"dir"_s,
+                               Path(QString(296, u'n') + u".mp3"_s),
+                               Path((QString(200, u'd') + u'/').repeated(25) + u"a.mp3"_s),
+                               Path(u"notes.txt"_s),
+                               Path(u"missing.mp3"_s),
+                               Path(u"a.mp3"_s)};
+  (void)Run(parameters);
+  const QStringList startListed = Listed();
+  const std::vector<QString> startEvents = m_front.Events;
+  ASSERT_EQ(startEvents.size(), 6u);  // parse, two too long, missing, not recognised, already listed
+
+  // The queued take-ins need an event loop; other tests of this program make their own.
+  int argc = 1;
+  char name[] = "app_test";
+  char* argv[] = {name, nullptr};
+  std::optional<QCoreApplication> application;
+  if (QCoreApplication::instance() == nullptr) application.emplace(argc, argv);
+  vt::test::ScriptedFrontEnd front;
+  vt::core::FileList list(ProbeByContent, front);
+  const HandOverAdd add =
+      PrepareHandOverAdd(ReadHandOver(parameters, m_dir.path(), u'.', m_prefs, front, true), list, front);
+  std::vector<QString> seen;  // the messages shown when the walk's warnings were asked for
+  bool finished = false;
+  QObject::connect(&list, &vt::core::FileList::AddFinished, [&finished] { finished = true; });
+  list.AddFoundAsync(add.Walk, [&] {
+    seen = front.Events;
+    add.WhenWalked();
+  });
+  const QDeadlineTimer deadline(60000);
+  while (!finished && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(finished);
+  add.WhenIn();
+
+  EXPECT_EQ(seen, std::vector<QString>{startEvents[0]});
+  EXPECT_EQ(front.Events, startEvents);
+  for (QThread* thread : front.Threads) EXPECT_EQ(thread, QThread::currentThread());
+  ASSERT_EQ(list.Count(), startListed.size());
+  for (int row = 0; row < list.Count(); ++row) {
+    EXPECT_EQ(list.Item(row).FilePath, startListed[row]);
+    EXPECT_EQ(list.Item(row).Speeds(), m_list.Item(row).Speeds()) << row;
+  }
+}
+
+// A later start without paths only raises the window: there is nothing to walk or add.
+TEST_F(StartUpTest, HandOverWithoutPathsHasNothingToWalk) {
+  const HandOverAdd add = PrepareHandOverAdd(ReadHandOver({u"-tempo=5"_s}, m_dir.path(), u'.', m_prefs, m_front, true),
+                                             m_list, m_front);
+  EXPECT_FALSE(add.Walk);
+  EXPECT_FALSE(add.WhenWalked);
+  EXPECT_FALSE(add.WhenIn);
+}
+
+// Once the window's list goes the walk ends at once; what it found is not used.
+TEST_F(StartUpTest, HandOverWalkEndsWhenStopped) {
+  File(u"dir/a.mp3"_s);
+  File(u"b.mp3"_s);
+  HandOverRequest request =
+      ReadHandOver({Path(u"dir"_s), Path(u"b.mp3"_s), Path(u"missing.mp3"_s)}, m_dir.path(), u'.', m_prefs, m_front, true);
+  const std::atomic<bool> stop{true};
+  EXPECT_EQ(WalkHandOver(request, &stop), QStringList{});
+  EXPECT_EQ(request.Missing, QStringList{});
+  EXPECT_EQ(WalkHandOver(request), (QStringList{Path(u"dir/a.mp3"_s), Path(u"b.mp3"_s)}));
 }
 
 TEST_F(StartUpTest, SpeedsWithoutFilesChangeNothing) {

@@ -278,6 +278,36 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"a_folder_twice", Rule::FileOrFolder, {"music", "music"}, false}),
     vt::test::LabelOf());
 
+// An add whose paths a search finds: the caller hears when they are found, on the GUI thread and
+// before their entries; unlike a folder add it ends with AddFinished also when nothing is found,
+// as a window waiting for it must learn that it is over.
+TEST_F(FileListFolderAddTest, AFoundAddTellsWhenFoundAndEndsAlsoWhenEmpty) {
+  const QString song = Make(S("song.mp3"));
+  vt::test::ScriptedFrontEnd frontEnd;
+  FileList list(ProbeByName, frontEnd);
+  Seen seen;
+  seen.Watch(list);
+  std::atomic<bool> searchedOnGui{false};
+  std::vector<int> countWhenFound;
+  const auto search = [&](QStringList paths) {
+    return [&searchedOnGui, paths](const std::atomic<bool>&) {
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) searchedOnGui.store(true);
+      return paths;
+    };
+  };
+  list.AddFoundAsync(search({song}), [&] { countWhenFound.push_back(list.Count()); });
+  list.AddFoundAsync(search({}), [&] { countWhenFound.push_back(list.Count()); });
+  list.AddWithFoldersAsync({Folder(S("nothing here"))}, Rule::FoldersOnly);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsAdding(); }, 30000));
+  EXPECT_FALSE(searchedOnGui.load());
+  EXPECT_EQ(countWhenFound, (std::vector<int>{0, 1}));
+  ASSERT_EQ(seen.Finished.size(), 2u);
+  EXPECT_EQ(seen.Finished[0].AddedCount, 1);
+  EXPECT_EQ(seen.Finished[1].AddedCount, 0);
+  EXPECT_EQ(Paths(list), QStringList{song});
+  EXPECT_TRUE(frontEnd.Messages.empty());
+}
+
 // The start-up's add waits for the folder add queued before it, scan included, and comes after.
 TEST_F(FileListFolderAddTest, AnAddThatWaitsComesAfterAFolderAddStillScanning) {
   Make(S("music/one.mp3"));

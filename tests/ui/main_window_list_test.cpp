@@ -13,7 +13,9 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
+#include <atomic>
 #include <map>
 
 #include <fcntl.h>
@@ -293,6 +295,124 @@ TEST_F(MainWindowListTest, AddFileAndAddDirectoryTakeNamesThatAreNotUtf8) {
 
 namespace {
 
+// A walk that finds these files at once.
+vt::core::FileList::PathSearch Found(const QStringList& files) {
+  return [files](const std::atomic<bool>&) { return files; };
+}
+
+// Holds a hand-over's walk on the list's scan thread until the test opens it; opens on
+// destruction, so that a failed test does not leave the list waiting for the walk.
+class WalkGate {
+ public:
+  ~WalkGate() { Open(); }
+  vt::core::FileList::PathSearch Hold(QStringList files) {
+    return [this, files](const std::atomic<bool>&) {
+      m_entered.store(true);
+      // Held there, it would hang the test instead of failing it.
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        m_onGuiThread.store(true);
+      } else {
+        m_open.wait(false);
+      }
+      return files;
+    };
+  }
+  [[nodiscard]] bool Entered() const { return m_entered.load(); }
+  [[nodiscard]] bool RanOnGuiThread() const { return m_onGuiThread.load(); }
+  void Open() {
+    m_open.store(true);
+    m_open.notify_all();
+  }
+
+ private:
+  std::atomic<bool> m_entered{false};
+  std::atomic<bool> m_onGuiThread{false};
+  std::atomic<bool> m_open{false};
+};
+
+// The walk of a hand-over runs off the window's thread: while it is held the window's timers
+// fire, and the list counts as busy (no run can start) until its files are in.
+TEST_F(MainWindowListTest, HandOverWalkLeavesTheWindowResponsiveAndTheListBusy) {
+  Open();
+  const QString song = MakeFile(u"walked/song.mp3"_s);
+  WalkGate gate;
+  QStringList steps;
+  m_window->TakeHandOver(gate.Hold({song}), {}, [&steps] { steps << u"walked"_s; }, [&steps] { steps << u"in"_s; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered(); }, 30000));
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 30000));
+  ticker.stop();
+  EXPECT_FALSE(gate.RanOnGuiThread());
+  EXPECT_TRUE(steps.isEmpty());
+  EXPECT_TRUE(m_list.IsAdding());
+  EXPECT_FALSE(m_window->Actions().actConvert->isEnabled());
+
+  gate.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() == 2 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(steps, (QStringList{u"walked"_s, u"in"_s}));
+  EXPECT_EQ(Names(), QStringList{u"song.mp3"_s});
+  EXPECT_TRUE(m_window->Actions().actConvert->isEnabled());
+}
+
+// A second hand-over whose walk would end first still comes in after the first one.
+TEST_F(MainWindowListTest, HandOversKeepTheirOrderWhateverTheirWalksTake) {
+  Open();
+  const QString slow = MakeFile(u"slow.mp3"_s);
+  const QString quick = MakeFile(u"quick.mp3"_s);
+  WalkGate gate;
+  QStringList steps;
+  const auto step = [&steps](const QString& text) { return [&steps, text] { steps << text; }; };
+  m_window->TakeHandOver(gate.Hold({slow}), {}, step(u"slow walked"_s), step(u"slow in"_s));
+  m_window->TakeHandOver(Found({quick}), {}, step(u"quick walked"_s), step(u"quick in"_s));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Entered(); }, 30000));
+  // The quick walk is not started before the slow one's files are in.
+  QTest::qWait(0);
+  EXPECT_TRUE(steps.isEmpty());
+  EXPECT_EQ(m_list.Count(), 0);
+
+  gate.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() == 4 && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(steps, (QStringList{u"slow walked"_s, u"slow in"_s, u"quick walked"_s, u"quick in"_s}));
+  EXPECT_EQ(Names(), (QStringList{u"slow.mp3"_s, u"quick.mp3"_s}));
+}
+
+// The window closed, and its list gone, while a walk is under way: the walk is told to stop,
+// the program ends without waiting for the folder, and nothing of the hand-over runs.
+TEST_F(MainWindowListTest, ClosingTheWindowMidWalkStopsTheWalk) {
+  std::atomic<bool> entered{false};
+  std::atomic<bool> onGuiThread{false};
+  std::atomic<bool> sawStop{false};
+  QStringList steps;
+  {
+    vt::core::FileList list([](const QString&) { return std::optional<ProbeResult>(ProbeResult{}); }, m_messages);
+    auto window = std::make_unique<vt::ui::TfmMain>(list, m_prefs, m_frontEnd, true);
+    window->show();
+    window->TakeHandOver(
+        [&](const std::atomic<bool>& stop) {
+          entered.store(true);
+          // Held there, it would hang the test instead of failing it.
+          if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            onGuiThread.store(true);
+            return QStringList{};
+          }
+          stop.wait(false);  // a walk that only the stop ends
+          sawStop.store(true);
+          return QStringList{u"/never/listed.mp3"_s};
+        },
+        {}, [&steps] { steps << u"walked"_s; }, [&steps] { steps << u"in"_s; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30000));
+    window->close();
+    window.reset();
+  }
+  EXPECT_FALSE(onGuiThread.load());
+  EXPECT_TRUE(sawStop.load());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(steps.isEmpty());
+}
+
 // Files another start handed over join the list after the adds under way, or after the run
 // that locks it; each hand-over learns when its own files are in.
 TEST_F(MainWindowListTest, HandedOverFilesWaitForALockedListAndRaiseTheWindow) {
@@ -307,14 +427,14 @@ TEST_F(MainWindowListTest, HandedOverFilesWaitForALockedListAndRaiseTheWindow) {
   };
   m_window->showMinimized();
   m_window->AddItemsToFileList(many);
-  m_window->TakeHandOver({first}, {}, whenIn(u"first"_s));
+  m_window->TakeHandOver(Found({first}), {}, {}, whenIn(u"first"_s));
   EXPECT_FALSE(m_window->isMinimized());
   ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1 && !m_list.IsAdding(); }, 30000));
   EXPECT_EQ(seen, QStringList{u"first 41"_s});
   EXPECT_EQ(Names().last(), u"first.mp3"_s);
 
   m_window->EnableDisableListControls(false);
-  m_window->TakeHandOver({second}, {}, whenIn(u"second"_s));
+  m_window->TakeHandOver(Found({second}), {}, {}, whenIn(u"second"_s));
   QCoreApplication::processEvents();
   EXPECT_EQ(m_list.Count(), 41);
   EXPECT_FALSE(m_list.IsAdding());
