@@ -57,6 +57,17 @@ class StartUpTest : public testing::Test {
     f.write(content);
   }
 
+  // A file, and a folder tree of audio, text and a file that does not decode; notes.txt beside.
+  void MixedTree() {
+    File(u"a.mp3"_s);
+    File(u"dir/b.ogg"_s);
+    File(u"dir/notes.txt"_s);
+    File(u"dir/sub/c.wav"_s);
+    File(u"dir/sub/broken.mp3"_s, "junk");
+    File(u"dir/sub/readme.md"_s);
+    File(u"notes.txt"_s, "text");
+  }
+
   StartUpOutcome Run(const QStringList& parameters) {
     StartUpContext context;
     context.Parameters = parameters;
@@ -106,13 +117,7 @@ TEST_F(StartUpTest, NoParametersOpenTheWindowWithAnEmptyList) {
 }
 
 TEST_F(StartUpTest, FoldersFilesAndDuplicatesAreReportedOnceInOrder) {
-  File(u"a.mp3"_s);
-  File(u"dir/b.ogg"_s);
-  File(u"dir/notes.txt"_s);
-  File(u"dir/sub/c.wav"_s);
-  File(u"dir/sub/broken.mp3"_s, "junk");
-  File(u"dir/sub/readme.md"_s);
-  File(u"notes.txt"_s, "text");
+  MixedTree();
   File(u"raw.bin"_s);
   const StartUpOutcome outcome = Run({Path(u"a.mp3"_s), Path(u"dir"_s) + u'/', Path(u"notes.txt"_s),
                                       Path(u"missing.mp3"_s), Path(u"raw.bin"_s), Path(u"a.mp3"_s)});
@@ -171,13 +176,7 @@ TEST_F(StartUpTest, HandedOverSpeedsGoIntoTheHandedOverFilesOnly) {
 // messages in the same order as the same command line at a start: the parse's, the walk's
 // (too long, missing), then the add's; its warnings are shown on the GUI thread.
 TEST_F(StartUpTest, HandOverWalkedInTheBackgroundEndsAsAStartDoes) {
-  File(u"a.mp3"_s);
-  File(u"dir/b.ogg"_s);
-  File(u"dir/notes.txt"_s);
-  File(u"dir/sub/c.wav"_s);
-  File(u"dir/sub/broken.mp3"_s, "junk");
-  File(u"dir/sub/readme.md"_s);
-  File(u"notes.txt"_s, "text");
+  MixedTree();
   const QStringList parameters{u"-bogus"_s,
                                u"-tempo=7"_s,
                                Path(u"a.mp3"_s),
