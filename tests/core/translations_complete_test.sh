@@ -2,19 +2,21 @@
 # Every text the programs mark for translation has a finished translation in every
 # translations/*.ts, with the same placeholders as its English source, and no .ts holds a text
 # the sources no longer have. The tree's files are read, never changed.
-#   translations_complete_test.sh SOURCE_DIR LUPDATE LRELEASE
+#   translations_complete_test.sh SOURCE_DIR LUPDATE LRELEASE FOLDER...
 set -uo pipefail
 source_dir=$(realpath "$1")
 lupdate=$2
 lrelease=$3
+folders=("${@:4}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/vt-translations.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
-# The same files as the build's update_translations target takes.
+# The same files as the build's update_translations target takes: the folders it names.
+[ "${#folders[@]}" -gt 0 ] || fail "no source folders named"
 sources=()
-for folder in core conversion ui app shellext; do
+for folder in "${folders[@]}"; do
   while IFS= read -r file; do sources+=("$file"); done < <(find "$source_dir/$folder" -maxdepth 1 \( -name '*.cpp' -o -name '*.h' \) | sort)
 done
 
