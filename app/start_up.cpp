@@ -90,22 +90,6 @@ void ApplyHandOverSpeeds(const HandOverRequest& request, core::FileList& list) {
 
 namespace {
 
-// The paths of a command line, resolved against currentDir, with those that reach no file.
-struct ResolvedPaths {
-  QStringList Files;
-  QStringList TooLong;
-  QStringList Missing;
-};
-
-ResolvedPaths Resolve(const std::vector<PathEntry>& entries, const QStringList& unreadableListFiles,
-                      const QString& currentDir, bool wmaSupported, const std::atomic<bool>* stop = nullptr) {
-  ResolvedPaths resolved;
-  resolved.Missing = unreadableListFiles;
-  resolved.Files =
-      ResolveCommandLinePaths(entries, currentDir, wmaSupported, &resolved.TooLong, &resolved.Missing, stop);
-  return resolved;
-}
-
 // As ApplyCommandLine reports them: the paths too long, then those missing.
 void ReportUnresolved(const QStringList& tooLong, const QStringList& missing, core::FrontEnd& frontEnd) {
   ReportTooLong(tooLong, frontEnd);
@@ -116,24 +100,20 @@ void ReportUnresolved(const QStringList& tooLong, const QStringList& missing, co
 
 HandOverRequest ReadHandOver(const QStringList& parameters, const QString& currentDir, QChar decimalSeparator,
                              core::Preferences& prefs, core::FrontEnd& frontEnd, bool wmaSupported) {
-  const CommandLineRequest parsed = ParseCommandLine(parameters, currentDir, decimalSeparator, prefs, frontEnd);
   HandOverRequest request;
-  request.PathEntries = parsed.PathEntries;
-  request.UnreadableListFiles = parsed.UnreadableListFiles;
+  static_cast<CommandLineRequest&>(request) =
+      ParseCommandLine(parameters, currentDir, decimalSeparator, prefs, frontEnd);
   request.CurrentDir = currentDir;
   request.WmaSupported = wmaSupported;
-  request.Tempo = parsed.Tempo;
-  request.Pitch = parsed.Pitch;
-  request.Rate = parsed.Rate;
   return request;
 }
 
 QStringList WalkHandOver(HandOverRequest& request, const std::atomic<bool>* stop) {
-  ResolvedPaths resolved =
-      Resolve(request.PathEntries, request.UnreadableListFiles, request.CurrentDir, request.WmaSupported, stop);
-  request.Files = std::move(resolved.Files);
-  request.TooLong = std::move(resolved.TooLong);
-  request.Missing = std::move(resolved.Missing);
+  // From the start each time: a walk may be asked for again.
+  request.TooLong.clear();
+  request.Missing = request.UnreadableListFiles;
+  request.Files = ResolveCommandLinePaths(request.PathEntries, request.CurrentDir, request.WmaSupported,
+                                          &request.TooLong, &request.Missing, stop);
   return request.Files;
 }
 
@@ -152,11 +132,14 @@ HandOverAdd PrepareHandOverAdd(HandOverRequest request, core::FileList& list, co
 
 int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, const QString& currentDir,
                      bool wmaSupported, core::FrontEnd* frontEnd) {
-  const ResolvedPaths resolved = Resolve(request.PathEntries, request.UnreadableListFiles, currentDir, wmaSupported);
-  if (frontEnd != nullptr) ReportUnresolved(resolved.TooLong, resolved.Missing, *frontEnd);
-  const int unusable = static_cast<int>(resolved.TooLong.size() + resolved.Missing.size());
-  if (resolved.Files.isEmpty()) return unusable;
-  const core::FileList::AddResult added = list.AddItemsToFileList(resolved.Files);
+  QStringList tooLong;
+  QStringList missing = request.UnreadableListFiles;
+  const QStringList files =
+      ResolveCommandLinePaths(request.PathEntries, currentDir, wmaSupported, &tooLong, &missing);
+  if (frontEnd != nullptr) ReportUnresolved(tooLong, missing, *frontEnd);
+  const int unusable = static_cast<int>(tooLong.size() + missing.size());
+  if (files.isEmpty()) return unusable;
+  const core::FileList::AddResult added = list.AddItemsToFileList(files);
   ApplyCommandLineSpeeds(request, list);
   return unusable + static_cast<int>(added.NotRecognized.size());
 }

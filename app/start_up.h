@@ -82,14 +82,9 @@ int ApplyCommandLine(const CommandLineRequest& request, core::FileList& list, co
 
 // A later start's command line, handed to the open window: read at once, its paths walked
 // later, off the GUI thread, by WalkHandOver.
-struct HandOverRequest {
-  std::vector<PathEntry> PathEntries;
-  QStringList UnreadableListFiles;
+struct HandOverRequest : CommandLineRequest {
   QString CurrentDir;
   bool WmaSupported = true;
-  double Tempo = 0;  // percent
-  double Pitch = 0;  // semitones
-  double Rate = 0;   // percent
   // What the walk found: written by WalkHandOver, read once it has ended.
   QStringList Files;
   QStringList TooLong;

@@ -15,6 +15,7 @@
 #include "app/start_up.h"
 #include "core/file_list.h"
 #include "core/preferences.h"
+#include "support/core_application.h"
 #include "support/qt_printers.h"
 #include "support/scripted_front_end.h"
 #include "tests/support/test_label.h"
@@ -82,10 +83,7 @@ TEST(SingleWindowSocketPath, WithoutARuntimeFolderTakesAPrivateOneInTheTemporary
 }
 
 TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindow) {
-  int argc = 1;
-  char name[] = "app_test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
+  vt::test::EnsureCoreApplication();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString runtime = dir.filePath(u"run"_s);

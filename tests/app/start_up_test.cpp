@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "app/start_up.h"
-#include "core/message_table.h"
 #include "core/file_list.h"
 #include "core/message_table.h"
+#include "support/core_application.h"
 #include "support/qt_printers.h"
 #include "support/test_label.h"
 #include "support/scripted_front_end.h"
@@ -191,12 +191,8 @@ TEST_F(StartUpTest, HandOverWalkedInTheBackgroundEndsAsAStartDoes) {
   const std::vector<QString> startEvents = m_front.Events;
   ASSERT_EQ(startEvents.size(), 6u);  // parse, two too long, missing, not recognised, already listed
 
-  // The queued take-ins need an event loop; other tests of this program make their own.
-  int argc = 1;
-  char name[] = "app_test";
-  char* argv[] = {name, nullptr};
-  std::optional<QCoreApplication> application;
-  if (QCoreApplication::instance() == nullptr) application.emplace(argc, argv);
+  // The queued take-ins need an event loop.
+  vt::test::EnsureCoreApplication();
   vt::test::ScriptedFrontEnd front;
   vt::core::FileList list(ProbeByContent, front);
   const HandOverAdd add =
