@@ -66,6 +66,9 @@ run_one() {  # binary label run-spec
   echo "$rc" >"$dir/exit_code"
 }
 
+# A run's messages with its folder named DIR and without the progress lines, which the clock paces.
+messages() { sed -e "s|$1|DIR|g" -e '/  file [0-9][0-9]*%  overall [0-9][0-9]*%/d' "$1/stderr"; }
+
 status=0
 for spec in "${runs[@]}"; do
   name=${spec%%|*}
@@ -73,7 +76,6 @@ for spec in "${runs[@]}"; do
   run_one "$new" new "$spec"
   a=$work/old/$name
   b=$work/new/$name
-  messages() { sed -E -e "s|$1|DIR|g" -e '/  file [0-9]+%  overall [0-9]+%/d' "$1/stderr"; }
   # Every file of either side, outputs and playlist, plus the exit code and the messages.
   files=$( (cd "$a" && find out -type f; cd "$b" && find out -type f) | sort -u)
   count=0
