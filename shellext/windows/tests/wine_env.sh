@@ -17,7 +17,8 @@ unset DISPLAY WAYLAND_DISPLAY
 # is passed on once.
 wine_start() {
   local out err status attempt
-  out=$(mktemp) err=$(mktemp)
+  # In the prefix, so that a test killed mid-command leaves nothing once the prefix goes.
+  out=$(mktemp -p "$WINEPREFIX" vt-out.XXXXXX) err=$(mktemp -p "$WINEPREFIX" vt-err.XXXXXX)
   for attempt in 1 2 3 4 5; do
     status=0
     WINEDEBUG="$WINEDEBUG,err+virtual" "$@" </dev/null >"$out" 2>"$err" || status=$?
