@@ -561,6 +561,8 @@ void TfmMain::AddProgress(int done, int total) {
     prbAdding->hide();
   }
   UpdateConvertEnabled();
+  // A folder add that found nothing ends without AddFinished; the queue's end is said here.
+  if (!adding) AddNextHandOver();
 }
 
 void TfmMain::UpdateConvertEnabled() {

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <atomic>
 #include <map>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -442,6 +443,29 @@ TEST_F(MainWindowListTest, HandedOverFilesWaitForALockedListAndRaiseTheWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2 && !m_list.IsAdding(); }, 30000));
   EXPECT_EQ(seen, (QStringList{u"first 41"_s, u"second 42"_s}));
   EXPECT_EQ(Names().last(), u"second.mp3"_s);
+}
+
+// A folder add that finds no file ends without a trace (no AddFinished): a hand-over that came
+// while its folder was being walked still joins the list once the walk is over.
+TEST_F(MainWindowListTest, AHandOverBehindAFolderWithoutAudioStillComesIn) {
+  Open();
+  const QString song = MakeFile(u"handed/song.mp3"_s);
+  ASSERT_TRUE(QDir().mkpath(m_dir.filePath(u"empty"_s)));
+  // Shared with the scan thread, which may outlive this test's body when it fails.
+  auto entered = std::make_shared<std::atomic<bool>>(false);
+  auto open = std::make_shared<std::atomic<bool>>(false);
+  m_list.SetFolderScanFunction([entered, open](const QString&, const std::atomic<bool>& stop) {
+    entered->store(true);
+    while (!open->load() && !stop.load()) QThread::msleep(1);
+    return QStringList{};
+  });
+  m_list.AddWithFoldersAsync({m_dir.filePath(u"empty"_s)}, vt::core::FileList::FolderRule::FoldersOnly);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return entered->load(); }, 30000));
+  bool in = false;
+  m_window->TakeHandOver(Found({song}), {}, {}, [&in] { in = true; });
+  open->store(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return in && !m_list.IsAdding(); }, 30000));
+  EXPECT_EQ(Names(), QStringList{u"song.mp3"_s});
 }
 
 }  // namespace
