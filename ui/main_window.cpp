@@ -515,19 +515,15 @@ void TfmMain::dropEvent(QDropEvent* event) {
     if (url.isLocalFile()) dropped.append(QDir::cleanPath(core::LocalPathOfUrl(url)));
   }
   event->acceptProposedAction();
-  // Added after the drop has ended, so that the file manager is not kept waiting for the
-  // probing and for the message boxes about the files; the folders are scanned off this
-  // thread, as a slow one (a network share) would freeze the window.
-  if (!dropped.isEmpty()) {
-    QTimer::singleShot(0, this, [this, dropped] {
-      m_list.AddWithFoldersAsync(dropped, core::FileList::FolderRule::FileOrFolder);
-    });
-  }
+  // Only queued here: the folders are scanned and the files probed off this thread (a slow
+  // share would freeze the window), and the reports come later, so the file manager is not
+  // kept waiting for either.
+  if (!dropped.isEmpty()) m_list.AddWithFoldersAsync(dropped, core::FileList::FolderRule::FileOrFolder);
 }
 
 void TfmMain::AddItemsToFileList(const QStringList& paths) { m_list.AddItemsToFileListAsync(paths); }
 
-void TfmMain::TakeHandOver(core::FileList::PathSearch walk, const QByteArray& activationToken,
+void TfmMain::TakeHandOver(HandOverWalk walk, const QByteArray& activationToken,
                            std::function<void()> whenWalked, std::function<void()> whenIn) {
   BringToFront(*this, activationToken);
   if (!walk) return;

@@ -8,12 +8,13 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QStringList>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 
 #include "conversion/conversion_job.h"
-#include "core/file_list.h"
 #include "ui/file_icon_cache.h"
 #include "ui/main_actions.h"
 
@@ -27,6 +28,7 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace vt::core {
+class FileList;
 struct Preferences;
 }  // namespace vt::core
 
@@ -44,6 +46,9 @@ class TfmMain : public QMainWindow {
   Q_OBJECT
 
  public:
+  // The paths a hand-over names, found off the GUI thread (core::FileList::PathSearch).
+  using HandOverWalk = std::function<QStringList(const std::atomic<bool>& stop)>;
+
   // frontEnd shows the window's messages with this window as their owner.
   TfmMain(core::FileList& list, core::Preferences& prefs, QtFrontEnd& frontEnd, bool wmaSupported,
           QWidget* parent = nullptr);
@@ -71,7 +76,7 @@ class TfmMain : public QMainWindow {
   // thread and added in the background, after the adds already under way and, during a run,
   // once it has ended; whenWalked is called once the walk has ended, whenIn once the files are
   // in. The window comes to the front at once; without a walk that is all.
-  void TakeHandOver(core::FileList::PathSearch walk, const QByteArray& activationToken,
+  void TakeHandOver(HandOverWalk walk, const QByteArray& activationToken,
                     std::function<void()> whenWalked = {}, std::function<void()> whenIn = {});
   // Locks (false) or unlocks (true) the list and every command that changes it or starts a run.
   void EnableDisableListControls(bool enable);
@@ -142,7 +147,7 @@ class TfmMain : public QMainWindow {
   // Hand-overs in the order they came, each added once the list is unlocked and no other add
   // is under way, so that the next AddFinished is its own.
   struct HandedOver {
-    core::FileList::PathSearch Walk;
+    HandOverWalk Walk;
     std::function<void()> WhenWalked;
     std::function<void()> WhenIn;
   };

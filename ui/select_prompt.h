@@ -5,9 +5,6 @@
 
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
-
 namespace vt::ui {
 
 class PanelState;
@@ -22,13 +19,6 @@ class SelectPrompt : public QWidget {
     const char* SelectAll;    // of the "Select All" button, or nullptr for none
   };
   SelectPrompt(const Names& names, const QString& message, PanelState& state, QWidget* parent);
-
-  [[nodiscard]] QLabel* Message() const { return m_message; }
-
- private:
-  QLabel* m_message = nullptr;
-  QPushButton* m_selectFirst = nullptr;
-  QPushButton* m_selectAll = nullptr;
 };
 
 }  // namespace vt::ui

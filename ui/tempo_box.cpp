@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/bpm_estimate.h"
 #include "core/speed_scale.h"
 
 namespace vt::ui {
@@ -42,7 +43,7 @@ std::optional<double> TempoBox::HeardBpm() const {
 QString TempoBox::textFromValue(double value) const {
   QString text = locale().toString(value, 'f', decimals()) + QStringLiteral(" %");
   if (const std::optional<double> bpm = HeardBpm()) {
-    text += QStringLiteral(" (%1 BPM)").arg(locale().toString(*bpm * (1 + value / 100), 'f', 1));
+    text += QStringLiteral(" (%1 BPM)").arg(locale().toString(*bpm * core::HeardFactor(value, 0), 'f', 1));
   }
   return text;
 }
