@@ -63,7 +63,6 @@ QStringList All(std::span<const char* const> table) {
   return items;
 }
 
-
 }  // namespace
 
 const OutputFormatRow& OutputFormatTable(core::OutputFormatKind format) {

@@ -18,6 +18,7 @@ namespace vt::audio::testing {
 
 // The controller's timers need an application object on the test's thread.
 using vt::test::EnsureCoreApplication;
+using vt::test::WaitWithEvents;
 
 // Hands everything to a recording output the test keeps, so that what was played can still
 // be read once the controller has freed its playback.
@@ -54,16 +55,5 @@ class RecordingFactory {
   std::shared_ptr<RecordingAudioOutput> m_last;
 };
 
-// Turns the event loop until the condition holds; false after the timeout.
-template <typename Pred>
-bool WaitWithEvents(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 }  // namespace vt::audio::testing

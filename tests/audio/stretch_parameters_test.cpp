@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/support/test_label.h"
+
 namespace vt::audio {
 namespace {
 
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"long_settings_handed_over", {}, {500, 500, 100}, 44100, {0, 0, 44100, 500, 500, 100, false}},
         ParameterCase{"longer_than_before", {}, {2000, 700, 250}, 44100, {0, 0, 44100, 2000, 700, 250, false}},
         ParameterCase{"settings_limited", {}, {20000, -5, 99999}, 44100, {0, 0, 44100, 10000, 0, 10000, false}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+    vt::test::LabelOf());
 
 TEST(StretchParametersFor, SpeechTakesItsOwnWindowsOnTheStandardEngineOnly) {
   core::TimeStretchSettings settings{30, 20, 12, core::TimeStretchEngine::Standard, core::StretchContent::Speech};
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeStretchCase{"music_high_quality",
                         {0, 0, 8, core::TimeStretchEngine::HighQuality, core::StretchContent::Music}},
         TimeStretchCase{"limited", {20000, -5, 99999, core::TimeStretchEngine::Standard, core::StretchContent::Music}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+    vt::test::LabelOf());
 
 struct AcceptCase {
   const char* label;
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptCase{"rate_1900", IsAcceptedPlaybackRate, 1900, true},
                       AcceptCase{"rate_1e300", IsAcceptedPlaybackRate, 1e300, false},
                       AcceptCase{"rate_minus_96", IsAcceptedPlaybackRate, -96, false}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+    vt::test::LabelOf());
 
 // The time map of the stretch: a source moment at sourceMs lands at sourceMs / factor, the
 // factor being that of the tempo and the rate together, as the stretcher gets them.
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeMapCase{"tempo_minus_50", {-50, 0, 0}, 48000, 1234, 2468},
                     TimeMapCase{"rate_rounded_like_the_stretch", {0, 0, 0.5}, 44100, 44320, 44100},
                     TimeMapCase{"zero_stays", {300, 0, 100}, 22050, 0, 0}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+    vt::test::LabelOf());
 
 }  // namespace
 }  // namespace vt::audio

@@ -23,17 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Turns the event loop until the condition holds; false after a generous wait.
-template <typename Pred>
-bool TurnUntil(Pred pred) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+// A generous wait: a slow machine under load must not fail a correct relay.
+constexpr auto kPatience = 60s;
 
 core::RunProgress Value(int counter, bool shown = true) {
   core::RunProgress value;
@@ -88,7 +79,7 @@ TEST_P(FrontEndRelayTest, MergesProgressPastAnOpenBoxAndKeepsTheRestInOrder) {
     valuesAtOpen = frontEnd.Values.size();
     boxOpen.count_down();
     allGiven.wait();  // the front end's thread is busy: everything is queued meanwhile
-    newestUnderTheBox = TurnUntil([&] { return frontEnd.Values.back().FileValue == last; });
+    newestUnderTheBox = vt::test::WaitWithEvents([&] { return frontEnd.Values.back().FileValue == last; }, kPatience);
     valuesAtClose = frontEnd.Values.size();
     if (c.box == Box::Question) waitedForTheAnswer = !answered.load();
     --depth;
@@ -115,9 +106,9 @@ TEST_P(FrontEndRelayTest, MergesProgressPastAnOpenBoxAndKeepsTheRestInOrder) {
   });
 
   const std::size_t messages = (c.box == Box::Message ? 1u : 0u) + (c.messageAfter > 0 ? 1u : 0u);
-  const bool came = TurnUntil([&] {
-    return valuesAtClose != 0 && frontEnd.Messages.size() == messages && (c.box == Box::Message || answered);
-  });
+  const bool came = vt::test::WaitWithEvents(
+      [&] { return valuesAtClose != 0 && frontEnd.Messages.size() == messages && (c.box == Box::Message || answered); },
+      kPatience);
   if (!came) {
     // Lets the threads end, so that the failure is reported rather than the program aborted.
     (void)relay->Close();
@@ -171,7 +162,7 @@ TEST(FrontEndRelayCloseTest, AnswersAWaitingQuestionCancel) {
     (void)relay->Close();
   };
   std::thread worker([&] { answer = relay->AskReplace(QStringLiteral("/out/a.wav")); });
-  ASSERT_TRUE(TurnUntil([&] { return asked.try_wait(); }));
+  ASSERT_TRUE(vt::test::WaitWithEvents([&] { return asked.try_wait(); }, kPatience));
   worker.join();
   EXPECT_EQ(answer, core::TReplaceAction::raCancel);
   relay->ShowMessage(core::MessageKind::Information, QStringLiteral("late"));

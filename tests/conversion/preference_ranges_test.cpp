@@ -7,6 +7,7 @@
 #include "conversion/option_tables.h"
 #include "core/conversion_options.h"
 #include "core/preferences.h"
+#include "tests/support/test_label.h"
 
 namespace {
 
@@ -112,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const core::Preferences& p) { return p.Conversion.LoudnessTarget; }},
         RangeCase{"TruePeakCeiling", "TruePeakCeiling", Fixed("-20"), Fixed("0"), Fixed("-20.1"), Fixed("0.1"),
                   [](const core::Preferences& p) { return p.Conversion.TruePeakCeiling; }}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+    vt::test::LabelOf());
 
 }  // namespace

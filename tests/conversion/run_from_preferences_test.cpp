@@ -12,6 +12,7 @@
 #include "core/file_name_bytes.h"
 #include "core/file_system.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/test_label.h"
 
 using namespace vt;
 
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunSettingsFromFrontEnd,
                          testing::Values(FrontEndCase{"window", {.CommandLineRun = false, .Autonumerate = false}},
                                          FrontEndCase{"windowNumbering", {.CommandLineRun = false, .Autonumerate = true}},
                                          FrontEndCase{"batch", {.CommandLineRun = true, .Autonumerate = false}}),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+                         vt::test::LabelOf());
 
 TEST(ListItems, CopiesEveryItemInListOrder) {
   test::ScriptedFrontEnd frontEnd;

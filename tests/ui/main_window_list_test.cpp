@@ -302,33 +302,37 @@ vt::core::FileList::PathSearch Found(const QStringList& files) {
 }
 
 // Holds a hand-over's walk on the list's scan thread until the test opens it; opens on
-// destruction, so that a failed test does not leave the list waiting for the walk.
+// destruction, so that a failed test does not leave the list waiting for the walk. The state is
+// shared with the walk, which may run after a failed test's gate has gone.
 class WalkGate {
  public:
   ~WalkGate() { Open(); }
   vt::core::FileList::PathSearch Hold(QStringList files) {
-    return [this, files](const std::atomic<bool>&) {
-      m_entered.store(true);
+    return [state = m_state, files](const std::atomic<bool>&) {
+      state->Entered.store(true);
       // Held there, it would hang the test instead of failing it.
       if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        m_onGuiThread.store(true);
+        state->OnGuiThread.store(true);
       } else {
-        m_open.wait(false);
+        state->Opened.wait(false);
       }
       return files;
     };
   }
-  [[nodiscard]] bool Entered() const { return m_entered.load(); }
-  [[nodiscard]] bool RanOnGuiThread() const { return m_onGuiThread.load(); }
+  [[nodiscard]] bool Entered() const { return m_state->Entered.load(); }
+  [[nodiscard]] bool RanOnGuiThread() const { return m_state->OnGuiThread.load(); }
   void Open() {
-    m_open.store(true);
-    m_open.notify_all();
+    m_state->Opened.store(true);
+    m_state->Opened.notify_all();
   }
 
  private:
-  std::atomic<bool> m_entered{false};
-  std::atomic<bool> m_onGuiThread{false};
-  std::atomic<bool> m_open{false};
+  struct State {
+    std::atomic<bool> Entered{false};
+    std::atomic<bool> OnGuiThread{false};
+    std::atomic<bool> Opened{false};
+  };
+  std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // The walk of a hand-over runs off the window's thread: while it is held the window's timers

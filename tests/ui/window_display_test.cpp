@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QProcess>
 #include <QUrl>
 #include <QApplication>
 #include <QMessageBox>
@@ -29,6 +28,7 @@
 #include "core/file_list.h"
 #include "core/scan_folder.h"
 #include "core/preferences.h"
+#include "tests/audio/audio_fixtures.h"
 #include "tests/support/qt_printers.h"
 #include "ui/file_list_view.h"
 #include "ui/main_actions.h"
@@ -139,9 +139,7 @@ TEST_F(WindowDisplayTest, ADroppedFolderIsScannedWhileTheWindowGoesOnPainting) {
   const QString share = m_dir.filePath(u"share"_s);
   ASSERT_TRUE(QDir().mkpath(share));
   const QString tone = m_dir.filePath(u"tone.wav"_s);
-  ASSERT_EQ(QProcess::execute(u"sox"_s, {u"-n"_s, u"-r"_s, u"8000"_s, u"-c"_s, u"1"_s, tone, u"synth"_s, u"0.2"_s,
-                                          u"sine"_s, u"440"_s}),
-            0);
+  ASSERT_TRUE(vt::audio::testing::WriteTestWav(tone, 8000, 1, vt::audio::testing::Sine(440, 0.2, 8000, 1)));
   for (int folder = 0; folder < 4; ++folder) {
     ASSERT_TRUE(QDir().mkpath(share + u"/disc %1"_s.arg(folder + 1)));
     for (int track = 1; track <= 30; ++track) {
